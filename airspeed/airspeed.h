@@ -1,0 +1,37 @@
+// Compressible-flow airspeed conversions: calibrated to true airspeed through the
+// impact pressure, using the subsonic isentropic relation at every speed.
+//
+// Temperatures in deg R (temperatureR) or deg F (tempF), pressure altitude in ft,
+// impact pressure in psi, speeds in ft/s inside and knots at the conversions.
+#pragma once
+
+namespace vestrel {
+
+constexpr double gamma = 1.4;       // ratio of specific heats of air
+constexpr double KTtoFPS = 1.6878;  // ft/s in one knot
+
+// Speed of sound sqrt((gamma * R) * temperatureR), ft/s. Throws std::domain_error below 0 deg R.
+double speedsound(double temperatureR);
+
+// Impact pressure of the calibrated airspeed vcal (ft/s), with the speed of sound of
+// temperatureR as reference: P0 * ((1 + (gamma - 1) / 2 * (vcal / a)^2)^(gamma / (gamma - 1)) - 1).
+double deltaPcalFromAirspeed(double vcal, double temperatureR);
+
+// True airspeed (ft/s) from impact pressure deltaPcal (psi), static pressure ratio and
+// the speed of sound at the measured temperature:
+// sqrt(2 a^2 / (gamma - 1) * ((deltaPcal / P0 / pdeltaRatio + 1)^((gamma - 1) / gamma) - 1)).
+double velocityTrue(double deltaPcal, double pdeltaRatio, double speedsound);
+
+// True airspeed, knots, of kcas at pressAlt ft and outside air temperature tempF. The
+// impact pressure uses the standard-day temperature of pressAlt; the measured
+// temperature enters only through the speed of sound.
+double KCAStoKTAS(double kcas, double pressAlt, double tempF);
+
+// KCAStoKTAS on a standard day: tempF is the standard temperature of pressAlt.
+double KCAStoKTASStdAtmo(double kcas, double pressAlt);
+
+// Calibrated airspeed, knots, whose true airspeed is KTAS, by the bisection of findval
+// between the calibrated airspeeds low and high.
+double findKCAS(double KTAS, double low, double high, double pressAlt, double tempF);
+
+}  // namespace vestrel

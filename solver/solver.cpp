@@ -1,0 +1,105 @@
+#include "solver/solver.h"
+
+#include <Eigen/LU>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "airspeed/airspeed.h"
+#include "atmosphere/checkedmath.h"
+
+namespace vestrel {
+
+namespace {
+
+// The three entries of one Jacobian row and the residual of one leg: seven evaluations.
+void legrow(int row, double wx, double wy, double c, const LegObservation& leg, State& rsd,
+            Jacobian& jacobian) {
+  const auto f = [&leg](double x, double y, double z) {
+    return rsdcloverleaf(x, y, z, leg.groundspeed, leg.kias, leg.track, leg.pressAlt, leg.tempF);
+  };
+  rsd(row) = f(wx, wy, c);
+  jacobian(row, 0) = (f(wx + delta, wy, c) - f(wx - delta, wy, c)) / 2.0 / delta;
+  jacobian(row, 1) = (f(wx, wy + delta, c) - f(wx, wy - delta, c)) / 2.0 / delta;
+  jacobian(row, 2) = (f(wx, wy, c + delta) - f(wx, wy, c - delta)) / 2.0 / delta;
+}
+
+double fromdirection(double east, double north) {
+  const double direction = std::atan2(east, north) * 180 / pi;
+  return direction < 0 ? direction + 360 : direction;
+}
+
+}  // namespace
+
+double rsdcloverleaf(double wx, double wy, double correction, double groundspeed, double kias,
+                     double track, double pressAlt, double tempF) {
+  const double tas = KCAStoKTAS(kias + correction, pressAlt, tempF);
+  const double phi = track * pi / 180.0;
+  const double east = groundspeed * checkedsin(phi) - wx;
+  const double north = groundspeed * checkedcos(phi) - wy;
+  return -(tas * tas) + east * east + north * north;
+}
+
+std::pair<State, Jacobian> rsdjacobian(double windx, double windy, double correction, double gs1,
+                                       double as1, double tk1, double hp1, double t1, double gs2,
+                                       double as2, double tk2, double hp2, double t2, double gs3,
+                                       double as3, double tk3, double hp3, double t3) {
+  State rsd;
+  Jacobian jacobian;
+  legrow(0, windx, windy, correction, {gs1, as1, tk1, hp1, t1}, rsd, jacobian);
+  legrow(1, windx, windy, correction, {gs2, as2, tk2, hp2, t2}, rsd, jacobian);
+  legrow(2, windx, windy, correction, {gs3, as3, tk3, hp3, t3}, rsd, jacobian);
+  return {rsd, jacobian};
+}
+
+State iterate(const State& state, double gs1, double as1, double tk1, double hp1, double t1,
+              double gs2, double as2, double tk2, double hp2, double t2, double gs3, double as3,
+              double tk3, double hp3, double t3) {
+  const auto [rsd, jacobian] = rsdjacobian(state[0], state[1], state[2], gs1, as1, tk1, hp1, t1,
+                                           gs2, as2, tk2, hp2, t2, gs3, as3, tk3, hp3, t3);
+  // Eigen leaves an exactly zero pivot on the diagonal of U and goes on; that is singular.
+  const Eigen::PartialPivLU<Jacobian> lu(jacobian);
+  if ((lu.matrixLU().diagonal().array() == 0.0).any()) throw std::runtime_error("singular matrix");
+  const Jacobian inverse = lu.inverse();
+  return state - inverse * rsd;
+}
+
+State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
+                   const LegObservation& leg2, const LegObservation& leg3) {
+  State state(wx, wy, c);
+  for (int step = 0; step < newtonsteps; ++step)
+    state = iterate(state, leg1.groundspeed, leg1.kias, leg1.track, leg1.pressAlt, leg1.tempF,
+                    leg2.groundspeed, leg2.kias, leg2.track, leg2.pressAlt, leg2.tempF,
+                    leg3.groundspeed, leg3.kias, leg3.track, leg3.pressAlt, leg3.tempF);
+  return state;
+}
+
+std::string fixedtext(double value, int width, int decimals) {
+  // glibc rounds the exact binary value with ties to even; it would print "-nan".
+  if (std::isnan(value)) value = std::fabs(value);
+  char text[512];  // wide enough for every finite double
+  std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
+  return text;
+}
+
+std::pair<std::string, std::string> solvestateToWindCorrection(const State& state) {
+  const double wx = state[0];
+  const double wy = state[1];
+  const double c = state[2];
+  const double speed = std::sqrt(wx * wx + wy * wy);
+  const double direction = fromdirection(-wx, -wy);
+  return {" " + fixedtext(direction, 3, 0) + " deg at " + fixedtext(speed, 3, 1) + " knots",
+          std::string(" KCAS = KIAS ") + (c < 0 ? "-" : "+") + " " + fixedtext(std::fabs(c), 3, 1)};
+}
+
+std::pair<double, double> gndspeedtrack(double KCAS, double heading, double altitude, double tempF,
+                                        double winddirection, double wind) {
+  const double tas = KCAStoKTAS(KCAS, altitude, tempF);
+  const double theta = heading * pi / 180.0;
+  const double beta = winddirection * pi / 180.0;
+  const double east = tas * checkedsin(theta) - wind * checkedsin(beta);
+  const double north = tas * checkedcos(theta) - wind * checkedcos(beta);
+  return {std::sqrt(east * east + north * north), fromdirection(east, north)};
+}
+
+}  // namespace vestrel

@@ -1,0 +1,64 @@
+// Three-leg GPS airspeed calibration: for three straight legs flown in one wind,
+// solve for the wind components (wx, wy) and one correction c, KCAS = KIAS + c.
+//
+// Speeds in knots, angles in degrees clockwise from north, altitude in ft, temperature
+// in deg F. (wx, wy) points where the air goes: a wind from the south has wy > 0.
+#pragma once
+
+#include <Eigen/Core>
+#include <string>
+#include <utility>
+
+namespace vestrel {
+
+// One leg as recorded, always in this order.
+struct LegObservation {
+  double groundspeed;  // GPS ground speed, kt
+  double kias;         // indicated airspeed, kt
+  double track;        // GPS track, deg
+  double pressAlt;     // pressure altitude, ft
+  double tempF;        // outside air temperature, deg F
+};
+
+// wx, wy, c: east and north wind components and the airspeed correction, kt.
+using State = Eigen::Vector3d;
+using Jacobian = Eigen::Matrix3d;
+
+constexpr double delta = 0.001;   // central-difference step for wx, wy and c alike, kt
+constexpr int newtonsteps = 100;  // fixed; there is no convergence test
+
+// Residual of one leg, kt^2: |ground velocity - wind|^2 - KTAS(kias + correction)^2.
+double rsdcloverleaf(double wx, double wy, double correction, double groundspeed, double kias,
+                     double track, double pressAlt, double tempF);
+
+// Residuals of legs 1 to 3 and their Jacobian by central differences (21 residuals);
+// row i is leg i, columns wx, wy, c.
+std::pair<State, Jacobian> rsdjacobian(double windx, double windy, double correction, double gs1,
+                                       double as1, double tk1, double hp1, double t1, double gs2,
+                                       double as2, double tk2, double hp2, double t2, double gs3,
+                                       double as3, double tk3, double hp3, double t3);
+
+// One Newton step: state - inverse(J) * r, the inverse by LU with partial pivoting.
+// Throws std::runtime_error("singular matrix") on an exactly zero pivot.
+State iterate(const State& state, double gs1, double as1, double tk1, double hp1, double t1,
+              double gs2, double as2, double tk2, double hp2, double t2, double gs3, double as3,
+              double tk3, double hp3, double t3);
+
+// The state after exactly 100 Newton steps from (wx, wy, c). Failures pass through.
+State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
+                   const LegObservation& leg2, const LegObservation& leg3);
+
+// printf-style fixed text of value ("%*.*f"): the exact double rounded with ties to even,
+// never cut; a not-a-number is "nan" without sign, an infinity "inf" or "-inf".
+std::string fixedtext(double value, int width, int decimals);
+
+// The wind text " DDD deg at S.S knots" (from-direction, speed) and the calibration text
+// " KCAS = KIAS + C.C" (sign "-" only when c < 0). Never throws on the numbers.
+std::pair<std::string, std::string> solvestateToWindCorrection(const State& state);
+
+// Forward model of one leg: ground speed (kt) and track (deg, 0 to 360) of an aircraft
+// flying KCAS on heading in a wind of speed wind from winddirection. No drift correction.
+std::pair<double, double> gndspeedtrack(double KCAS, double heading, double altitude, double tempF,
+                                        double winddirection, double wind);
+
+}  // namespace vestrel
