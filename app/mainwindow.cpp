@@ -1,0 +1,129 @@
+#include "mainwindow.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QUiLoader>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "solver/solver.h"
+
+namespace {
+
+constexpr char formfile[] = "UIvestrel.ui";
+constexpr char iconfile[] = "icon.png";
+constexpr char websitehost[] = "vestrel.example.org";
+
+// Builds the form's top-level main window as the given window itself, so that the form's
+// central widget, menu bar and status bar become that window's own.
+class IntoWindowLoader : public QUiLoader {
+ public:
+  explicit IntoWindowLoader(QMainWindow* window) : window(window) {}
+
+  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+    if (parent == nullptr && window != nullptr && className == QLatin1String("QMainWindow")) {
+      QMainWindow* top = window;
+      window = nullptr;
+      top->setObjectName(name);
+      return top;
+    }
+    return QUiLoader::createWidget(className, parent, name);
+  }
+
+ private:
+  QMainWindow* window;
+};
+
+std::runtime_error formerror(const std::string& what) {
+  return std::runtime_error(std::string(formfile) + ": " + what);
+}
+
+QWidget* namedwidget(QMainWindow* window, const QString& name) {
+  QWidget* widget = window->findChild<QWidget*>(name);
+  if (widget == nullptr) throw formerror("no widget named " + name.toStdString());
+  return widget;
+}
+
+std::runtime_error wrongkind(const QWidget* widget, const char* kind) {
+  return formerror("widget " + widget->objectName().toStdString() + " is a " +
+                   widget->metaObject()->className() + ", not a " + kind);
+}
+
+template <typename Kind>
+Kind* formwidget(QMainWindow* window, const char* name, const char* kind) {
+  QWidget* widget = namedwidget(window, QLatin1String(name));
+  if (Kind* typed = qobject_cast<Kind*>(widget)) return typed;
+  throw wrongkind(widget, kind);
+}
+
+// A leg value may sit in a whole-number or a decimal spin box; both read as a double.
+QAbstractSpinBox* numberbox(QMainWindow* window, const QString& name) {
+  QWidget* widget = namedwidget(window, name);
+  if (qobject_cast<QDoubleSpinBox*>(widget) || qobject_cast<QSpinBox*>(widget))
+    return static_cast<QAbstractSpinBox*>(widget);
+  throw wrongkind(widget, "numeric spin box");
+}
+
+double valueof(const QAbstractSpinBox* box) {
+  if (const auto* decimal = qobject_cast<const QDoubleSpinBox*>(box)) return decimal->value();
+  return static_cast<const QSpinBox*>(box)->value();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
+  QFile form(QString::fromLatin1(formfile));
+  if (!form.open(QFile::ReadOnly))
+    throw formerror("cannot read: " + form.errorString().toStdString());
+  IntoWindowLoader loader(this);
+  QWidget* top = loader.load(&form);
+  if (top == nullptr) throw formerror("cannot load: " + loader.errorString().toStdString());
+  if (top != this) setCentralWidget(top);  // a form for a plain widget fills the window
+
+  const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
+  for (int leg = 0; leg < 3; ++leg)
+    for (int q = 0; q < 5; ++q)
+      boxes[leg][q] = numberbox(this, QStringLiteral("box%1%2").arg(quantities[q]).arg(leg + 1));
+  solvebutton = formwidget<QPushButton>(this, "solvebutton", "QPushButton");
+  advertise = formwidget<QLabel>(this, "advertise", "QLabel");
+  wind_output = formwidget<QLabel>(this, "wind_output", "QLabel");
+  cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
+
+  setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
+  setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
+  const QString site = QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost));
+  advertise->setText(
+      QStringLiteral("Learn the theory and more at <a href=\"%1\">%1</a>").arg(site));
+  advertise->setOpenExternalLinks(true);
+  // On press, not on release: a press released outside the button still solves.
+  connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
+}
+
+void MainWindow::solveit() {
+  try {
+    double v[3][5];  // per leg: ias, gs, track, temperature, altitude
+    for (int leg = 0; leg < 3; ++leg)
+      for (int q = 0; q < 5; ++q) v[leg][q] = valueof(boxes[leg][q]);
+    const auto observation = [&v](int leg) {
+      const double* r = v[leg];
+      return vestrel::LegObservation{r[1], r[0], r[2], r[4], r[3]};
+    };
+    const vestrel::State state =
+        vestrel::solvevestrel(0, 0, 0, observation(0), observation(1), observation(2));
+    const double meanalt = (v[0][4] + v[1][4] + v[2][4]) / 3.0;
+    const double meanias = (v[0][0] + v[1][0] + v[2][0]) / 3.0;
+    const auto [windtext, caltext] = vestrel::solvestateToWindCorrection(state);
+    wind_output->setText(QString::fromStdString("Wind @ " + vestrel::fixedtext(meanalt, 4, 0) +
+                                                " ft: " + windtext + " "));
+    cal_output->setText(QString::fromStdString(
+        "Calibration @ " + vestrel::fixedtext(meanias, 3, 0) + " kts: " + caltext + " "));
+  } catch (const std::exception&) {
+    cal_output->setText(QStringLiteral("Solver Error."));
+    std::cout << "Solver Error" << std::endl;  // flushed, so a parent process sees it at once
+  }
+}

@@ -1,0 +1,217 @@
+#include "mainwindow.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// Everything written to standard output (the file descriptor itself) while run() runs.
+QByteArray capturestdout(const std::function<void()>& run) {
+  QTemporaryFile file;
+  if (!file.open()) qFatal("no temporary file");
+  std::cout.flush();
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(file.handle(), STDOUT_FILENO);
+  run();
+  std::cout.flush();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  file.seek(0);
+  return file.readAll();
+}
+
+using Leg = std::array<double, 5>;  // ias, gs, track, temperature, altitude
+using Legs = std::array<Leg, 3>;
+
+Legs firstexample(double altitude) {
+  return {
+      {{86.9, 78, 3, 48, altitude}, {86.9, 98, 117, 48, altitude}, {86.9, 81, 233, 48, altitude}}};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Legs)
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder;
+  QString previousfolder;
+  std::unique_ptr<MainWindow> window;
+
+  template <typename T>
+  T* widget(const QString& name) {
+    T* w = window->findChild<T*>(name);
+    if (w == nullptr) qFatal("no widget %s", qPrintable(name));
+    return w;
+  }
+  QString text(const char* label) { return widget<QLabel>(label)->text(); }
+  void setlegs(const Legs& legs) {
+    const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
+    for (int leg = 0; leg < 3; ++leg)
+      for (int q = 0; q < 5; ++q)
+        widget<QDoubleSpinBox>(QStringLiteral("box%1%2").arg(quantities[q]).arg(leg + 1))
+            ->setValue(legs[leg][q]);
+  }
+  QByteArray press() {
+    return capturestdout(
+        [this] { QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton); });
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder.isValid());
+    for (const char* file : {"UIvestrel.ui", "icon.png"})
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    previousfolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+  }
+  void cleanupTestCase() { QDir::setCurrent(previousfolder); }
+  void init() { window = std::make_unique<MainWindow>(); }
+  void cleanup() { window.reset(); }
+
+  void startup() {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Vestrel Airspeed Calibration"));
+    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(window->centralWidget() != nullptr);
+    auto* advertise = widget<QLabel>("advertise");
+    const QString site = QStringLiteral("https://vestrel.example.org/blog/vestrel/");
+    QCOMPARE(advertise->text(),
+             QStringLiteral("Learn the theory and more at <a href=\"%1\">%1</a>").arg(site));
+    QVERIFY(advertise->openExternalLinks());
+  }
+
+  void workedexamples_data() {
+    QTest::addColumn<Legs>("legs");
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("calibration");
+    QTest::newRow("2500 ft") << firstexample(2500) << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+                             << "Calibration @  87 kts:  KCAS = KIAS - 5.0 ";
+    QTest::newRow("14500 ft") << firstexample(14500) << "Wind @ 14500 ft:  306 deg at 12.6 knots "
+                              << "Calibration @  87 kts:  KCAS = KIAS - 24.6 ";
+    QTest::newRow("sea level") << Legs{{{110, 112, 10, 59, 0},
+                                        {110, 128, 116, 59, 0},
+                                        {110, 93, 234, 59, 0}}}
+                               << "Wind @    0 ft:  270 deg at 20.3 knots "
+                               << "Calibration @ 110 kts:  KCAS = KIAS + 0.2 ";
+  }
+  void workedexamples() {
+    QFETCH(Legs, legs);
+    QFETCH(QString, wind);
+    QFETCH(QString, calibration);
+    setlegs(legs);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+  }
+
+  // The form opens on the first worked example, so Solve gives a result at once.
+  void formopensonaworkedexample() {
+    press();
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+  }
+
+  void meanhalfgoestoeven() {
+    Legs legs = firstexample(2500);
+    legs[0][0] = 86;
+    legs[1][0] = 86;
+    legs[2][0] = 87.5;
+    setlegs(legs);
+    press();
+    QVERIFY2(text("cal_output").startsWith(QStringLiteral("Calibration @  86 kts:  KCAS = KIAS ")),
+             qPrintable(text("cal_output")));
+  }
+
+  void failurekeepsthewindline() {
+    const QString before = text("wind_output");
+    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    QCOMPARE(press(), QByteArray("Solver Error\n"));
+    QCOMPARE(text("cal_output"), QStringLiteral("Solver Error."));
+    QCOMPARE(text("wind_output"), before);
+  }
+
+  void successfailuresuccess() {
+    press();
+    const QString wind = text("wind_output");
+    const QString calibration = text("cal_output");
+    setlegs(Legs{{{86.9, 90, 45, 48, 2500}, {86.9, 90, 45, 48, 2500}, {86.9, 90, 45, 48, 2500}}});
+    QCOMPARE(press(), QByteArray("Solver Error\n"));
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), QStringLiteral("Solver Error."));
+    setlegs(firstexample(2500));
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+  }
+
+  void twopressesgiveidenticallines() {
+    press();
+    const QString wind = text("wind_output");
+    const QString calibration = text("cal_output");
+    press();
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+  }
+
+  // The solve runs on the press: a press released outside the button (no click) still solves.
+  void pressreleasedoutsidesolves() {
+    auto* button = widget<QPushButton>("solvebutton");
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    capturestdout([button] {
+      QTest::mousePress(button, Qt::LeftButton);
+      QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+    });
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+  }
+
+  // A screen reader names each input, and Tab walks leg by leg, then to Solve.
+  void inputsarenamedandtabbedlegbyleg() {
+    const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
+    const char* const nouns[] = {"indicated airspeed", "ground speed", "track",
+                                 "outside air temperature", "pressure altitude"};
+    QStringList expected;
+    for (int leg = 1; leg <= 3; ++leg)
+      for (int q = 0; q < 5; ++q) {
+        const QString name = QStringLiteral("box%1%2").arg(quantities[q]).arg(leg);
+        QCOMPARE(widget<QDoubleSpinBox>(name)->accessibleName(),
+                 QStringLiteral("Leg %1 %2").arg(leg).arg(nouns[q]));
+        expected << name;
+      }
+    expected << QStringLiteral("solvebutton");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    widget<QWidget>("boxIAS1")->setFocus(Qt::TabFocusReason);
+    QStringList chain;
+    for (int i = 0; i < expected.size(); ++i) {
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused != nullptr);
+      // A spin box types into a line edit of its own.
+      if (qobject_cast<QAbstractSpinBox*>(focused->parentWidget()))
+        focused = focused->parentWidget();
+      chain << focused->objectName();
+      QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(chain, expected);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
