@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUiLoader>
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "solver/quality.h"
 #include "solver/solver.h"
 
 namespace {
@@ -74,6 +78,30 @@ double valueof(const QAbstractSpinBox* box) {
   return static_cast<const QSpinBox*>(box)->value();
 }
 
+constexpr double closetracks = 30;  // deg: legs closer than this make a weak geometry
+constexpr double strongwind = 0.8;  // wind over true airspeed beyond which to distrust
+
+// One line of true airspeeds, then the spread that GPS resolution alone gives, or in its
+// place the plainest warning that applies.
+std::string detailstext(const vestrel::SolutionQuality& q) {
+  using vestrel::fixedtext;
+  std::string text = "True airspeeds " + fixedtext(q.tas[0], 0, 1) + " / " +
+                     fixedtext(q.tas[1], 0, 1) + " / " + fixedtext(q.tas[2], 0, 1) + " kt.\n";
+  if (!q.converged) return text + "The legs do not agree with one wind: check the numbers";
+  if (q.closestangle < closetracks)
+    return text + "Legs " + std::to_string(q.closestlegs[0]) + " and " +
+           std::to_string(q.closestlegs[1]) + " are only " + fixedtext(q.closestangle, 0, 0) +
+           " deg apart: fly tracks further apart";
+  if (q.windratio > strongwind)
+    return text + "The wind is " + fixedtext(100 * q.windratio, 0, 0) +
+           "% of the true airspeed: fly faster or in calmer air";
+  if (std::isnan(q.csigma)) return text + "The spread from GPS resolution could not be worked out.";
+  // Beyond half a turn a direction spread says only that the direction is unknown.
+  return text + "From GPS resolution alone: correction +/-" + fixedtext(q.csigma, 0, 1) +
+         " kt, wind +/-" + fixedtext(q.windspeedsigma, 0, 1) + " kt from +/-" +
+         fixedtext(std::min(q.winddirectionsigma, 180.0), 0, 0) + " deg.";
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
@@ -93,6 +121,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   advertise = formwidget<QLabel>(this, "advertise", "QLabel");
   wind_output = formwidget<QLabel>(this, "wind_output", "QLabel");
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
+  details_output = findChild<QLabel*>(QStringLiteral("details_output"));
 
   setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
@@ -102,19 +131,24 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   advertise->setOpenExternalLinks(true);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
+  // Return or Enter in any input presses the button, so the solve still starts from it.
+  for (const auto& leg : boxes)
+    for (QAbstractSpinBox* box : leg)
+      if (auto* edit = box->findChild<QLineEdit*>())
+        connect(edit, &QLineEdit::returnPressed, solvebutton,
+                [this] { solvebutton->animateClick(); });
 }
 
 void MainWindow::solveit() {
+  std::array<vestrel::LegObservation, 3> legs{};
+  vestrel::State state;
   try {
     double v[3][5];  // per leg: ias, gs, track, temperature, altitude
     for (int leg = 0; leg < 3; ++leg)
       for (int q = 0; q < 5; ++q) v[leg][q] = valueof(boxes[leg][q]);
-    const auto observation = [&v](int leg) {
-      const double* r = v[leg];
-      return vestrel::LegObservation{r[1], r[0], r[2], r[4], r[3]};
-    };
-    const vestrel::State state =
-        vestrel::solvevestrel(0, 0, 0, observation(0), observation(1), observation(2));
+    for (int leg = 0; leg < 3; ++leg)
+      legs[leg] = {v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]};
+    state = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
     const double meanalt = (v[0][4] + v[1][4] + v[2][4]) / 3.0;
     const double meanias = (v[0][0] + v[1][0] + v[2][0]) / 3.0;
     const auto [windtext, caltext] = vestrel::solvestateToWindCorrection(state);
@@ -125,5 +159,15 @@ void MainWindow::solveit() {
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
     std::cout << "Solver Error" << std::endl;  // flushed, so a parent process sees it at once
+    if (details_output != nullptr) details_output->clear();
+    return;
+  }
+  if (details_output == nullptr) return;
+  // The result already stands: a failure here only leaves the details empty.
+  try {
+    details_output->setText(QString::fromStdString(
+        detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state))));
+  } catch (const std::exception&) {
+    details_output->clear();
   }
 }

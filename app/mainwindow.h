@@ -27,4 +27,5 @@ class MainWindow : public QMainWindow {
   QLabel* advertise = nullptr;
   QLabel* wind_output = nullptr;
   QLabel* cal_output = nullptr;
+  QLabel* details_output = nullptr;  // optional: how far to trust the result
 };

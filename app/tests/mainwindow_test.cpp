@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -178,6 +180,105 @@ class MainWindowTest : public QObject {
       QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
     });
     QCOMPARE(clicks.count(), 0);
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+  }
+
+  void details_data() {
+    QTest::addColumn<Legs>("legs");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("first worked example")
+        << firstexample(2500)
+        << "True airspeeds 85.5 / 85.5 / 85.5 kt.\nFrom GPS resolution alone: correction "
+           "+/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+    Legs close = firstexample(2500);
+    close[1][2] = 13;
+    QTest::newRow("tracks close together")
+        << close
+        << "True airspeeds 286.4 / 286.4 / 286.4 kt.\nLegs 1 and 2 are only 10 deg apart: fly "
+           "tracks further apart";
+    // Wind 85 kt from 200 at 100 kt true, on headings 0, 120 and 240.
+    QTest::newRow("strong wind") << Legs{{{100, 182.2, 9.2, 59, 0},
+                                          {100, 119.5, 75.5, 59, 0},
+                                          {100, 64.8, 297.4, 59, 0}}}
+                                 << "True airspeeds 100.0 / 100.0 / 100.0 kt.\nThe wind is 85% of "
+                                    "the true airspeed: fly faster or in calmer air";
+    QTest::newRow("legs no wind fits") << Legs{{{90, 110.7, 222.1, 48, 2500},
+                                                {90, 48.4, 184.0, 48, 2500},
+                                                {90, 58.3, 110.7, 48, 2500}}}
+                                       << "";
+  }
+  // Under the two lines: the true airspeeds and how far GPS resolution alone moves the
+  // result, or a plain warning in its place.
+  void details() {
+    QFETCH(Legs, legs);
+    QFETCH(QString, details);
+    setlegs(legs);
+    QCOMPARE(press(), QByteArray());
+    if (details.isEmpty())
+      QVERIFY2(
+          text("details_output")
+              .endsWith(QStringLiteral("\nThe legs do not agree with one wind: check the numbers")),
+          qPrintable(text("details_output")));
+    else
+      QCOMPARE(text("details_output"), details);
+  }
+
+  void failureclearsthedetails() {
+    press();
+    QVERIFY(!text("details_output").isEmpty());
+    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    QCOMPARE(press(), QByteArray("Solver Error\n"));
+    QCOMPARE(text("details_output"), QString());
+  }
+
+  // A form of its own without the details label gives the two lines exactly as before.
+  void formwithoutdetails() {
+    QTemporaryDir other;
+    QFile form(QStringLiteral("UIvestrel.ui"));
+    QVERIFY(form.open(QFile::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&form));
+    const QDomNodeList widgets = document.elementsByTagName(QStringLiteral("widget"));
+    for (int i = 0; i < widgets.size(); ++i)
+      if (widgets.at(i).toElement().attribute(QStringLiteral("name")) == "details_output") {
+        QDomNode item = widgets.at(i).parentNode();
+        item.parentNode().removeChild(item);
+        break;
+      }
+    QFile changed(other.filePath(QStringLiteral("UIvestrel.ui")));
+    QVERIFY(changed.open(QFile::WriteOnly));
+    changed.write(document.toByteArray());
+    changed.close();
+    QVERIFY(QDir::setCurrent(other.path()));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QVERIFY(window->findChild<QLabel*>(QStringLiteral("details_output")) == nullptr);
+
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    QCOMPARE(press(), QByteArray("Solver Error\n"));
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Solver Error."));
+  }
+
+  void returninaninputsolves_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in leg 1 indicated airspeed") << "boxIAS1" << int(Qt::Key_Return);
+    QTest::newRow("Enter in leg 3 altitude") << "boxAlt3" << int(Qt::Key_Enter);
+  }
+  void returninaninputsolves() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    auto* button = widget<QPushButton>("solvebutton");
+    QSignalSpy presses(button, &QPushButton::pressed);
+    auto* edit = widget<QDoubleSpinBox>(box)->findChild<QLineEdit*>();
+    QVERIFY(edit != nullptr);
+    const QByteArray out = capturestdout([edit, key] { QTest::keyClick(edit, Qt::Key(key)); });
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(presses.count(), 1);
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
   }
 

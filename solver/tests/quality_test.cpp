@@ -1,0 +1,99 @@
+#include "solver/quality.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "airspeed/airspeed.h"
+
+namespace vestrel {
+namespace {
+
+struct Legs {
+  LegObservation leg1, leg2, leg3;
+};
+
+SolutionQuality quality(const Legs& l) {
+  return solutionquality(l.leg1, l.leg2, l.leg3, solvevestrel(0, 0, 0, l.leg1, l.leg2, l.leg3));
+}
+
+const Legs first{{78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48}, {81, 86.9, 233, 2500, 48}};
+
+// Found with the solver: the three ground-velocity tips lie almost on one line, so the
+// iteration runs off to a huge circle that no longer fits the legs.
+const Legs nearlycollinear{
+    {110.7, 90, 222.1, 2500, 48}, {48.4, 90, 184.0, 2500, 48}, {58.3, 90, 110.7, 2500, 48}};
+
+// In calm air at sea level the tips lie on a circle of radius TAS. A 0.5 kt error on one leg
+// moves the radius by a third of it; a 1 deg track error moves it by nothing to first order.
+TEST(SolutionQuality, UncertaintyOfTheCorrectionMatchesTheory) {
+  const SolutionQuality q =
+      quality({{100, 100, 0, 0, 59}, {100, 100, 120, 0, 59}, {100, 100, 240, 0, 59}});
+  EXPECT_NEAR(q.csigma, 0.5 / std::sqrt(3.0), 0.01 * 0.5 / std::sqrt(3.0));
+  EXPECT_TRUE(q.converged);
+  EXPECT_NEAR(q.windratio, 0, 1e-9);
+}
+
+TEST(SolutionQuality, CloseTracksGiveAFarLargerUncertainty) {
+  Legs worse = first;
+  worse.leg2.track = 13;
+  const SolutionQuality good = quality(first);
+  const SolutionQuality bad = quality(worse);
+  EXPECT_GT(bad.csigma, 10 * good.csigma);
+  EXPECT_EQ(bad.closestangle, 10);
+  EXPECT_EQ(bad.closestlegs, (std::array<int, 2>{1, 2}));
+}
+
+TEST(SolutionQuality, FirstWorkedExample) {
+  const SolutionQuality q = quality(first);
+  const State s = solvevestrel(0, 0, 0, first.leg1, first.leg2, first.leg3);
+  EXPECT_TRUE(q.converged);
+  EXPECT_NEAR(q.csigma, 0.29, 0.01);
+  EXPECT_NEAR(q.windspeedsigma, 0.41, 0.01);
+  EXPECT_NEAR(q.winddirectionsigma, 2.0, 0.05);
+  for (int leg = 0; leg < 3; ++leg) EXPECT_EQ(q.tas[leg], KCAStoKTAS(86.9 + s[2], 2500, 48));
+  EXPECT_NEAR(q.tas[0], 85.55, 0.005);
+  EXPECT_NEAR(q.closestangle, 114, 1e-9);  // tracks 3 and 117
+  EXPECT_EQ(q.closestlegs, (std::array<int, 2>{1, 2}));
+  EXPECT_NEAR(q.windratio, std::sqrt(s[0] * s[0] + s[1] * s[1]) / q.tas[0], 1e-12);
+}
+
+TEST(SolutionQuality, TrackAnglesWrapAroundNorth) {
+  const SolutionQuality q =
+      quality({{100, 100, 355, 0, 59}, {100, 100, 120, 0, 59}, {100, 100, 15, 0, 59}});
+  EXPECT_NEAR(q.closestangle, 20, 1e-9);
+  EXPECT_EQ(q.closestlegs, (std::array<int, 2>{1, 3}));
+}
+
+TEST(SolutionQuality, StrongWind) {
+  const auto leg = [](double heading) {
+    const auto [gs, track] = gndspeedtrack(100, heading, 0, 59, 200, 85);
+    return LegObservation{gs, 100, track, 0, 59};
+  };
+  const SolutionQuality q = quality({leg(0), leg(120), leg(240)});
+  EXPECT_TRUE(q.converged);
+  EXPECT_NEAR(q.windratio, 0.85, 1e-9);
+}
+
+TEST(SolutionQuality, LegsThatNoWindFitsHaveNotConverged) {
+  EXPECT_FALSE(quality(nearlycollinear).converged);
+  EXPECT_FALSE(solutionquality(first.leg1, first.leg2, first.leg3, State(NAN, 0, 0)).converged);
+  EXPECT_FALSE(solutionquality(first.leg1, first.leg2, first.leg3, State(10, -7, -4)).converged);
+}
+
+// One of the nudged solves meets an exactly singular Jacobian.
+TEST(SolutionQuality, AFailedNudgedSolveLeavesTheUncertaintyUnknown) {
+  const Legs legs{
+      {39.9, 90, 170.0, 2500, 48}, {42.9, 90, 197.8, 2500, 48}, {54.5, 90, 218.9, 2500, 48}};
+  Legs nudged = legs;
+  nudged.leg1.track += trackresolution;
+  EXPECT_THROW(solvevestrel(0, 0, 0, nudged.leg1, nudged.leg2, nudged.leg3), std::runtime_error);
+  const SolutionQuality q = quality(legs);
+  EXPECT_TRUE(std::isnan(q.csigma));
+  EXPECT_TRUE(std::isnan(q.windspeedsigma));
+  EXPECT_TRUE(std::isnan(q.winddirectionsigma));
+  EXPECT_TRUE(q.converged);
+}
+
+}  // namespace
+}  // namespace vestrel
