@@ -24,9 +24,11 @@ void legrow(int row, double wx, double wy, double c, const LegObservation& leg, 
   jacobian(row, 2) = (f(wx, wy, c + delta) - f(wx, wy, c - delta)) / 2.0 / delta;
 }
 
+// Direction of (east, north), deg clockwise from north, 0 to 360. Adding 0.0 turns the -0
+// that atan2 gives for a -0 east component into 0, so due north never reads "-0".
 double fromdirection(double east, double north) {
   const double direction = std::atan2(east, north) * 180 / pi;
-  return direction < 0 ? direction + 360 : direction;
+  return direction < 0 ? direction + 360 : direction + 0.0;
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(Gndspeedtrack, ForwardModelAtSeaLevel) {
       {0, 165, 20, 100, 119.4, 357.5, 0.05},  {120, 165, 20, 100, 87.0, 110.6, 0.05},
       {240, 165, 20, 100, 96.8, 251.5, 0.05}, {90, 0, 0, 100, 100, 90, 1e-9},
       {300, 0, 0, 100, 100, 300, 1e-9},       {0, 0, 20, 100, 80, 0, 1e-9},
-      {0, 90, 20, 0, 20, 270, 1e-9},
+      {0, 90, 20, 0, 20, 270, 1e-9},          {-0.0, 0, 0, 100, 100, 0, 1e-9},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message()
@@ -190,6 +190,7 @@ TEST(Gndspeedtrack, ForwardModelAtSeaLevel) {
     const auto [gs, track] = gndspeedtrack(r.kcas, r.heading, 0, 59, r.winddirection, r.wind);
     EXPECT_NEAR(gs, r.groundspeed, r.tolerance);
     EXPECT_NEAR(track, r.track, r.tolerance);
+    EXPECT_FALSE(std::signbit(track));
   }
 }
 

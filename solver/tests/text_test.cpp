@@ -28,6 +28,7 @@ TEST(Texts, OfGivenStates) {
       {"wind from the south-west", {3, 4, -7.86}, " 217 deg at 5.0 knots", " KCAS = KIAS - 7.9"},
       {"a hair west of north", {0.001, -10, 0}, " 360 deg at 10.0 knots", " KCAS = KIAS + 0.0"},
       {"a hair east of north", {-0.001, -10, 0}, "   0 deg at 10.0 knots", " KCAS = KIAS + 0.0"},
+      {"due north", {0.0, -5, 0}, "   0 deg at 5.0 knots", " KCAS = KIAS + 0.0"},
       {"sign follows c, not its digits",
        {-3, -4, -0.04},
        "  37 deg at 5.0 knots",
