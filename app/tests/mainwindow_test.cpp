@@ -282,6 +282,45 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
   }
 
+  // Each of the fifteen boxes at its minimum and at its maximum in turn, the others as the
+  // form opens (the first worked example): Solve gives a calibration line or the plain
+  // failure, never anything else, and the worked example solves as before afterwards.
+  void boxextremes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("maximum");
+    const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
+    for (int leg = 1; leg <= 3; ++leg)
+      for (const char* quantity : quantities)
+        for (const bool maximum : {false, true}) {
+          const QString box = QStringLiteral("box%1%2").arg(quantity).arg(leg);
+          const QString row = box + (maximum ? " at its maximum" : " at its minimum");
+          QTest::newRow(qPrintable(row)) << box << maximum;
+        }
+  }
+  void boxextremes() {
+    QFETCH(QString, box);
+    QFETCH(bool, maximum);
+    auto* spinbox = widget<QDoubleSpinBox>(box);
+    const double initial = spinbox->value();
+    const QString windbefore = text("wind_output");
+    spinbox->setValue(maximum ? spinbox->maximum() : spinbox->minimum());
+    const QByteArray out = press();
+    const QString wind = text("wind_output");
+    const QString calibration = text("cal_output");
+    if (calibration == QStringLiteral("Solver Error.")) {
+      QCOMPARE(out, QByteArray("Solver Error\n"));
+      QCOMPARE(wind, windbefore);
+    } else {
+      QCOMPARE(out, QByteArray());
+      QVERIFY2(calibration.startsWith(QStringLiteral("Calibration @ ")), qPrintable(calibration));
+      QVERIFY2(wind.startsWith(QStringLiteral("Wind @ ")), qPrintable(wind));
+    }
+    spinbox->setValue(initial);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+  }
+
   // A screen reader names each input, and Tab walks leg by leg, then to Solve.
   void inputsarenamedandtabbedlegbyleg() {
     const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
