@@ -1,0 +1,117 @@
+#!/bin/sh
+# Checks that Vestrel installs like a desktop program. Builds it (Release, in build-pkg),
+# installs it into a scratch prefix, checks the program, its form and icon, the theme icon
+# and the menu entry, and starts the program the way the menu does: in the entry's Path=
+# (the data folder, where it reads its form and icon), with its Exec=. Then builds the
+# .deb and checks that it depends on the Qt 5 runtime and holds the same files under /usr.
+# Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
+#
+# Optional, because it changes the system: as root, with CI set or with --system, it also
+# installs the .deb with apt-get, starts /usr/bin/vestrel from the installed menu entry,
+# and removes the package again (a vestrel installed beforehand is removed too).
+set -eu
+cd "$(dirname "$0")/.."
+
+fail() {
+  echo "test-install: $*" >&2
+  exit 1
+}
+
+system=""
+if [ "${1:-}" = "--system" ]; then
+  [ "$(id -u)" -eq 0 ] || fail "--system installs the package and needs root"
+  system=yes
+elif [ -n "${CI:-}" ] && [ "$(id -u)" -eq 0 ]; then
+  system=yes
+fi
+
+tmp=$(mktemp -d)
+app=""
+installed=""
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  if [ -n "$installed" ]; then apt-get remove -y -qq vestrel >/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The value of a key in a menu entry.
+key() { sed -n "s/^$1=//p" "$2"; }
+
+# Starts the program as the menu does, on the off-screen platform. A start-up failure (no
+# form in the working directory, a missing library) ends it at once with an error, so
+# still running after 2 s means its window is up; then it is stopped.
+starts() {
+  (cd "$(key Path "$1")" && QT_QPA_PLATFORM=offscreen exec "$(key Exec "$1")") >"$tmp/log" 2>&1 &
+  app=$!
+  sleep 2
+  if kill -0 "$app" 2>/dev/null; then
+    kill "$app"
+    wait "$app" 2>/dev/null || true  # without the shell's "Terminated" notice
+    app=""
+    return 0
+  fi
+  app=""
+  cat "$tmp/log" >&2
+  return 1
+}
+
+# A menu entry that passes desktop-file-validate without a single remark.
+validentry() {
+  remarks=$(desktop-file-validate "$1") || fail "$1 is not a valid menu entry: $remarks"
+  [ -z "$remarks" ] || fail "$1: $remarks"
+}
+
+# Every file an install holds, relative to its prefix: nothing missing, nothing extra.
+cat >"$tmp/expected" <<EOF
+./bin/vestrel
+./share/applications/vestrel.desktop
+./share/icons/hicolor/256x256/apps/vestrel.png
+./share/vestrel/UIvestrel.ui
+./share/vestrel/icon.png
+EOF
+
+cmake -S . -B build-pkg -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build build-pkg -j "$(nproc)"
+
+echo "test-install: installing into a scratch prefix"
+cmake --install build-pkg --prefix "$tmp/prefix"
+entry="$tmp/prefix/share/applications/vestrel.desktop"
+(cd "$tmp/prefix" && find . -type f | sort) | diff "$tmp/expected" - >&2 ||
+  fail "the install does not hold exactly the expected files"
+validentry "$entry"
+[ "$(key Path "$entry")" = "$tmp/prefix/share/vestrel" ] || fail "Path= is not the data folder"
+[ "$(key Exec "$entry")" = "$tmp/prefix/bin/vestrel" ] || fail "Exec= is not the program"
+starts "$entry" || fail "the installed program did not start from its menu entry"
+
+echo "test-install: building the Debian package"
+rm -f build-pkg/vestrel_*.deb
+(cd build-pkg && cpack -G DEB >/dev/null)
+deb=$(echo build-pkg/vestrel_*.deb)
+[ -f "$deb" ] || fail "cpack made no vestrel_*.deb"
+dpkg-deb -I "$deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt5core5a libqt5gui5 libqt5widgets5; do
+  echo "$depends" | grep -Eq "(^|, )$p( |,|$)" || fail "Depends lacks $p: $depends"
+done
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./usr/", "./", $6); print $6 }' | sort |
+  diff "$tmp/expected" - >&2 || fail "the package does not hold exactly the expected files under /usr"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/vestrel.desktop >"$tmp/deb.desktop"
+validentry "$tmp/deb.desktop"
+[ "$(key Path "$tmp/deb.desktop")" = /usr/share/vestrel ] || fail "packaged Path= is not /usr/share/vestrel"
+[ "$(key Exec "$tmp/deb.desktop")" = /usr/bin/vestrel ] || fail "packaged Exec= is not /usr/bin/vestrel"
+
+if [ -n "$system" ]; then
+  echo "test-install: installing the package on this system"
+  installed=yes
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
+  entry=/usr/share/applications/vestrel.desktop
+  validentry "$entry"
+  starts "$entry" || fail "/usr/bin/vestrel did not start from its menu entry"
+  apt-get remove -y -qq vestrel >/dev/null
+  installed=""
+  [ ! -e /usr/bin/vestrel ] || fail "/usr/bin/vestrel is still there after removal"
+fi
+
+echo "test-install: all checks passed"
