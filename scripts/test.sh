@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the dependencies, builds Vestrel with warnings as errors and runs the whole
-# test suite through CTest.
+# test suite through CTest; then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a one-minute fuzz run of the numerical core, and the
+# install checks (scratch prefix, .deb; with CI set and as root also the .deb installed).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -8,3 +10,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVESTREL_WERROR=ON
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+./scripts/test-sanitizers.sh
+./scripts/fuzz.sh
+./scripts/test-install.sh

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Fails when a C++ source of the project is not laid out as .clang-format says.
+set -eu
+cd "$(dirname "$0")/.."
+find atmosphere airspeed solver app benchmarks fuzz -name '*.cpp' -o -name '*.h' |
+  sort | xargs clang-format --dry-run -Werror
