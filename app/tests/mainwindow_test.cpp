@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QDomDocument>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+
+#include "projectform.h"
 
 namespace {
 
@@ -234,20 +235,9 @@ class MainWindowTest : public QObject {
   // A form of its own without the details label gives the two lines exactly as before.
   void formwithoutdetails() {
     QTemporaryDir other;
-    QFile form(QStringLiteral("UIvestrel.ui"));
-    QVERIFY(form.open(QFile::ReadOnly));
-    QDomDocument document;
-    QVERIFY(document.setContent(&form));
-    const QDomNodeList widgets = document.elementsByTagName(QStringLiteral("widget"));
-    for (int i = 0; i < widgets.size(); ++i)
-      if (widgets.at(i).toElement().attribute(QStringLiteral("name")) == "details_output") {
-        QDomNode item = widgets.at(i).parentNode();
-        item.parentNode().removeChild(item);
-        break;
-      }
     QFile changed(other.filePath(QStringLiteral("UIvestrel.ui")));
     QVERIFY(changed.open(QFile::WriteOnly));
-    changed.write(document.toByteArray());
+    changed.write(formwith(QStringLiteral("details_output")));
     changed.close();
     QVERIFY(QDir::setCurrent(other.path()));
     window = std::make_unique<MainWindow>();

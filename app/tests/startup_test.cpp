@@ -1,37 +1,12 @@
-#include <QDomDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "projectform.h"
+
 namespace {
 
 const QString program = QStringLiteral(VESTREL_PROGRAM);
-
-QByteArray projectform() {
-  QFile file(QStringLiteral(VESTREL_APP_DIR "/UIvestrel.ui"));
-  if (!file.open(QFile::ReadOnly)) qFatal("no form");
-  return file.readAll();
-}
-
-// The project's form with the widget of the given object name removed, or changed to
-// another class when newclass is given.
-QByteArray formwith(const QString& name, const QString& newclass = QString()) {
-  QDomDocument form;
-  form.setContent(projectform());
-  const QDomNodeList widgets = form.elementsByTagName(QStringLiteral("widget"));
-  for (int i = 0; i < widgets.size(); ++i) {
-    QDomElement widget = widgets.at(i).toElement();
-    if (widget.attribute(QStringLiteral("name")) != name) continue;
-    if (newclass.isEmpty()) {
-      QDomNode item = widget.parentNode();  // the layout item that holds it
-      item.parentNode().removeChild(item);
-    } else {
-      widget.setAttribute(QStringLiteral("class"), newclass);
-    }
-    break;
-  }
-  return form.toByteArray();
-}
 
 }  // namespace
 
