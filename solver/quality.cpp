@@ -30,6 +30,7 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
   const std::array<LegObservation, 3> legs{leg1, leg2, leg3};
   SolutionQuality q{};
 
+  const double speed = windspeed(state);
   double c2 = 0, speed2 = 0, direction2 = 0;
   try {
     for (int leg = 0; leg < 3; ++leg)
@@ -41,7 +42,7 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
           moved[leg].track += trackresolution;
         const State s = solvevestrel(0, 0, 0, moved[0], moved[1], moved[2]);
         const double dc = s[2] - state[2];
-        const double dspeed = windspeed(s) - windspeed(state);
+        const double dspeed = windspeed(s) - speed;
         const double ddirection = directionchange(state, s);
         c2 += dc * dc;
         speed2 += dspeed * dspeed;
@@ -74,7 +75,7 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
       }
     }
 
-  q.windratio = windspeed(state) / *std::min_element(q.tas.begin(), q.tas.end());
+  q.windratio = speed / *std::min_element(q.tas.begin(), q.tas.end());
   return q;
 }
 
