@@ -24,8 +24,9 @@ double velocityTrue(double deltaPcal, double pdeltaRatio, double speedsound) {
 double KCAStoKTAS(double kcas, double pressAlt, double tempF) {
   const double vcal = kcas * KTtoFPS;
   const double measured = tempF + FtoR;
-  const double standard = temperature(pressAlt);
-  const double impact = deltaPcalFromAirspeed(vcal, standard);
+  // Calibrated airspeed is defined on the sea-level standard day: its impact pressure is
+  // formed with the speed of sound at T0, whatever the altitude.
+  const double impact = deltaPcalFromAirspeed(vcal, T0);
   const double ratio = pressureratio(pressAlt);
   const double sound = speedsound(measured);
   return velocityTrue(impact, ratio, sound) / KTtoFPS;

@@ -22,9 +22,12 @@ double deltaPcalFromAirspeed(double vcal, double temperatureR);
 // sqrt(2 a^2 / (gamma - 1) * ((deltaPcal / P0 / pdeltaRatio + 1)^((gamma - 1) / gamma) - 1)).
 double velocityTrue(double deltaPcal, double pdeltaRatio, double speedsound);
 
-// True airspeed, knots, of kcas at pressAlt ft and outside air temperature tempF. The
-// impact pressure uses the standard-day temperature of pressAlt; the measured
-// temperature enters only through the speed of sound.
+// True airspeed, knots, of kcas at pressAlt ft and outside air temperature tempF.
+// Calibrated airspeed is by definition the speed that gives its impact pressure on the
+// sea-level standard day, so the impact pressure takes the speed of sound at T0 (the
+// standard temperature at pressAlt would read 120 kt true for 100 kt at 10000 ft, not the
+// 116 kt of every published table); the measured temperature enters only through the
+// speed of sound of the true airspeed.
 double KCAStoKTAS(double kcas, double pressAlt, double tempF);
 
 // KCAStoKTAS on a standard day: tempF is the standard temperature of pressAlt.

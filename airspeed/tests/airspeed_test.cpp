@@ -34,14 +34,31 @@ TEST(KCAStoKTAS, AtSeaLevelScalesWithTheRootOfTheAbsoluteTemperature) {
   }
 }
 
-TEST(KCAStoKTAS, ImpactPressureUsesTheStandardTemperatureOfThePressureAltitude) {
-  // 116 kt would mean the sea-level speed of sound had been used in the impact pressure.
-  EXPECT_NEAR(KCAStoKTAS(100, 10000, standardF(10000)), 120, 0.5);
-  EXPECT_NEAR(KCAStoKTAS(100, 10000, 59), 125, 0.5);
+// Standard-day true airspeeds from the ICAO standard atmosphere table (pressure ratio and
+// temperature ratio at the altitude, sea-level speed of sound 661.48 kt) through the
+// textbook subsonic relations, worked by hand: q/p0 = (1 + 0.2 (Vc/a0)^2)^3.5 - 1,
+// M^2 = 5 ((q/p0/delta + 1)^(2/7) - 1), V = M a0 sqrt(theta). The old reference of the
+// standard temperature at altitude gives 120.4 and 438 for the first two.
+TEST(KCAStoKTAS, StandardDayMatchesThePublishedAtmosphere) {
+  const struct {
+    double h, kcas, ktas, tolerance;
+  } rows[] = {
+      {0, 100, 100, 0.001},      // delta 1, theta 1
+      {10000, 100, 116.2, 0.1},  // delta 0.6877, theta 0.9312
+      {30000, 250, 393.7, 0.3},  // delta 0.2970, theta 0.7937
+      {35000, 300, 503.5, 0.4},  // delta 0.2353, theta 0.7594
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.kcas << " kt at " << r.h << " ft");
+    EXPECT_NEAR(KCAStoKTAS(r.kcas, r.h, standardF(r.h)), r.ktas, r.tolerance);
+  }
+  // Off the standard day the measured temperature enters only through the speed of sound.
+  EXPECT_NEAR(KCAStoKTAS(100, 10000, 59),
+              KCAStoKTAS(100, 10000, standardF(10000)) * std::sqrt(T0 / temperature(10000)), 1e-9);
 }
 
 TEST(KCAStoKTAS, StandardDayTrueAirspeedGrowsWithAltitude) {
-  EXPECT_NEAR(KCAStoKTAS(100, -1000, standardF(-1000)), 98, 0.5);
+  EXPECT_NEAR(KCAStoKTAS(100, -1000, standardF(-1000)), 98.6, 0.05);
   double previous = 100;
   for (double h : {1000.0, 5000.0, 20000.0, 40000.0, 70000.0}) {
     SCOPED_TRACE(h);
@@ -110,7 +127,7 @@ TEST(Airspeed, FailuresArise) {
 
 TEST(KCAStoKTASStdAtmo, IsKCAStoKTASAtTheStandardTemperature) {
   EXPECT_NEAR(KCAStoKTASStdAtmo(100, 0), 100, 0.001);
-  EXPECT_NEAR(KCAStoKTASStdAtmo(100, 10000), 120, 0.5);
+  EXPECT_NEAR(KCAStoKTASStdAtmo(100, 10000), 116.2, 0.1);
   for (double h : {-1000.0, 0.0, 3000.0, 36089.0, 50000.0, 120000.0}) {
     SCOPED_TRACE(h);
     EXPECT_EQ(KCAStoKTASStdAtmo(173, h), KCAStoKTAS(173, h, standardF(h)));

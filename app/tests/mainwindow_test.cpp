@@ -104,9 +104,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("wind");
     QTest::addColumn<QString>("calibration");
     QTest::newRow("2500 ft") << firstexample(2500) << "Wind @ 2500 ft:  306 deg at 12.6 knots "
-                             << "Calibration @  87 kts:  KCAS = KIAS - 5.0 ";
+                             << "Calibration @  87 kts:  KCAS = KIAS - 4.3 ";
     QTest::newRow("14500 ft") << firstexample(14500) << "Wind @ 14500 ft:  306 deg at 12.6 knots "
-                              << "Calibration @  87 kts:  KCAS = KIAS - 24.6 ";
+                              << "Calibration @  87 kts:  KCAS = KIAS - 21.2 ";
     QTest::newRow("sea level") << Legs{{{110, 112, 10, 59, 0},
                                         {110, 128, 116, 59, 0},
                                         {110, 93, 234, 59, 0}}}
@@ -127,7 +127,7 @@ class MainWindowTest : public QObject {
   void formopensonaworkedexample() {
     press();
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
-    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
   void meanhalfgoestoeven() {
@@ -181,7 +181,7 @@ class MainWindowTest : public QObject {
       QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
     });
     QCOMPARE(clicks.count(), 0);
-    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
   void details_data() {
@@ -203,9 +203,9 @@ class MainWindowTest : public QObject {
                                           {100, 64.8, 297.4, 59, 0}}}
                                  << "True airspeeds 100.0 / 100.0 / 100.0 kt.\nThe wind is 85% of "
                                     "the true airspeed: fly faster or in calmer air";
-    QTest::newRow("legs no wind fits") << Legs{{{90, 110.7, 222.1, 48, 2500},
-                                                {90, 48.4, 184.0, 48, 2500},
-                                                {90, 58.3, 110.7, 48, 2500}}}
+    QTest::newRow("legs no wind fits") << Legs{{{51, 60.9, 98.9, 48, 2500},
+                                                {72, 124.8, 27.3, 48, 2500},
+                                                {129, 64.7, 152.1, 48, 2500}}}
                                        << "";
   }
   // Under the two lines: the true airspeeds and how far GPS resolution alone moves the
@@ -246,7 +246,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(press(), QByteArray());
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
-    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
     setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
     QCOMPARE(press(), QByteArray("Solver Error\n"));
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
@@ -269,7 +269,7 @@ class MainWindowTest : public QObject {
     const QByteArray out = capturestdout([edit, key] { QTest::keyClick(edit, Qt::Key(key)); });
     QCOMPARE(out, QByteArray());
     QCOMPARE(presses.count(), 1);
-    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
   // Each of the fifteen boxes at its minimum and at its maximum in turn, the others as the
@@ -308,7 +308,7 @@ class MainWindowTest : public QObject {
     spinbox->setValue(initial);
     QCOMPARE(press(), QByteArray());
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
-    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 5.0 "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
   // A screen reader names each input, and Tab walks leg by leg, then to Solve.

@@ -21,8 +21,9 @@ const Legs first{{78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48}, {81, 86.9, 
 
 // Found with the solver: the three ground-velocity tips lie almost on one line, so the
 // iteration runs off to a huge circle that no longer fits the legs.
-const Legs nearlycollinear{
-    {110.7, 90, 222.1, 2500, 48}, {48.4, 90, 184.0, 2500, 48}, {58.3, 90, 110.7, 2500, 48}};
+// Mistyped legs: no wind and correction satisfy all three.
+const Legs nofit{
+    {60.9, 51, 98.9, 2500, 48}, {124.8, 72, 27.3, 2500, 48}, {64.7, 129, 152.1, 2500, 48}};
 
 // In calm air at sea level the tips lie on a circle of radius TAS. A 0.5 kt error on one leg
 // moves the radius by a third of it; a 1 deg track error moves it by nothing to first order.
@@ -76,7 +77,7 @@ TEST(SolutionQuality, StrongWind) {
 }
 
 TEST(SolutionQuality, LegsThatNoWindFitsHaveNotConverged) {
-  EXPECT_FALSE(quality(nearlycollinear).converged);
+  EXPECT_FALSE(quality(nofit).converged);
   EXPECT_FALSE(solutionquality(first.leg1, first.leg2, first.leg3, State(NAN, 0, 0)).converged);
   EXPECT_FALSE(solutionquality(first.leg1, first.leg2, first.leg3, State(10, -7, -4)).converged);
 }
