@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 #include "airspeed/airspeed.h"
+#include "atmosphere/atmosphere.h"
 #include "atmosphere/checkedmath.h"
 
 namespace vestrel {
@@ -23,7 +25,59 @@ double directionchange(const State& from, const State& to) {
 // Angle between two tracks, 0 to 180 deg.
 double trackangle(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
+// Tip of a leg's ground-velocity vector, kt east and north.
+std::array<double, 2> tip(const LegObservation& leg) {
+  const double phi = leg.track * pi / 180.0;
+  return {leg.groundspeed * std::sin(phi), leg.groundspeed * std::cos(phi)};
+}
+
+// Angle at corner a of the triangle a, b, c, deg.
+double cornerangle(const std::array<double, 2>& a, const std::array<double, 2>& b,
+                   const std::array<double, 2>& c) {
+  const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
+  return std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)) * 180 / pi;
+}
+
+double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
+
 }  // namespace
+
+bool plausiblecorrection(double c, double kias) {
+  // Written so that a not-a-number is implausible.
+  return std::fabs(c) <= implausiblecorrection && std::fabs(c) <= implausiblefraction * kias &&
+         kias + c > 0;
+}
+
+double tipangle(const LegObservation& leg1, const LegObservation& leg2,
+                const LegObservation& leg3) {
+  const auto a = tip(leg1), b = tip(leg2), c = tip(leg3);
+  const double sides[] = {distance(a, b), distance(b, c), distance(c, a)};
+  const double angles[] = {cornerangle(a, b, c), cornerangle(b, c, a), cornerangle(c, a, b)};
+  if (std::isnan(sides[0] + sides[1] + sides[2] + angles[0] + angles[1] + angles[2]))
+    return std::numeric_limits<double>::quiet_NaN();
+  // Two tips that coincide to rounding (the same leg typed twice) leave the circle free.
+  const double longest = *std::max_element(std::begin(sides), std::end(sides));
+  if (*std::min_element(std::begin(sides), std::end(sides)) <= 1e-9 * longest) return 180;
+  return *std::max_element(std::begin(angles), std::end(angles));
+}
+
+std::string solvefailurereason(const std::vector<LegObservation>& legs) {
+  for (std::size_t i = 0; i < legs.size(); ++i)
+    if (legs[i].tempF < -FtoR)
+      return "The outside air temperature of leg " + std::to_string(i + 1) +
+             " is below absolute zero: check its numbers";
+  for (std::size_t i = 0; i < legs.size(); ++i)
+    for (std::size_t j = i + 1; j < legs.size(); ++j)
+      if (legs[i].groundspeed == legs[j].groundspeed &&
+          std::remainder(legs[i].track - legs[j].track, 360.0) == 0)
+        return "Legs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+               " have the same track and ground speed: the wind cannot be solved";
+  if (std::all_of(legs.begin(), legs.end(), [](const LegObservation& l) { return l.kias == 0; }))
+    return "The indicated airspeed is 0 on every leg: the correction cannot be solved";
+  return "";
+}
 
 SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation& leg2,
                                 const LegObservation& leg3, const State& state) {
@@ -56,8 +110,10 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
   }
 
   q.converged = state.allFinite();
+  q.plausible = true;
   for (int leg = 0; leg < 3; ++leg) {
     const LegObservation& l = legs[leg];
+    if (!plausiblecorrection(state[2], l.kias)) q.plausible = false;
     q.tas[leg] = KCAStoKTAS(l.kias + state[2], l.pressAlt, l.tempF);
     const double residual = rsdcloverleaf(state[0], state[1], state[2], l.groundspeed, l.kias,
                                           l.track, l.pressAlt, l.tempF);
@@ -65,6 +121,7 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
     if (!(std::fabs(residual) < convergedresidual * q.tas[leg] * q.tas[leg])) q.converged = false;
   }
 
+  q.tipangle = tipangle(leg1, leg2, leg3);
   q.closestangle = std::numeric_limits<double>::infinity();
   for (int a = 0; a < 3; ++a)
     for (int b = a + 1; b < 3; ++b) {

@@ -19,9 +19,7 @@ SolutionQuality quality(const Legs& l) {
 
 const Legs first{{78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48}, {81, 86.9, 233, 2500, 48}};
 
-// Found with the solver: the three ground-velocity tips lie almost on one line, so the
-// iteration runs off to a huge circle that no longer fits the legs.
-// Mistyped legs: no wind and correction satisfy all three.
+// Mistyped legs, found with the solver: no wind and correction satisfy all three.
 const Legs nofit{
     {60.9, 51, 98.9, 2500, 48}, {124.8, 72, 27.3, 2500, 48}, {64.7, 129, 152.1, 2500, 48}};
 
@@ -94,6 +92,74 @@ TEST(SolutionQuality, AFailedNudgedSolveLeavesTheUncertaintyUnknown) {
   EXPECT_TRUE(std::isnan(q.windspeedsigma));
   EXPECT_TRUE(std::isnan(q.winddirectionsigma));
   EXPECT_TRUE(q.converged);
+}
+
+TEST(SolutionQuality, PlausibleCorrections) {
+  const struct {
+    double c, kias;
+    bool plausible;
+  } rows[] = {
+      {-4.3, 86.9, true},   {15, 200, true},     {-15, 100, true}, {15.01, 200, false},
+      {-13.1, 86.9, false}, {34.8, 86.9, false}, {0, 0, false},    {-60, 50, false},
+      {NAN, 86.9, false},   {2, NAN, false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(plausiblecorrection(r.c, r.kias), r.plausible) << r.c << " kt at " << r.kias;
+}
+
+TEST(SolutionQuality, TipAngle) {
+  const auto angle = [](double gs1, double tk1, double gs2, double tk2, double gs3, double tk3) {
+    return tipangle({gs1, 90, tk1, 0, 59}, {gs2, 90, tk2, 0, 59}, {gs3, 90, tk3, 0, 59});
+  };
+  EXPECT_NEAR(angle(100, 0, 100, 120, 100, 240), 60, 1e-9);
+  EXPECT_NEAR(angle(100, 0, 100, 30, 100, 60), 150, 1e-9);  // tracks 30 deg apart
+  EXPECT_NEAR(angle(100, 90, 0, 0, 100, 270), 180, 1e-9);   // tips on one line
+  EXPECT_EQ(angle(100, 90, 100, 450, 50, 0), 180);          // two tips coincide
+  EXPECT_TRUE(std::isnan(angle(NAN, 90, 100, 0, 50, 0)));
+  EXPECT_LT(quality(first).tipangle, flattips);
+}
+
+// A ground speed typed 198 for 98: the circle through the tips gives a correction no
+// instrument has, and the quality says so though the legs are satisfied.
+TEST(SolutionQuality, AMistypedGroundSpeedIsImplausible) {
+  Legs typo = first;
+  typo.leg2.groundspeed = 198;
+  const SolutionQuality q = quality(typo);
+  EXPECT_TRUE(q.converged);
+  EXPECT_FALSE(q.plausible);
+  EXPECT_TRUE(quality(first).plausible);
+}
+
+TEST(SolutionQuality, FailureReasons) {
+  const LegObservation a{78, 86.9, 3, 2500, 48}, b{98, 86.9, 117, 2500, 48},
+      c{81, 86.9, 233, 2500, 48};
+  LegObservation cold = b, samec = c, still = a;
+  cold.tempF = -500;
+  samec.groundspeed = a.groundspeed;
+  samec.track = a.track + 360;
+  still.kias = 0;
+  LegObservation still2 = b, still3 = c;
+  still2.kias = still3.kias = 0;
+  const struct {
+    const char* name;
+    std::vector<LegObservation> legs;
+    const char* reason;
+  } rows[] = {
+      {"below absolute zero",
+       {a, cold, c},
+       "The outside air temperature of leg 2 is below absolute zero: check its numbers"},
+      {"same track and ground speed",
+       {a, b, samec},
+       "Legs 1 and 3 have the same track and ground speed: the wind cannot be solved"},
+      {"fourth leg like the second",
+       {a, b, c, b},
+       "Legs 2 and 4 have the same track and ground speed: the wind cannot be solved"},
+      {"no indicated airspeed",
+       {still, still2, still3},
+       "The indicated airspeed is 0 on every leg: the correction cannot be solved"},
+      {"nothing known", {a, b, c}, ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(solvefailurereason(r.legs), r.reason) << r.name;
 }
 
 }  // namespace
