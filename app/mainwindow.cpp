@@ -1,19 +1,25 @@
 #include "mainwindow.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QUiLoader>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "airspeed/airspeed.h"
+#include "solver/fourlegs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 
@@ -23,8 +29,124 @@ constexpr char formfile[] = "UIvestrel.ui";
 constexpr char iconfile[] = "icon.png";
 constexpr char websitehost[] = "vestrel.example.org";
 
+constexpr int legcount = 4;  // the fourth is optional
+constexpr int quantitycount = 5;
+const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
+const char* const nouns[quantitycount] = {"indicated airspeed", "ground speed", "track",
+                                          "outside air temperature", "pressure altitude"};
+const char* const units[quantitycount] = {"kt", "kt", "deg", "F", "ft"};
+
+// A leg value as typed. A point and a comma are both the decimal point, whatever the
+// locale, and no digit-group separator is read: "98,5" is 98.5, never 985. A value outside
+// the form's range is kept and shown as invalid, never cut to the range, so the box always
+// holds what the pilot typed.
+class LegBox : public QDoubleSpinBox {
+ public:
+  using QDoubleSpinBox::QDoubleSpinBox;
+
+  // Takes the range the form gave as the valid one and lets the box itself hold any number
+  // of sensible size; the size hint stays that of the valid range.
+  void keeprange() {
+    low = minimum();
+    high = maximum();
+    hint = QDoubleSpinBox::sizeHint();
+    minimumhint = QDoubleSpinBox::minimumSizeHint();
+    setProperty("validminimum", low);  // for whoever looks the range up, tests included
+    setProperty("validmaximum", high);
+    setRange(-widest, widest);
+    // Typing changes the editor's text; a value set from outside only the box's own.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { showvalidity(); });
+    connect(this, &QDoubleSpinBox::textChanged, this, [this] { showvalidity(); });
+    showvalidity();
+  }
+
+  // The number in the box's text, if it holds one.
+  std::optional<double> number() const { return parse(cleantext(text())); }
+  bool inrange(double v) const { return v >= low && v <= high; }
+  double lowest() const { return low; }
+  double highest() const { return high; }
+
+  QValidator::State validate(QString& input, int&) const override {
+    const QString t = cleantext(input);
+    static const QRegularExpression partial(QStringLiteral("^[+-]?[.,]?$"));
+    if (partial.match(t).hasMatch()) return QValidator::Intermediate;
+    static const QRegularExpression shape(QStringLiteral("^[+-]?(\\d*)(?:[.,](\\d*))?$"));
+    const QRegularExpressionMatch m = shape.match(t);
+    if (!m.hasMatch() || m.captured(2).size() > decimals()) return QValidator::Invalid;
+    const std::optional<double> v = parse(t);
+    if (!v || std::fabs(*v) > widest) return QValidator::Invalid;
+    return QValidator::Acceptable;
+  }
+  double valueFromText(const QString& input) const override {
+    return parse(cleantext(input)).value_or(value());
+  }
+  QString textFromValue(double v) const override {
+    // Shown with the locale's decimal point and never with group separators; both read back.
+    return locale().toString(v, 'f', decimals()).remove(locale().groupSeparator());
+  }
+  void fixup(QString&) const override {}  // an unfinished number stays as typed, not reverted
+
+  // The arrows step within the valid range, round it when the box wraps (a track).
+  void stepBy(int steps) override {
+    const double from = number().value_or(value());
+    double to = from + steps * singleStep();
+    if (wrapping() && high > low)
+      to = low + std::fmod(std::fmod(to - low, high - low) + (high - low), high - low);
+    else
+      to = std::clamp(to, low, high);
+    setValue(to);
+    selectAll();
+  }
+  StepEnabled stepEnabled() const override {
+    if (isReadOnly()) return StepNone;
+    if (wrapping()) return StepUpEnabled | StepDownEnabled;
+    const double v = number().value_or(value());
+    StepEnabled e = StepNone;
+    if (v < high) e |= StepUpEnabled;
+    if (v > low) e |= StepDownEnabled;
+    return e;
+  }
+  QLineEdit* edit() const { return lineEdit(); }
+  QSize sizeHint() const override { return hint.isValid() ? hint : QDoubleSpinBox::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    return minimumhint.isValid() ? minimumhint : QDoubleSpinBox::minimumSizeHint();
+  }
+
+ private:
+  static constexpr double widest = 1e9;  // beyond any leg value; keeps the digits printable
+
+  QString cleantext(QString t) const {
+    if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
+    if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
+    return t.trimmed();
+  }
+  static std::optional<double> parse(QString t) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+[.,]?\\d*|[.,]\\d+)$"));
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+  }
+  void showvalidity() {
+    const std::optional<double> v = number();
+    const bool valid = v && inrange(*v);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, valid ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    setPalette(p);
+    setToolTip(
+        valid ? QString()
+              : QStringLiteral("Allowed: %1 to %2").arg(textFromValue(low), textFromValue(high)));
+    setProperty("invalid", !valid);
+  }
+
+  double low = 0, high = 0;
+  QSize hint, minimumhint;
+};
+
 // Builds the form's top-level main window as the given window itself, so that the form's
-// central widget, menu bar and status bar become that window's own.
+// central widget, menu bar and status bar become that window's own; makes every leg value
+// box a LegBox.
 class IntoWindowLoader : public QUiLoader {
  public:
   explicit IntoWindowLoader(QMainWindow* window) : window(window) {}
@@ -35,6 +157,13 @@ class IntoWindowLoader : public QUiLoader {
       window = nullptr;
       top->setObjectName(name);
       return top;
+    }
+    if ((className == QLatin1String("QDoubleSpinBox") || className == QLatin1String("QSpinBox")) &&
+        name.startsWith(QLatin1String("box"))) {
+      auto* box = new LegBox(parent);
+      box->setObjectName(name);
+      if (className == QLatin1String("QSpinBox")) box->setDecimals(0);  // whole numbers
+      return box;
     }
     return QUiLoader::createWidget(className, parent, name);
   }
@@ -65,41 +194,114 @@ Kind* formwidget(QMainWindow* window, const char* name, const char* kind) {
   throw wrongkind(widget, kind);
 }
 
-// A leg value may sit in a whole-number or a decimal spin box; both read as a double.
-QAbstractSpinBox* numberbox(QMainWindow* window, const QString& name) {
+// A leg value box: whole-number and decimal spin boxes of the form are both made LegBoxes.
+QDoubleSpinBox* numberbox(QMainWindow* window, const QString& name) {
   QWidget* widget = namedwidget(window, name);
-  if (qobject_cast<QDoubleSpinBox*>(widget) || qobject_cast<QSpinBox*>(widget))
-    return static_cast<QAbstractSpinBox*>(widget);
+  if (auto* box = dynamic_cast<LegBox*>(widget)) return box;
   throw wrongkind(widget, "numeric spin box");
 }
 
-double valueof(const QAbstractSpinBox* box) {
-  if (const auto* decimal = qobject_cast<const QDoubleSpinBox*>(box)) return decimal->value();
-  return static_cast<const QSpinBox*>(box)->value();
+LegBox* legbox(QDoubleSpinBox* box) { return static_cast<LegBox*>(box); }
+
+QString boxname(int leg, int q) {
+  return QStringLiteral("Leg %1 %2").arg(leg + 1).arg(QLatin1String(nouns[q]));
 }
 
-constexpr double closetracks = 30;  // deg: legs closer than this make a weak geometry
-constexpr double strongwind = 0.8;  // wind over true airspeed beyond which to distrust
+std::string signedtext(double v, int decimals) {
+  return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
+}
 
-// One line of true airspeeds, then the spread that GPS resolution alone gives, or in its
-// place the plainest warning that applies.
-std::string detailstext(const vestrel::SolutionQuality& q) {
+std::string implausibletext(double c) {
+  return "A correction of " + signedtext(c, 1) + " kt is implausible: check the numbers";
+}
+
+std::string tastext(const std::vector<double>& tas) {
+  std::string text = "True airspeeds ";
+  for (std::size_t i = 0; i < tas.size(); ++i)
+    text += (i > 0 ? " / " : "") + vestrel::fixedtext(tas[i], 0, 1);
+  return text + " kt.";
+}
+
+std::string closetext(int a, int b, double angle) {
+  return "Legs " + std::to_string(a) + " and " + std::to_string(b) + " are only " +
+         vestrel::fixedtext(angle, 0, 0) + " deg apart: fly tracks further apart";
+}
+
+std::string windtext(double ratio) {
+  return "The wind is " + vestrel::fixedtext(100 * ratio, 0, 0) +
+         "% of the true airspeed: fly faster or in calmer air";
+}
+
+// The true airspeeds, then the warnings that apply, the one that matters most first, or in
+// their place the spread that GPS resolution alone gives.
+std::string detailstext(const vestrel::SolutionQuality& q, double c) {
   using vestrel::fixedtext;
-  std::string text = "True airspeeds " + fixedtext(q.tas[0], 0, 1) + " / " +
-                     fixedtext(q.tas[1], 0, 1) + " / " + fixedtext(q.tas[2], 0, 1) + " kt.\n";
-  if (!q.converged) return text + "The legs do not agree with one wind: check the numbers";
-  if (q.closestangle < closetracks)
-    return text + "Legs " + std::to_string(q.closestlegs[0]) + " and " +
-           std::to_string(q.closestlegs[1]) + " are only " + fixedtext(q.closestangle, 0, 0) +
-           " deg apart: fly tracks further apart";
-  if (q.windratio > strongwind)
-    return text + "The wind is " + fixedtext(100 * q.windratio, 0, 0) +
-           "% of the true airspeed: fly faster or in calmer air";
-  if (std::isnan(q.csigma)) return text + "The spread from GPS resolution could not be worked out.";
+  std::vector<std::string> warnings;
+  const bool flat = !(q.tipangle <= vestrel::flattips);
+  if (!q.plausible && !std::isnan(c)) warnings.push_back(implausibletext(c));
+  if (flat)
+    warnings.push_back(
+        "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
+        "ground speeds and tracks");
+  if (!q.converged) warnings.push_back("The legs do not agree with one wind: check the numbers");
+  if (q.closestangle < vestrel::closetracks)
+    warnings.push_back(closetext(q.closestlegs[0], q.closestlegs[1], q.closestangle));
+  // A wind from a circle that does not fit says nothing about the air.
+  if (q.windratio > vestrel::strongwind && q.plausible && !flat)
+    warnings.push_back(windtext(q.windratio));
+  std::string text = tastext({q.tas.begin(), q.tas.end()});
+  for (const std::string& w : warnings) text += "\n" + w;
+  if (!warnings.empty()) return text;
+  if (std::isnan(q.csigma))
+    return text + "\nThe spread from GPS resolution could not be worked out.";
   // Beyond half a turn a direction spread says only that the direction is unknown.
-  return text + "From GPS resolution alone: correction +/-" + fixedtext(q.csigma, 0, 1) +
+  return text + "\nFrom GPS resolution alone: correction +/-" + fixedtext(q.csigma, 0, 1) +
          " kt, wind +/-" + fixedtext(q.windspeedsigma, 0, 1) + " kt from +/-" +
          fixedtext(std::min(q.winddirectionsigma, 180.0), 0, 0) + " deg.";
+}
+
+// Four legs: the true airspeeds at the mean correction, the suspect leg or the failed
+// combinations, the warnings, and the spread of the four combinations.
+std::string fourlegdetails(const std::vector<vestrel::LegObservation>& legs,
+                           const vestrel::FourLegSolution& s) {
+  using vestrel::fixedtext;
+  const vestrel::State& mean = s.mean;
+  std::vector<double> tas;
+  double slowest = INFINITY;
+  bool plausible = true;
+  for (const auto& l : legs) {
+    tas.push_back(vestrel::KCAStoKTAS(l.kias + mean[2], l.pressAlt, l.tempF));
+    slowest = std::min(slowest, tas.back());
+    if (!vestrel::plausiblecorrection(mean[2], l.kias)) plausible = false;
+  }
+  std::vector<std::string> lines;
+  if (s.suspectleg != 0)
+    lines.push_back("Leg " + std::to_string(s.suspectleg) +
+                    " does not fit the other three: check its numbers");
+  for (int k = 0; k < 4 && s.suspectleg == 0; ++k)
+    if (!s.solved[k]) {
+      const auto& n = vestrel::FourLegSolution::legsof[k];
+      lines.push_back("Legs " + std::to_string(n[0]) + ", " + std::to_string(n[1]) + " and " +
+                      std::to_string(n[2]) + " could not be solved together: check their numbers");
+    }
+  if (!plausible && !std::isnan(mean[2])) lines.push_back(implausibletext(mean[2]));
+  double closest = INFINITY;
+  int closea = 0, closeb = 0;
+  for (int a = 0; a < 4; ++a)
+    for (int b = a + 1; b < 4; ++b) {
+      const double angle = std::fabs(std::remainder(legs[a].track - legs[b].track, 360.0));
+      if (angle < closest) closest = angle, closea = a + 1, closeb = b + 1;
+    }
+  if (closest < vestrel::closetracks) lines.push_back(closetext(closea, closeb, closest));
+  const double ratio = std::hypot(mean[0], mean[1]) / slowest;
+  if (ratio > vestrel::strongwind && plausible) lines.push_back(windtext(ratio));
+  if (s.suspectleg == 0 && s.solvedcount >= 2)
+    lines.push_back("Four legs: c " + signedtext(mean[2], 1) + " +/- " + fixedtext(s.csd, 0, 1) +
+                    " kt, true airspeed " + fixedtext(s.tasmean, 0, 1) + " +/- " +
+                    fixedtext(s.tassd, 0, 1) + " kt");
+  std::string text = tastext(tas);
+  for (const std::string& l : lines) text += "\n" + l;
+  return text;
 }
 
 }  // namespace
@@ -113,15 +315,17 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   if (top == nullptr) throw formerror("cannot load: " + loader.errorString().toStdString());
   if (top != this) setCentralWidget(top);  // a form for a plain widget fills the window
 
-  const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
-  for (int leg = 0; leg < 3; ++leg)
-    for (int q = 0; q < 5; ++q)
+  useleg4 = findChild<QCheckBox*>(QStringLiteral("useleg4"));
+  const int legs = useleg4 != nullptr ? 4 : 3;  // without its switch a fourth leg is ignored
+  for (int leg = 0; leg < legs; ++leg)
+    for (int q = 0; q < quantitycount; ++q)
       boxes[leg][q] = numberbox(this, QStringLiteral("box%1%2").arg(quantities[q]).arg(leg + 1));
   solvebutton = formwidget<QPushButton>(this, "solvebutton", "QPushButton");
   advertise = formwidget<QLabel>(this, "advertise", "QLabel");
   wind_output = formwidget<QLabel>(this, "wind_output", "QLabel");
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
+  freshpalette = wind_output->palette();
 
   setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
@@ -131,43 +335,104 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   advertise->setOpenExternalLinks(true);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
-  // Return or Enter in any input presses the button, so the solve still starts from it.
-  for (const auto& leg : boxes)
-    for (QAbstractSpinBox* box : leg)
-      if (auto* edit = box->findChild<QLineEdit*>())
-        connect(edit, &QLineEdit::returnPressed, solvebutton,
-                [this] { solvebutton->animateClick(); });
+  for (int leg = 0; leg < legs; ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      LegBox* box = legbox(boxes[leg][q]);
+      box->keeprange();
+      // Every Return or Enter solves with what is typed, however quickly they follow.
+      connect(box->edit(), &QLineEdit::returnPressed, this, &MainWindow::solveit);
+      connect(box->edit(), &QLineEdit::textChanged, this, [this] { showstale(true); });
+      connect(box, &QDoubleSpinBox::textChanged, this, [this] { showstale(true); });
+    }
+  if (useleg4 != nullptr) {
+    const auto enableleg4 = [this](bool on) {
+      for (QDoubleSpinBox* box : boxes[3]) box->setEnabled(on);
+    };
+    enableleg4(useleg4->isChecked());
+    connect(useleg4, &QCheckBox::toggled, this, enableleg4);
+    connect(useleg4, &QCheckBox::toggled, this, [this] { showstale(true); });
+  }
+}
+
+bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }
+
+void MainWindow::showstale(bool stale) {
+  QPalette p = freshpalette;
+  if (stale)
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+      p.setColor(group, QPalette::WindowText,
+                 freshpalette.color(QPalette::Disabled, QPalette::WindowText));
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr) label->setPalette(p);
 }
 
 void MainWindow::solveit() {
-  std::array<vestrel::LegObservation, 3> legs{};
-  vestrel::State state;
+  const int legcount = fourlegs() ? 4 : 3;
+  // Each box's pending text counts, and a box that holds no number or one outside its range
+  // refuses the solve: a result is never made from numbers other than those shown.
+  double v[4][quantitycount];  // per leg: ias, gs, track, temperature, altitude
+  for (int leg = 0; leg < legcount; ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      LegBox* box = legbox(boxes[leg][q]);
+      const std::optional<double> typed = box->number();
+      std::string refusal;
+      if (!typed)
+        refusal = boxname(leg, q).toStdString() + " holds no number: type one to solve";
+      else if (!box->inrange(*typed))
+        refusal = boxname(leg, q).toStdString() + " " + box->cleanText().toStdString() + " " +
+                  units[q] + " is outside " + box->textFromValue(box->lowest()).toStdString() +
+                  " to " + box->textFromValue(box->highest()).toStdString() + " " + units[q] +
+                  ": correct it to solve";
+      if (!refusal.empty()) {
+        showstale(true);
+        QLabel* where = details_output != nullptr ? details_output : cal_output;
+        where->setText(QString::fromStdString(refusal));
+        where->setPalette(freshpalette);
+        return;
+      }
+      box->interpretText();
+      v[leg][q] = *typed;
+    }
+
+  std::vector<vestrel::LegObservation> legs;
+  for (int leg = 0; leg < legcount; ++leg)
+    legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]});
+  std::string details;
   try {
-    double v[3][5];  // per leg: ias, gs, track, temperature, altitude
-    for (int leg = 0; leg < 3; ++leg)
-      for (int q = 0; q < 5; ++q) v[leg][q] = valueof(boxes[leg][q]);
-    for (int leg = 0; leg < 3; ++leg)
-      legs[leg] = {v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]};
-    state = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
-    const double meanalt = (v[0][4] + v[1][4] + v[2][4]) / 3.0;
-    const double meanias = (v[0][0] + v[1][0] + v[2][0]) / 3.0;
+    vestrel::State state;
+    double altsum = 0, iassum = 0;  // summed leg 1 first
+    for (int leg = 0; leg < legcount; ++leg) altsum += v[leg][4], iassum += v[leg][0];
+    if (legcount == 4) {
+      const vestrel::FourLegSolution s = vestrel::solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
+      if (s.solvedcount == 0) throw std::runtime_error(s.failure[0]);
+      state = s.mean;
+      details = fourlegdetails(legs, s);
+    } else {
+      state = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
+    }
+    const double meanalt = altsum / legcount;
+    const double meanias = iassum / legcount;
     const auto [windtext, caltext] = vestrel::solvestateToWindCorrection(state);
     wind_output->setText(QString::fromStdString("Wind @ " + vestrel::fixedtext(meanalt, 4, 0) +
                                                 " ft: " + windtext + " "));
     cal_output->setText(QString::fromStdString(
         "Calibration @ " + vestrel::fixedtext(meanias, 3, 0) + " kts: " + caltext + " "));
+    showstale(false);
+    if (legcount == 3) {
+      // The result already stands: a failure here only leaves the details empty.
+      try {
+        details = detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state), state[2]);
+      } catch (const std::exception&) {
+        details.clear();
+      }
+    }
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
     std::cout << "Solver Error" << std::endl;  // flushed, so a parent process sees it at once
-    if (details_output != nullptr) details_output->clear();
-    return;
+    showstale(true);                           // the kept wind line belongs to earlier inputs
+    cal_output->setPalette(freshpalette);
+    if (details_output != nullptr) details_output->setPalette(freshpalette);
+    details = vestrel::solvefailurereason(legs);
   }
-  if (details_output == nullptr) return;
-  // The result already stands: a failure here only leaves the details empty.
-  try {
-    details_output->setText(QString::fromStdString(
-        detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state))));
-  } catch (const std::exception&) {
-    details_output->clear();
-  }
+  if (details_output != nullptr) details_output->setText(QString::fromStdString(details));
 }

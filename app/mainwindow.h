@@ -1,11 +1,14 @@
 // The one window: built from the form "UIvestrel.ui" in the working directory, it reads
-// the fifteen leg values, solves, and shows the wind and calibration lines.
+// the fifteen leg values (twenty with the optional fourth leg), solves, and shows the wind
+// and calibration lines with how far to trust them.
 #pragma once
 
 #include <QMainWindow>
+#include <QPalette>
 #include <array>
 
-class QAbstractSpinBox;
+class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 
@@ -21,11 +24,17 @@ class MainWindow : public QMainWindow {
   void solveit();
 
  private:
-  // Per leg, in reading order: indicated airspeed, ground speed, track, temperature, altitude.
-  std::array<std::array<QAbstractSpinBox*, 5>, 3> boxes{};
+  void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
+  bool fourlegs() const;       // the fourth leg is in the form and switched on
+
+  // Per leg, in reading order: indicated airspeed, ground speed, track, temperature,
+  // altitude. Leg 4 is optional: null boxes when the form has no fourth leg.
+  std::array<std::array<QDoubleSpinBox*, 5>, 4> boxes{};
+  QCheckBox* useleg4 = nullptr;  // optional
   QPushButton* solvebutton = nullptr;
   QLabel* advertise = nullptr;
   QLabel* wind_output = nullptr;
   QLabel* cal_output = nullptr;
   QLabel* details_output = nullptr;  // optional: how far to trust the result
+  QPalette freshpalette;             // of the result labels as the form gives them
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -70,6 +71,18 @@ class MainWindowTest : public QObject {
       for (int q = 0; q < 5; ++q)
         widget<QDoubleSpinBox>(QStringLiteral("box%1%2").arg(quantities[q]).arg(leg + 1))
             ->setValue(legs[leg][q]);
+  }
+  // Replaces the box's text as typed from the keyboard, without leaving the box.
+  void typeinto(QDoubleSpinBox* box, const QString& typed) {
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+  }
+  bool isstale(const char* label) {
+    const QPalette p = widget<QLabel>(label)->palette();
+    return p.color(QPalette::Active, QPalette::WindowText) ==
+           p.color(QPalette::Disabled, QPalette::WindowText);
   }
   QByteArray press() {
     return capturestdout(
@@ -195,8 +208,22 @@ class MainWindowTest : public QObject {
     close[1][2] = 13;
     QTest::newRow("tracks close together")
         << close
-        << "True airspeeds 286.4 / 286.4 / 286.4 kt.\nLegs 1 and 2 are only 10 deg apart: fly "
-           "tracks further apart";
+        << "True airspeeds 286.4 / 286.4 / 286.4 kt.\nA correction of +190.2 kt is implausible: "
+           "check the numbers\nLegs 1 and 2 are only 10 deg apart: fly tracks further apart";
+    Legs typo = firstexample(2500);
+    typo[1][1] = 198;  // 98 typed with a 1 before it
+    QTest::newRow("ground speed mistyped")
+        << typo
+        << "True airspeeds 127.1 / 127.1 / 127.1 kt.\nA correction of +35.9 kt is implausible: "
+           "check the numbers";
+    // The tips lie almost on one line: the circle through them is huge, and so is c.
+    QTest::newRow("tips nearly on a line")
+        << Legs{{{90, 110.7, 222.1, 48, 2500},
+                 {90, 48.4, 184.0, 48, 2500},
+                 {90, 58.3, 110.7, 48, 2500}}}
+        << "True airspeeds 2458208.6 / 2458208.6 / 2458208.6 kt.\nA correction of -2452649.8 kt is "
+           "implausible: check the numbers\nThe ground-velocity tips lie nearly on a line, so no "
+           "circle fits them well: check the ground speeds and tracks";
     // Wind 85 kt from 200 at 100 kt true, on headings 0, 120 and 240.
     QTest::newRow("strong wind") << Legs{{{100, 182.2, 9.2, 59, 0},
                                           {100, 119.5, 75.5, 59, 0},
@@ -224,12 +251,16 @@ class MainWindowTest : public QObject {
       QCOMPARE(text("details_output"), details);
   }
 
-  void failureclearsthedetails() {
+  void failuresaywhy() {
     press();
     QVERIFY(!text("details_output").isEmpty());
-    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    Legs legs = firstexample(2500);
+    legs[2] = legs[0];
+    setlegs(legs);
     QCOMPARE(press(), QByteArray("Solver Error\n"));
-    QCOMPARE(text("details_output"), QString());
+    QCOMPARE(text("details_output"),
+             QStringLiteral(
+                 "Legs 1 and 3 have the same track and ground speed: the wind cannot be solved"));
   }
 
   // A form of its own without the details label gives the two lines exactly as before.
@@ -262,13 +293,10 @@ class MainWindowTest : public QObject {
   void returninaninputsolves() {
     QFETCH(QString, box);
     QFETCH(int, key);
-    auto* button = widget<QPushButton>("solvebutton");
-    QSignalSpy presses(button, &QPushButton::pressed);
     auto* edit = widget<QDoubleSpinBox>(box)->findChild<QLineEdit*>();
     QVERIFY(edit != nullptr);
     const QByteArray out = capturestdout([edit, key] { QTest::keyClick(edit, Qt::Key(key)); });
     QCOMPARE(out, QByteArray());
-    QCOMPARE(presses.count(), 1);
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
@@ -293,7 +321,7 @@ class MainWindowTest : public QObject {
     auto* spinbox = widget<QDoubleSpinBox>(box);
     const double initial = spinbox->value();
     const QString windbefore = text("wind_output");
-    spinbox->setValue(maximum ? spinbox->maximum() : spinbox->minimum());
+    spinbox->setValue(spinbox->property(maximum ? "validmaximum" : "validminimum").toDouble());
     const QByteArray out = press();
     const QString wind = text("wind_output");
     const QString calibration = text("cal_output");
@@ -324,7 +352,8 @@ class MainWindowTest : public QObject {
                  QStringLiteral("Leg %1 %2").arg(leg).arg(nouns[q]));
         expected << name;
       }
-    expected << QStringLiteral("solvebutton");
+    // The fourth leg's switch; its boxes stay out of the way until it is on.
+    expected << QStringLiteral("useleg4") << QStringLiteral("solvebutton");
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -340,6 +369,184 @@ class MainWindowTest : public QObject {
       QTest::keyClick(focused, Qt::Key_Tab);
     }
     QCOMPARE(chain, expected);
+  }
+
+  // Switched off, a fourth leg changes nothing, whatever its boxes hold.
+  void fourthlegoff() {
+    press();
+    const QString wind = text("wind_output"), calibration = text("cal_output"),
+                  details = text("details_output");
+    for (const char* q : {"IAS", "GS", "Trk", "T", "Alt"})
+      QVERIFY(!widget<QDoubleSpinBox>(QStringLiteral("box%1%2").arg(q).arg(4))->isEnabled());
+    widget<QDoubleSpinBox>("boxGS4")->setValue(0);
+    widget<QDoubleSpinBox>("boxIAS4")->setValue(500);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    QVERIFY(widget<QDoubleSpinBox>("boxGS4")->isEnabled());
+  }
+
+  void fourthleg_data() {
+    QTest::addColumn<int>("mistypedleg");  // 0: none; else its ground speed is 100 kt too high
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("calibration");
+    QTest::addColumn<QString>("firstdetail");
+    QTest::newRow("four legs that fit")
+        << 0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+        << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+        << "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
+    QTest::newRow("leg 2 mistyped") << 2 << ""
+                                    << ""
+                                    << "Leg 2 does not fit the other three: check its numbers";
+    QTest::newRow("leg 4 mistyped") << 4 << ""
+                                    << ""
+                                    << "Leg 4 does not fit the other three: check its numbers";
+  }
+  // The form's fourth leg was flown with the first worked example: the mean of the four
+  // combinations reads as the three legs did, with their spread beneath; a ground speed
+  // mistyped by 100 kt is pinned on its leg.
+  void fourthleg() {
+    QFETCH(int, mistypedleg);
+    QFETCH(QString, wind);
+    QFETCH(QString, calibration);
+    QFETCH(QString, firstdetail);
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    if (mistypedleg != 0) {
+      auto* box = widget<QDoubleSpinBox>(QStringLiteral("boxGS%1").arg(mistypedleg));
+      box->setValue(box->value() + 100);
+    }
+    QCOMPARE(press(), QByteArray());
+    if (!wind.isEmpty()) {
+      QCOMPARE(text("wind_output"), wind);
+      QCOMPARE(text("cal_output"), calibration);
+    }
+    const QStringList details = text("details_output").split('\n');
+    QVERIFY2(details.first().startsWith(QStringLiteral("True airspeeds ")) &&
+                 details.first().count(QStringLiteral(" / ")) == 3,
+             qPrintable(details.first()));
+    QCOMPARE(details.value(1), firstdetail);
+  }
+
+  void typednumbers_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma in English") << "en_US"
+                                      << "98,5" << 98.5;
+    QTest::newRow("point in English") << "en_US"
+                                      << "98.5" << 98.5;
+    QTest::newRow("point in German") << "de_DE"
+                                     << "90.5" << 90.5;
+    QTest::newRow("comma in German") << "de_DE"
+                                     << "90,5" << 90.5;
+    QTest::newRow("no fraction") << "de_DE"
+                                 << "97" << 97.0;
+  }
+  // A point and a comma are both the decimal point in every locale; the solve takes what
+  // is typed, exactly as if the box had been set to it.
+  void typednumbers() {
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(double, value);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(locale));
+    window = std::make_unique<MainWindow>();
+    QLocale::setDefault(previous);
+    auto* box = widget<QDoubleSpinBox>("boxGS2");
+    typeinto(box, typed);
+    QCOMPARE(
+        capturestdout([box] { QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Return); }),
+        QByteArray());
+    QCOMPARE(box->value(), value);
+    const QString calibration = text("cal_output");
+    window = std::make_unique<MainWindow>();
+    widget<QDoubleSpinBox>("boxGS2")->setValue(value);
+    press();
+    QCOMPARE(calibration, text("cal_output"));
+  }
+
+  // 65000 ft typed into a box that takes up to 60000 stays as typed, is shown invalid, and
+  // the solve refuses, naming the box, instead of solving other numbers.
+  void outofrangeisrefused() {
+    press();
+    const QString wind = text("wind_output"), calibration = text("cal_output");
+    auto* box = widget<QDoubleSpinBox>("boxAlt1");
+    typeinto(box, QStringLiteral("65000"));
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), QStringLiteral("65000"));
+    QVERIFY(box->property("invalid").toBool());
+    QCOMPARE(box->toolTip(), QStringLiteral("Allowed: -2000 to 60000"));
+    QCOMPARE(
+        capturestdout([box] { QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Return); }),
+        QByteArray());
+    QCOMPARE(
+        text("details_output"),
+        QStringLiteral(
+            "Leg 1 pressure altitude 65000 ft is outside -2000 to 60000 ft: correct it to solve"));
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+    QVERIFY(isstale("cal_output"));
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), QStringLiteral("65000"));
+    typeinto(box, QStringLiteral("6500"));
+    QVERIFY(!box->property("invalid").toBool());
+    QCOMPARE(press(), QByteArray());
+    QVERIFY(!isstale("cal_output"));
+    QCOMPARE(box->value(), 6500.0);
+  }
+
+  // Alt+S with a box emptied and its old value still behind it: refused, not solved with
+  // the old value.
+  void shortcutwithanemptiedbox() {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    press();
+    auto* box = widget<QDoubleSpinBox>("boxGS2");
+    typeinto(box, QString());
+    QCOMPARE(box->value(), 98.0);
+    QCOMPARE(capturestdout([this] { QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier); }),
+             QByteArray());
+    QCOMPARE(text("details_output"),
+             QStringLiteral("Leg 2 ground speed holds no number: type one to solve"));
+    QVERIFY(isstale("wind_output"));
+  }
+
+  // Two Returns in quick succession with a change between them: the second result is that
+  // of the changed number.
+  void quickreturnseachsolve() {
+    auto* box = widget<QDoubleSpinBox>("boxGS2");
+    auto* edit = box->findChild<QLineEdit*>();
+    capturestdout([&] {
+      typeinto(box, QStringLiteral("98"));
+      QTest::keyClick(edit, Qt::Key_Return);
+      typeinto(box, QStringLiteral("97"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const QString calibration = text("cal_output");
+    window = std::make_unique<MainWindow>();
+    widget<QDoubleSpinBox>("boxGS2")->setValue(97);
+    press();
+    QCOMPARE(calibration, text("cal_output"));
+  }
+
+  // After a solve, an edit greys the result as belonging to earlier inputs until the next
+  // solve; after a failure the kept wind line is grey beside the fresh "Solver Error.".
+  void resultgreysafteranedit() {
+    press();
+    for (const char* label : {"wind_output", "cal_output", "details_output"})
+      QVERIFY(!isstale(label));
+    widget<QDoubleSpinBox>("boxTrk3")->setValue(234);
+    for (const char* label : {"wind_output", "cal_output", "details_output"})
+      QVERIFY(isstale(label));
+    press();
+    for (const char* label : {"wind_output", "cal_output", "details_output"})
+      QVERIFY(!isstale(label));
+    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    press();
+    QVERIFY(isstale("wind_output"));
+    QVERIFY(!isstale("cal_output"));
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  307 deg at 12.6 knots "));
   }
 };
 
