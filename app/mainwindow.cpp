@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QIcon>
@@ -8,6 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QUiLoader>
 #include <algorithm>
@@ -314,6 +319,15 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   QWidget* top = loader.load(&form);
   if (top == nullptr) throw formerror("cannot load: " + loader.errorString().toStdString());
   if (top != this) setCentralWidget(top);  // a form for a plain widget fills the window
+  // At a large scale on a small screen the whole form stays reachable by scrolling.
+  if (QWidget* content = takeCentralWidget()) {
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    setCentralWidget(scroll);
+  }
+  if (const QScreen* where = screen()) resize(size().boundedTo(where->availableGeometry().size()));
 
   useleg4 = findChild<QCheckBox*>(QStringLiteral("useleg4"));
   const int legs = useleg4 != nullptr ? 4 : 3;  // without its switch a fourth leg is ignored
@@ -325,7 +339,14 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   wind_output = formwidget<QLabel>(this, "wind_output", "QLabel");
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
+  copybutton = findChild<QPushButton*>(QStringLiteral("copybutton"));
   freshpalette = wind_output->palette();
+  // The result is reached by Tab and selected from the keyboard, to be read or copied.
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr) {
+      label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+      label->setFocusPolicy(Qt::StrongFocus);
+    }
 
   setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
@@ -335,6 +356,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   advertise->setOpenExternalLinks(true);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
+  solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
+  if (copybutton != nullptr) connect(copybutton, &QPushButton::clicked, this, &MainWindow::copyit);
+  connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C), this),
+          &QShortcut::activated, this, &MainWindow::copyit);
+  connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
+          &QMainWindow::close);
   for (int leg = 0; leg < legs; ++leg)
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = legbox(boxes[leg][q]);
@@ -354,9 +381,27 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   }
 }
 
+void MainWindow::copyit() {
+  const int legcount = fourlegs() ? 4 : 3;
+  QString text = windowTitle() + QLatin1Char('\n');
+  for (int leg = 0; leg < legcount; ++leg) {
+    text += QStringLiteral("Leg %1:").arg(leg + 1);
+    for (int q = 0; q < quantitycount; ++q)
+      text += QStringLiteral("%1 %2 %3 %4")
+                  .arg(q == 0 ? QString() : QStringLiteral(","), QLatin1String(nouns[q]),
+                       legbox(boxes[leg][q])->cleanText(), QLatin1String(units[q]));
+    text += QLatin1Char('\n');
+  }
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr && !label->text().isEmpty()) text += label->text() + QLatin1Char('\n');
+  if (stale) text += QStringLiteral("(The result above was solved from earlier inputs.)\n");
+  QApplication::clipboard()->setText(text);
+}
+
 bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }
 
-void MainWindow::showstale(bool stale) {
+void MainWindow::showstale(bool now) {
+  stale = now;
   QPalette p = freshpalette;
   if (stale)
     for (const auto group : {QPalette::Active, QPalette::Inactive})

@@ -22,6 +22,9 @@ class MainWindow : public QMainWindow {
 
  public slots:
   void solveit();
+  // Puts the inputs with their units, the two result lines and the details on the
+  // clipboard as plain text, for a logbook or an e-mail.
+  void copyit();
 
  private:
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
@@ -32,9 +35,11 @@ class MainWindow : public QMainWindow {
   std::array<std::array<QDoubleSpinBox*, 5>, 4> boxes{};
   QCheckBox* useleg4 = nullptr;  // optional
   QPushButton* solvebutton = nullptr;
+  QPushButton* copybutton = nullptr;  // optional
   QLabel* advertise = nullptr;
   QLabel* wind_output = nullptr;
   QLabel* cal_output = nullptr;
   QLabel* details_output = nullptr;  // optional: how far to trust the result
   QPalette freshpalette;             // of the result labels as the form gives them
+  bool stale = false;                // the result belongs to earlier inputs
 };

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -339,11 +340,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
-  // A screen reader names each input, and Tab walks leg by leg, then to Solve.
+  // A screen reader names each input with its unit, and Tab walks leg by leg, then to
+  // Solve, the result and the link.
   void inputsarenamedandtabbedlegbyleg() {
     const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
-    const char* const nouns[] = {"indicated airspeed", "ground speed", "track",
-                                 "outside air temperature", "pressure altitude"};
+    const char* const nouns[] = {
+        "indicated airspeed in knots", "ground speed in knots", "track in degrees",
+        "outside air temperature in degrees Fahrenheit", "pressure altitude in feet"};
     QStringList expected;
     for (int leg = 1; leg <= 3; ++leg)
       for (int q = 0; q < 5; ++q) {
@@ -353,7 +356,10 @@ class MainWindowTest : public QObject {
         expected << name;
       }
     // The fourth leg's switch; its boxes stay out of the way until it is on.
-    expected << QStringLiteral("useleg4") << QStringLiteral("solvebutton");
+    expected << QStringLiteral("useleg4") << QStringLiteral("solvebutton")
+             << QStringLiteral("wind_output") << QStringLiteral("cal_output")
+             << QStringLiteral("details_output") << QStringLiteral("copybutton")
+             << QStringLiteral("advertise");
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -547,6 +553,75 @@ class MainWindowTest : public QObject {
     QVERIFY(isstale("wind_output"));
     QVERIFY(!isstale("cal_output"));
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  307 deg at 12.6 knots "));
+  }
+
+  // Return or Enter on the focused Solve button solves, as Space does.
+  void returnonthebuttonsolves_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void returnonthebuttonsolves() {
+    QFETCH(int, key);
+    auto* button = widget<QPushButton>("solvebutton");
+    button->setFocus();
+    QCOMPARE(capturestdout([button, key] { QTest::keyClick(button, Qt::Key(key)); }), QByteArray());
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+  }
+
+  // Copy (and Ctrl+Shift+C) puts every input with its unit and both lines on the clipboard.
+  void copy() {
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    press();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(widget<QPushButton>("copybutton"), Qt::LeftButton);
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(
+        copied.section('\n', 0, 5),
+        QStringLiteral(
+            "Vestrel Airspeed Calibration\n"
+            "Leg 1: indicated airspeed 86.9 kt, ground speed 78.0 kt, track 3.0 deg, outside "
+            "air temperature 48.0 F, pressure altitude 2500 ft\n"
+            "Leg 2: indicated airspeed 86.9 kt, ground speed 98.0 kt, track 117.0 deg, outside "
+            "air temperature 48.0 F, pressure altitude 2500 ft\n"
+            "Leg 3: indicated airspeed 86.9 kt, ground speed 81.0 kt, track 233.0 deg, outside "
+            "air temperature 48.0 F, pressure altitude 2500 ft\n"
+            "Leg 4: indicated airspeed 86.9 kt, ground speed 73.0 kt, track 299.0 deg, outside "
+            "air temperature 48.0 F, pressure altitude 2500 ft\n"
+            "Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(copied.section('\n', 6), text("cal_output") + "\n" + text("details_output") + "\n");
+    // The shortcut does the same, and says when the result is older than the inputs.
+    widget<QDoubleSpinBox>("boxGS1")->setValue(79);
+    QApplication::clipboard()->clear();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY2(QApplication::clipboard()->text().endsWith(
+                 "\n(The result above was solved from earlier inputs.)\n"),
+             qPrintable(QApplication::clipboard()->text()));
+  }
+
+  // A form of its own without the copy button and the fourth leg solves as before.
+  void formwithoutcopyandleg4() {
+    QTemporaryDir other;
+    QDomDocument form;
+    form.setContent(projectform());
+    for (const char* name :
+         {"copybutton", "useleg4", "boxIAS4", "boxGS4", "boxTrk4", "boxT4", "boxAlt4"})
+      removewidget(form, QLatin1String(name));
+    QFile changed(other.filePath(QStringLiteral("UIvestrel.ui")));
+    QVERIFY(changed.open(QFile::WriteOnly));
+    changed.write(form.toByteArray());
+    changed.close();
+    QVERIFY(QDir::setCurrent(other.path()));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("copybutton")) == nullptr);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 };
 

@@ -12,6 +12,18 @@ inline QByteArray projectform() {
   return file.readAll();
 }
 
+// Takes the widget of the given object name, with its layout item, out of the form.
+inline void removewidget(QDomDocument& form, const QString& name) {
+  const QDomNodeList widgets = form.elementsByTagName(QStringLiteral("widget"));
+  for (int i = 0; i < widgets.size(); ++i) {
+    QDomElement widget = widgets.at(i).toElement();
+    if (widget.attribute(QStringLiteral("name")) != name) continue;
+    QDomNode item = widget.parentNode();
+    item.parentNode().removeChild(item);
+    return;
+  }
+}
+
 // The project's form with the widget of the given object name removed, or changed to
 // another class when newclass is given.
 inline QByteArray formwith(const QString& name, const QString& newclass = QString()) {
