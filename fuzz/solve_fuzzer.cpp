@@ -15,6 +15,7 @@
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
 #include "atmosphere/checkedmath.h"
+#include "solver/fourlegs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 
@@ -129,6 +130,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         figures(value);
     });
   });
+  // Four legs, the fourth read from the forward model's fields: failures of a combination
+  // are reported in the result, never thrown; the leg named is one of the four or none.
+  const vestrel::LegObservation fourth{f[forward], f[forward + 1], f[forward + 2], f[forward + 3],
+                                       f[forward + 4]};
+  guarded("solvefourlegs", [&] {
+    const vestrel::FourLegSolution s =
+        vestrel::solvefourlegs(leg(f, 0), leg(f, 1), leg(f, 2), fourth);
+    require(s.suspectleg >= 0 && s.suspectleg <= 4, "suspect leg out of range",
+            std::to_string(s.suspectleg));
+    texts(s.mean);
+    for (const double value : {s.csd, s.tasmean, s.tassd}) figures(value);
+  });
+  require(vestrel::solvefailurereason({leg(f, 0), leg(f, 1), leg(f, 2), fourth}).size() < 200,
+          "failure reason too long", "");
+  figures(vestrel::tipangle(leg(f, 0), leg(f, 1), leg(f, 2)));
+  vestrel::plausiblecorrection(f[start + 2], f[legs + 1]);
   figures((f[legs + 1] + f[legs + 6] + f[legs + 11]) / 3.0);  // mean indicated airspeed
   figures((f[legs + 3] + f[legs + 8] + f[legs + 13]) / 3.0);  // mean pressure altitude
 
