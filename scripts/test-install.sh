@@ -69,6 +69,8 @@ cat >"$tmp/expected" <<EOF
 ./share/applications/vestrel.desktop
 ./share/icons/hicolor/256x256/apps/vestrel.png
 ./share/vestrel/UIvestrel.ui
+./share/vestrel/docs/groundvelocity.png
+./share/vestrel/docs/help.html
 ./share/vestrel/icon.png
 EOF
 
