@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -40,8 +41,13 @@ long stop(pid_t child) {
   return usage.ru_maxrss;
 }
 
+struct CloseDisplay {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
 Run watch(char* program[]) {
-  Display* display = XOpenDisplay(nullptr);
+  const std::unique_ptr<Display, CloseDisplay> connection(XOpenDisplay(nullptr));
+  Display* const display = connection.get();
   if (display == nullptr) throw std::runtime_error("cannot open the display");
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);  // watching before the program starts
@@ -56,7 +62,7 @@ Run watch(char* program[]) {
     _exit(127);
   }
 
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  pollfd events{ConnectionNumber(display), POLLIN, 0};
   while (true) {
     while (XPending(display) > 0) {
       XEvent event;
@@ -64,7 +70,6 @@ Run watch(char* program[]) {
       if (event.type != MapNotify || event.xmap.override_redirect) continue;
       const Clock::time_point mapped = Clock::now();
       usleep(std::chrono::duration_cast<std::chrono::microseconds>(settle).count());
-      XCloseDisplay(display);
       const long maxrss = stop(child);
       return {std::chrono::duration_cast<std::chrono::microseconds>(mapped - start).count(),
               maxrss};
@@ -76,7 +81,7 @@ Run watch(char* program[]) {
       stop(child);
       throw std::runtime_error(std::string(program[0]) + " showed no window in time");
     }
-    poll(&connection, 1, 10);
+    poll(&events, 1, 10);
   }
 }
 
