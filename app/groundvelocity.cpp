@@ -28,9 +28,10 @@ constexpr double vectorwidth = 1.0 / 10;
 constexpr double ringwidth = 1.0 / 12;
 constexpr double axiswidth = 1.0 / 16;
 
-constexpr double onetas = 0.05;  // kt: true airspeeds closer than this draw as one circle
-constexpr double arcspan = 40;   // deg each side of a tip: the arc of a leg's own airspeed
-constexpr int arcsamples = 64;   // even, so that the middle point is the tip
+constexpr double onetas = 0.05;    // kt: true airspeeds closer than this draw as one circle
+constexpr double arcspan = 40;     // deg each side of a tip: the arc of a leg's own airspeed
+constexpr int arcsamples = 64;     // even, so that the middle point is the tip
+constexpr double leastextent = 1;  // kt: a figure of all zeros still gets a sensible scale
 
 // The ground velocity of a leg, kt (east, north).
 QPointF tip(const GroundVelocityLeg& leg) {
@@ -177,8 +178,8 @@ QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF&
   const QRectF figure = area.adjusted((pad + labelroom) * u, (pad + captionlines + labelroom) * u,
                                       -(pad + labelroom) * u, -(pad + 1 + labelroom) * u);
   const QRectF box = figurebounds(p);
-  const double width = std::max(box.width(), 1e-9);
-  const double height = std::max(box.height(), 1e-9);
+  const double width = std::max(box.width(), leastextent);
+  const double height = std::max(box.height(), leastextent);
   const double scale = std::max(std::min(figure.width() / width, figure.height() / height), 1e-300);
   QTransform t;
   t.translate(figure.center().x(), figure.center().y());
