@@ -3,7 +3,8 @@
 # installs it into a scratch prefix, checks the program, its form and icon, the theme icon
 # and the menu entry, and starts the program the way the menu does: in the entry's Path=
 # (the data folder, where it reads its form and icon), with its Exec=. Then builds the
-# .deb and checks that it depends on the Qt 5 runtime and holds the same files under /usr.
+# .deb and checks that it depends on the Qt 5 runtime, holds the same files under /usr and
+# carries the licence as its machine-readable copyright file.
 # Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
 #
 # Optional, because it changes the system: as root, with CI set or with --system, it also
@@ -11,6 +12,7 @@
 # and removes the package again (a vestrel installed beforehand is removed too).
 set -eu
 cd "$(dirname "$0")/.."
+export LC_ALL=C  # one sort order for the file lists
 
 fail() {
   echo "test-install: $*" >&2
@@ -63,12 +65,25 @@ validentry() {
   [ -z "$remarks" ] || fail "$1: $remarks"
 }
 
+# A machine-readable Debian copyright file with the holder and the terms of LICENSE.
+validcopyright() {
+  head -n 1 "$1" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$1 is not a machine-readable copyright file"
+  grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE)" "$1" || fail "$1: not the holder of LICENSE"
+  awk 'terms && /^ / { line = substr($0, 2); print (line == "." ? "" : line); next }
+       { terms = 0 } $0 == "License: Expat" { terms = 1 }' "$1" >"$tmp/terms"
+  tail -n +5 LICENSE | diff - "$tmp/terms" >&2 || fail "$1: not the terms of LICENSE"
+}
+
 # Every file an install holds, relative to its prefix: nothing missing, nothing extra.
 cat >"$tmp/expected" <<EOF
 ./bin/vestrel
 ./share/applications/vestrel.desktop
+./share/doc/vestrel/copyright
 ./share/icons/hicolor/256x256/apps/vestrel.png
 ./share/vestrel/UIvestrel.ui
+./share/vestrel/docs/groundvelocity.png
+./share/vestrel/docs/help.html
 ./share/vestrel/icon.png
 EOF
 
@@ -84,6 +99,7 @@ validentry "$entry"
 [ "$(key Path "$entry")" = "$tmp/prefix/share/vestrel" ] || fail "Path= is not the data folder"
 [ "$(key Exec "$entry")" = "$tmp/prefix/bin/vestrel" ] || fail "Exec= is not the program"
 starts "$entry" || fail "the installed program did not start from its menu entry"
+validcopyright "$tmp/prefix/share/doc/vestrel/copyright"
 
 echo "test-install: building the Debian package"
 rm -f build-pkg/vestrel_*.deb
@@ -95,10 +111,19 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for p in libqt5core5a libqt5gui5 libqt5widgets5; do
   echo "$depends" | grep -Eq "(^|, )$p( |,|$)" || fail "Depends lacks $p: $depends"
 done
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+case $maintainer in
+  "Vestrel developers <"*@*">") ;;
+  *) fail "Maintainer is not the Vestrel developers with an address: $maintainer" ;;
+esac
+case $maintainer in *example.org* | *example.com*) fail "Maintainer is a placeholder: $maintainer" ;; esac
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "the package names a homepage, but there is no web site"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./usr/", "./", $6); print $6 }' | sort |
   diff "$tmp/expected" - >&2 || fail "the package does not hold exactly the expected files under /usr"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/vestrel.desktop >"$tmp/deb.desktop"
 validentry "$tmp/deb.desktop"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vestrel/copyright >"$tmp/deb.copyright"
+validcopyright "$tmp/deb.copyright"
 [ "$(key Path "$tmp/deb.desktop")" = /usr/share/vestrel ] || fail "packaged Path= is not /usr/share/vestrel"
 [ "$(key Exec "$tmp/deb.desktop")" = /usr/bin/vestrel ] || fail "packaged Exec= is not /usr/bin/vestrel"
 

@@ -1,0 +1,304 @@
+#include "groundvelocity.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "airspeed/airspeed.h"
+#include "atmosphere/checkedmath.h"
+
+namespace vestrel {
+
+namespace {
+
+// Sizes in font line heights, so that the picture grows with the font and the screen.
+constexpr double pad = 0.5;            // between the area's edge and the caption or the scale
+constexpr double labelroom = 1.5;      // around the figure, for the leg labels
+constexpr double axisoverhang = 0.4;   // axes run this far past the figure
+constexpr double tipradius = 0.3;      // the ring around each tip
+constexpr double labeldistance = 0.8;  // from the ring out to the centre of a leg's label
+constexpr double headlength = 0.6;     // arrowheads
+constexpr double headwidth = 0.35;
+constexpr double circlewidth = 1.0 / 6;  // the circle: the figure's main line
+constexpr double vectorwidth = 1.0 / 10;
+constexpr double ringwidth = 1.0 / 12;
+constexpr double axiswidth = 1.0 / 16;
+
+constexpr double onetas = 0.05;    // kt: true airspeeds closer than this draw as one circle
+constexpr double arcspan = 40;     // deg each side of a tip: the arc of a leg's own airspeed
+constexpr int arcsamples = 64;     // even, so that the middle point is the tip
+constexpr double leastextent = 1;  // kt: a figure of all zeros still gets a sensible scale
+
+// The ground velocity of a leg, kt (east, north).
+QPointF tip(const GroundVelocityLeg& leg) {
+  const double phi = leg.track * pi / 180.0;
+  return {leg.groundspeed * std::sin(phi), leg.groundspeed * std::cos(phi)};
+}
+
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
+
+// One circle when the legs' true airspeeds print alike; otherwise an arc per leg.
+bool onecircle(const GroundVelocityPicture& p) {
+  const auto [low, high] = std::minmax_element(
+      p.legs.begin(), p.legs.end(),
+      [](const GroundVelocityLeg& a, const GroundVelocityLeg& b) { return a.tas < b.tas; });
+  return high->tas - low->tas < onetas;
+}
+
+double meantas(const GroundVelocityPicture& p) {
+  double sum = 0;
+  for (const GroundVelocityLeg& leg : p.legs) sum += std::fabs(leg.tas);
+  return sum / p.legs.size();
+}
+
+// A leg's own arc: radius its true airspeed around the wind's tip, centred on its tip.
+QPolygonF arc(QPointF wind, const GroundVelocityLeg& leg) {
+  const QPointF at = tip(leg);
+  const double middle = std::atan2(at.y() - wind.y(), at.x() - wind.x());
+  const double r = std::fabs(leg.tas);
+  QPolygonF points;
+  for (int i = 0; i <= arcsamples; ++i) {
+    const double a = middle + (2.0 * i / arcsamples - 1) * arcspan * pi / 180;
+    points << wind + QPointF(r * std::cos(a), r * std::sin(a));
+  }
+  return points;
+}
+
+// Everything the figure draws in knots: origin, tips, wind and circle or arcs.
+QRectF figurebounds(const GroundVelocityPicture& p) {
+  const QPointF wind(p.wx, p.wy);
+  QRectF box(wind, wind);
+  const auto take = [&box](QPointF q) {
+    box.setLeft(std::min(box.left(), q.x()));
+    box.setRight(std::max(box.right(), q.x()));
+    box.setTop(std::min(box.top(), q.y()));
+    box.setBottom(std::max(box.bottom(), q.y()));
+  };
+  take({0, 0});
+  if (onecircle(p)) {
+    const double r = meantas(p);
+    take(wind - QPointF(r, r));
+    take(wind + QPointF(r, r));
+  }
+  for (const GroundVelocityLeg& leg : p.legs) {
+    take(tip(leg));
+    if (!onecircle(p))
+      for (QPointF q : arc(wind, leg)) take(q);
+  }
+  return box;  // top is the least north here: y grows north
+}
+
+// Legs to draw, every number finite, and a figure whose extent is finite too.
+bool drawable(const GroundVelocityPicture& p) {
+  if (p.legs.empty() || !std::isfinite(p.wx) || !std::isfinite(p.wy)) return false;
+  for (const GroundVelocityLeg& leg : p.legs)
+    if (!std::isfinite(leg.groundspeed) || !std::isfinite(leg.track) || !std::isfinite(leg.tas))
+      return false;
+  const QRectF box = figurebounds(p);
+  return std::isfinite(box.width()) && std::isfinite(box.height());
+}
+
+double lineheight(const QFont& font, const QPaintDevice* device) {
+  return QFontMetricsF(font, device).height();
+}
+
+// The largest of 1, 2, 5 times a power of ten not above most, with its decimals.
+std::pair<double, int> scalelength(double most) {
+  const double decade = std::floor(std::log10(most));
+  double step = std::pow(10.0, decade);
+  for (double factor : {5.0, 2.0}) {
+    if (factor * step <= most) {
+      step *= factor;
+      break;
+    }
+  }
+  return {step, decade < 0 ? static_cast<int>(-decade) : 0};
+}
+
+// A line from one point to another with a filled head at the second, in the painter's units.
+void arrow(QPainter& painter, QPointF from, QPointF to, double head, double width) {
+  const QPointF d = to - from;
+  const double len = length(d);
+  if (len <= head) {
+    painter.drawLine(from, to);
+    return;
+  }
+  const QPointF along = d / len;
+  const QPointF across(-along.y(), along.x());
+  const QPointF base = to - along * head;
+  painter.drawLine(from, to - along * (head / 2));
+  painter.drawPolygon(QPolygonF({to, base + across * (width / 2), base - across * (width / 2)}));
+}
+
+void centredtext(QPainter& painter, QPointF centre, double u, const QString& text) {
+  const QRectF box(centre - QPointF(4 * u, u), centre + QPointF(4 * u, u));
+  painter.drawText(box, Qt::AlignCenter, text);
+}
+
+}  // namespace
+
+GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& legs,
+                                            const State& state) {
+  GroundVelocityPicture p;
+  p.wx = state[0];
+  p.wy = state[1];
+  for (const LegObservation& leg : legs)
+    p.legs.push_back(
+        {leg.groundspeed, leg.track, KCAStoKTAS(leg.kias + state[2], leg.pressAlt, leg.tempF)});
+  return p;
+}
+
+QStringList groundvelocitycaption(const GroundVelocityPicture& p) {
+  if (!drawable(p)) return {};
+  // The wind text of the window's wind line, without its padding.
+  const std::string wind = solvestateToWindCorrection(State(p.wx, p.wy, 0)).first;
+  QString tas;
+  if (onecircle(p)) {
+    tas = QStringLiteral("True airspeed %1 kt")
+              .arg(QString::fromStdString(fixedtext(meantas(p), 0, 1)));
+  } else {
+    QStringList each;
+    for (const GroundVelocityLeg& leg : p.legs)
+      each << QString::fromStdString(fixedtext(leg.tas, 0, 1));
+    tas = QStringLiteral("True airspeeds %1 kt").arg(each.join(QStringLiteral(" / ")));
+  }
+  return {QStringLiteral("Wind from ") + QString::fromStdString(wind).simplified(), tas};
+}
+
+QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF& area,
+                                   const QFont& font, const QPaintDevice* device) {
+  if (!drawable(p)) return {};
+  const double u = lineheight(font, device);
+  const int captionlines = groundvelocitycaption(p).size();
+  // Caption lines above, the scale's line below, room for labels all round.
+  const QRectF figure = area.adjusted((pad + labelroom) * u, (pad + captionlines + labelroom) * u,
+                                      -(pad + labelroom) * u, -(pad + 1 + labelroom) * u);
+  const QRectF box = figurebounds(p);
+  const double width = std::max(box.width(), leastextent);
+  const double height = std::max(box.height(), leastextent);
+  const double scale = std::max(std::min(figure.width() / width, figure.height() / height), 1e-300);
+  QTransform t;
+  t.translate(figure.center().x(), figure.center().y());
+  t.scale(scale, -scale);  // north up
+  t.translate(-box.center().x(), -box.center().y());
+  return t;
+}
+
+void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelocityPicture& p,
+                         const QPalette& palette, const QFont& font) {
+  const QPalette::ColorGroup group = p.stale ? QPalette::Disabled : QPalette::Active;
+  const QColor textcolour = palette.color(group, QPalette::Text);
+  const QColor windcolour = palette.color(group, QPalette::Highlight);
+  const QColor axiscolour = palette.color(group, QPalette::Mid);
+
+  painter.save();
+  painter.setClipRect(area, Qt::IntersectClip);
+  painter.fillRect(area, palette.color(group, QPalette::Base));
+  if (!drawable(p)) {
+    painter.restore();
+    return;
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font);
+  const double u = lineheight(font, painter.device());
+  const QTransform t = groundvelocitytransform(p, area, font, painter.device());
+  const double perknot = t.m11();  // pixels per knot
+  const double k = u / perknot;    // one line height in knots
+  const QPointF origin(0, 0);
+  const QPointF wind(p.wx, p.wy);
+  const QRectF box = figurebounds(p);
+  const bool circle = onecircle(p);
+
+  // The figure, in knots.
+  painter.save();
+  painter.setTransform(t, true);
+  const auto pen = [&painter, k](const QColor& colour, double width) {
+    painter.setPen(QPen(colour, width * k, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(colour);
+  };
+  pen(axiscolour, axiswidth);
+  const double over = axisoverhang * k;
+  painter.drawLine(QPointF(box.left() - over, 0), QPointF(box.right() + over, 0));
+  painter.drawLine(QPointF(0, box.top() - over), QPointF(0, box.bottom() + over));
+
+  pen(windcolour, circlewidth);
+  painter.setBrush(Qt::NoBrush);
+  if (circle) {
+    const double r = meantas(p);
+    painter.drawEllipse(wind, r, r);
+  } else {
+    for (const GroundVelocityLeg& leg : p.legs) painter.drawPolyline(arc(wind, leg));
+  }
+
+  pen(textcolour, vectorwidth);
+  for (const GroundVelocityLeg& leg : p.legs) {
+    const QPointF at = tip(leg);
+    const double len = length(at);
+    if (len > tipradius * k)
+      arrow(painter, origin, at * (1 - tipradius * k / len), headlength * k, headwidth * k);
+  }
+  pen(textcolour, ringwidth);
+  painter.setBrush(Qt::NoBrush);
+  for (const GroundVelocityLeg& leg : p.legs)
+    painter.drawEllipse(tip(leg), tipradius * k, tipradius * k);
+  pen(windcolour, circlewidth);  // on top: the wind is the result
+  arrow(painter, origin, wind, headlength * k, headwidth * k);
+  painter.restore();
+
+  // Labels, texts, north arrow and scale, upright, in the area's coordinates.
+  painter.setPen(QPen(textcolour, vectorwidth * u, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  painter.setBrush(textcolour);
+  for (std::size_t i = 0; i < p.legs.size(); ++i) {
+    const QPointF at = tip(p.legs[i]);
+    // Outward from the circle's centre, or from the origin when the tip sits on it.
+    QPointF out = at - wind;
+    if (length(out) * perknot < 1) out = at;
+    if (length(out) * perknot < 1) out = QPointF(0, 1);
+    const QPointF centre = at + out / length(out) * ((tipradius + labeldistance) * k);
+    centredtext(painter, t.map(centre), u, QString::number(i + 1));
+  }
+  // North: an arrow up in the top right corner.
+  const double east = area.right() - (pad + 0.5) * u;
+  arrow(painter, QPointF(east, area.top() + (pad + 2.5) * u),
+        QPointF(east, area.top() + (pad + 1) * u), headlength * u, headwidth * u);
+  centredtext(painter, QPointF(east, area.top() + (pad + 0.5) * u), u, QStringLiteral("N"));
+
+  const QStringList caption = groundvelocitycaption(p);
+  for (int line = 0; line < caption.size(); ++line)
+    painter.drawText(
+        QRectF(area.left() + pad * u, area.top() + (pad + line) * u, area.width() - 2 * pad * u, u),
+        Qt::AlignLeft | Qt::AlignVCenter, caption[line]);
+
+  // Scale: about a quarter of the figure's width.
+  const double most = (area.width() - 2 * (pad + labelroom) * u) / 4 / perknot;
+  if (!(most > 0) || !std::isfinite(most)) {
+    painter.restore();
+    return;
+  }
+  const auto [knots, decimals] = scalelength(most);
+  const double y = area.bottom() - (pad + 0.5) * u;
+  const double x0 = area.left() + pad * u;
+  const double x1 = x0 + knots * perknot;
+  painter.drawLine(QPointF(x0, y), QPointF(x1, y));
+  painter.drawLine(QPointF(x0, y - 0.25 * u), QPointF(x0, y + 0.25 * u));
+  painter.drawLine(QPointF(x1, y - 0.25 * u), QPointF(x1, y + 0.25 * u));
+  painter.drawText(QRectF(x1 + 0.4 * u, y - 0.5 * u, area.right() - x1, u),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(fixedtext(knots, 0, decimals)) + QStringLiteral(" kt"));
+  painter.restore();
+}
+
+QImage groundvelocityimage(const GroundVelocityPicture& p, QSize size, const QPalette& palette,
+                           const QFont& font) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(palette.color(p.stale ? QPalette::Disabled : QPalette::Active, QPalette::Base));
+  QPainter painter(&image);
+  paintgroundvelocity(painter, QRectF(QPointF(0, 0), QSizeF(size)), p, palette, font);
+  return image;
+}
+
+}  // namespace vestrel

@@ -1,0 +1,62 @@
+// The three-leg method's diagram: the legs' ground velocities drawn from one origin, north
+// up, their tips lying on a circle of radius the true airspeed around the tip of the wind
+// vector. Speeds in knots, tracks in degrees clockwise from north; east is +x, north up.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPalette>
+#include <QRectF>
+#include <QSize>
+#include <QStringList>
+#include <QTransform>
+#include <vector>
+
+#include "solver/solver.h"
+
+class QPainter;
+class QPaintDevice;
+
+namespace vestrel {
+
+struct GroundVelocityLeg {
+  double groundspeed;  // GPS ground speed, kt
+  double track;        // GPS track, deg
+  double tas;          // true airspeed at the solved correction, kt
+};
+
+struct GroundVelocityPicture {
+  std::vector<GroundVelocityLeg> legs;  // 3 or 4; empty draws nothing (after a failure)
+  double wx = 0;                        // solved wind velocity, east, kt (where the air goes)
+  double wy = 0;                        // solved wind velocity, north, kt
+  bool stale = false;                   // the inputs changed since the solve: drawn greyed
+};
+
+// The picture of solved legs: each leg's true airspeed is KCAStoKTAS(kias + c) at its own
+// altitude and temperature. Failures of the conversion pass through.
+GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& legs,
+                                            const State& state);
+
+// The caption: the wind's from-direction and speed with the digits of the window's wind
+// line, then the true airspeed (one value, or each leg's when they differ). Empty when
+// there is nothing to draw.
+QStringList groundvelocitycaption(const GroundVelocityPicture& p);
+
+// Maps a point in knots (east, north) to the area's coordinates: one scale for both axes,
+// north up, fitted so that origin, tips and circle show inside the margins that the font's
+// lines need. The device (null: the screen) gives the font its size.
+QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF& area,
+                                   const QFont& font, const QPaintDevice* device = nullptr);
+
+// Paints the picture into area on the base colour: ground velocities in the text colour,
+// the wind and the circle in the highlight colour, axes in the mid colour, all from the
+// disabled group when stale. Line widths and labels follow the font.
+void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelocityPicture& p,
+                         const QPalette& palette, const QFont& font);
+
+// The picture painted into an image of the given size, in pixels.
+QImage groundvelocityimage(const GroundVelocityPicture& p, QSize size, const QPalette& palette,
+                           const QFont& font);
+
+}  // namespace vestrel

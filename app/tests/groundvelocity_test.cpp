@@ -1,0 +1,239 @@
+#include "groundvelocity.h"
+
+#include <QFontMetricsF>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "airspeed/airspeed.h"
+#include "atmosphere/checkedmath.h"
+
+using vestrel::GroundVelocityLeg;
+using vestrel::GroundVelocityPicture;
+using vestrel::LegObservation;
+
+Q_DECLARE_METATYPE(GroundVelocityPicture)
+Q_DECLARE_METATYPE(std::vector<LegObservation>)
+
+namespace {
+
+const QSize size(640, 640);
+
+// Every role the picture uses in a colour of its own, greyed ones apart from the others.
+QPalette testpalette() {
+  QPalette palette;
+  palette.setColor(QPalette::Active, QPalette::Base, QColor(255, 255, 255));
+  palette.setColor(QPalette::Active, QPalette::Text, QColor(0, 0, 0));
+  palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 255));
+  palette.setColor(QPalette::Active, QPalette::Mid, QColor(128, 128, 128));
+  palette.setColor(QPalette::Disabled, QPalette::Base, QColor(240, 240, 240));
+  palette.setColor(QPalette::Disabled, QPalette::Text, QColor(160, 160, 160));
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(150, 150, 200));
+  palette.setColor(QPalette::Disabled, QPalette::Mid, QColor(200, 200, 200));
+  return palette;
+}
+
+// A pixel size, so that the layout does not depend on the screen's resolution. Large
+// enough that the circle's line covers the whole pixel it passes through.
+QFont testfont() {
+  QFont font;
+  font.setPixelSize(20);
+  return font;
+}
+
+QPointF tip(double groundspeed, double track) {
+  const double phi = track * vestrel::pi / 180.0;
+  return {groundspeed * std::sin(phi), groundspeed * std::cos(phi)};
+}
+
+QRgb colourat(const QImage& image, QPointF point) {
+  const QPoint pixel(static_cast<int>(std::floor(point.x())),
+                     static_cast<int>(std::floor(point.y())));
+  if (!image.rect().contains(pixel)) return 0;  // transparent: no colour of the palette
+  return image.pixel(pixel);
+}
+
+// Solved from a zero start, each leg's true airspeed taken at the solved correction.
+GroundVelocityPicture solved(const std::vector<LegObservation>& legs) {
+  const vestrel::State s = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
+  GroundVelocityPicture p;
+  p.wx = s[0];
+  p.wy = s[1];
+  for (const LegObservation& leg : legs)
+    p.legs.push_back({leg.groundspeed, leg.track,
+                      vestrel::KCAStoKTAS(leg.kias + s[2], leg.pressAlt, leg.tempF)});
+  return p;
+}
+
+const std::vector<LegObservation> firstexample = {
+    {78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48}, {81, 86.9, 233, 2500, 48}};
+
+// The first worked example and a fourth leg flown at the same indicated airspeed on
+// heading 300 in the wind that the first three give.
+std::vector<LegObservation> fourlegs() {
+  std::vector<LegObservation> legs = firstexample;
+  const vestrel::State s = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
+  const double from = std::atan2(-s[0], -s[1]) * 180 / vestrel::pi;
+  const auto [gs, track] =
+      vestrel::gndspeedtrack(86.9 + s[2], 300, 2500, 48, from, std::hypot(s[0], s[1]));
+  legs.push_back({gs, 86.9, track, 2500, 48});
+  return legs;
+}
+
+// Legs at three altitudes, temperatures and airspeeds: three different true airspeeds.
+std::vector<LegObservation> unevenlegs() {
+  const double kcas[] = {110, 107, 105}, heading[] = {0, 120, 240};
+  const double altitude[] = {14500, 14600, 14200}, temperature[] = {0, 5, 2};
+  std::vector<LegObservation> legs;
+  for (int i = 0; i < 3; ++i) {
+    const auto [gs, track] =
+        vestrel::gndspeedtrack(kcas[i], heading[i], altitude[i], temperature[i], 165, 20);
+    legs.push_back({gs, kcas[i] - 5, track, altitude[i], temperature[i]});
+  }
+  return legs;
+}
+
+}  // namespace
+
+class GroundVelocityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tipsLieOnTheCircle_data() {
+    QTest::addColumn<std::vector<LegObservation>>("legs");
+    QTest::newRow("first worked example") << firstexample;
+    QTest::newRow("a fourth leg") << fourlegs();
+    QTest::newRow("three true airspeeds, an arc each") << unevenlegs();
+  }
+
+  // Positions from the solver at run time: the circle (or a leg's arc) of radius the true
+  // airspeed around the wind's tip passes through every tip, and not a tenth of it inside
+  // or outside; north is up, east right, and the whole figure shows.
+  void tipsLieOnTheCircle() {
+    QFETCH(std::vector<LegObservation>, legs);
+    const GroundVelocityPicture p = solved(legs);
+    const QFont font = testfont();
+    const QImage image = vestrel::groundvelocityimage(p, size, testpalette(), font);
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), font);
+    const QRgb circle = testpalette().color(QPalette::Active, QPalette::Highlight).rgb();
+
+    const QPointF origin = t.map(QPointF(0, 0));
+    QVERIFY(t.map(QPointF(0, 10)).y() < origin.y());
+    QCOMPARE(t.map(QPointF(0, 10)).x(), origin.x());
+    QVERIFY(t.map(QPointF(10, 0)).x() > origin.x());
+    QCOMPARE(t.map(QPointF(10, 0)).y(), origin.y());
+    QCOMPARE(t.m11(), -t.m22());  // one scale: the circle is round
+
+    const QPointF wind(p.wx, p.wy);
+    const double u = QFontMetricsF(font).height();
+    const QRectF inside = QRectF(QPointF(), size).adjusted(u, u, -u, -u);
+    QVERIFY(inside.contains(origin));
+    for (const GroundVelocityLeg& leg : p.legs) {
+      const QPointF at = tip(leg.groundspeed, leg.track);
+      const QPointF out = (at - wind) / std::hypot(at.x() - wind.x(), at.y() - wind.y());
+      const QString where = QStringLiteral("leg on track %1").arg(leg.track);
+      QVERIFY2(colourat(image, t.map(at)) == circle, qPrintable(where));
+      QVERIFY2(colourat(image, t.map(wind + out * (0.9 * leg.tas))) != circle, qPrintable(where));
+      QVERIFY2(colourat(image, t.map(wind + out * (1.1 * leg.tas))) != circle, qPrintable(where));
+      QVERIFY2(inside.contains(t.map(at)), qPrintable(where));
+      QVERIFY2(inside.contains(t.map(wind + out * leg.tas)), qPrintable(where));
+    }
+    // The circle is drawn whole when the airspeeds agree: its four extremes show.
+    if (legs.size() == 4)
+      for (QPointF side : {QPointF(1, 0), QPointF(0, 1), QPointF(-1, 0), QPointF(0, -1)})
+        QVERIFY(inside.contains(t.map(wind + side * p.legs[0].tas)));
+  }
+
+  void thePictureOfSolvedLegs() {
+    const std::vector<LegObservation> legs = unevenlegs();
+    const GroundVelocityPicture expected = solved(legs);
+    const vestrel::State s = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
+    const GroundVelocityPicture p = vestrel::groundvelocitypicture(legs, s);
+    QCOMPARE(p.wx, expected.wx);
+    QCOMPARE(p.wy, expected.wy);
+    QCOMPARE(p.stale, false);
+    QCOMPARE(p.legs.size(), std::size_t{3});
+    for (std::size_t i = 0; i < 3; ++i) {
+      QCOMPARE(p.legs[i].groundspeed, expected.legs[i].groundspeed);
+      QCOMPARE(p.legs[i].track, expected.legs[i].track);
+      QCOMPARE(p.legs[i].tas, expected.legs[i].tas);  // the same conversion of kias + c
+    }
+  }
+
+  void nothingToDraw_data() {
+    QTest::addColumn<GroundVelocityPicture>("picture");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    GroundVelocityPicture none;
+    none.wx = 3;
+    QTest::newRow("no legs, after a failure") << none;
+    QTest::newRow("not-a-number wind")
+        << GroundVelocityPicture{{{78, 3, 85}, {98, 117, 85}, {81, 233, 85}}, nan, 0, false};
+    QTest::newRow("infinite ground speed")
+        << GroundVelocityPicture{{{inf, 3, 85}, {98, 117, 85}, {81, 233, 85}}, 1, 2, false};
+    QTest::newRow("a figure wider than the largest double") << GroundVelocityPicture{
+        {{1e308, 3, 1.5e308}, {1e308, 117, 1.5e308}, {1e308, 233, 1.5e308}}, 1.5e308, 0, false};
+  }
+
+  void nothingToDraw() {
+    QFETCH(GroundVelocityPicture, picture);
+    const QImage image = vestrel::groundvelocityimage(picture, size, testpalette(), testfont());
+    const QRgb base = testpalette().color(QPalette::Active, QPalette::Base).rgb();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != base)
+          QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+    QVERIFY(vestrel::groundvelocitycaption(picture).isEmpty());
+  }
+
+  // A stale picture uses the disabled colours only.
+  void staleIsGreyed() {
+    GroundVelocityPicture p = solved(firstexample);
+    p.stale = true;
+    const QPalette palette = testpalette();
+    const QImage image = vestrel::groundvelocityimage(p, size, palette, testfont());
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), testfont());
+    QCOMPARE(colourat(image, QPointF(1, 1)),
+             palette.color(QPalette::Disabled, QPalette::Base).rgb());
+    for (const GroundVelocityLeg& leg : p.legs)
+      QCOMPARE(colourat(image, t.map(tip(leg.groundspeed, leg.track))),
+               palette.color(QPalette::Disabled, QPalette::Highlight).rgb());
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight}) {
+      const QRgb active = palette.color(QPalette::Active, role).rgb();
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixel(x, y) == active)
+            QFAIL(qPrintable(QStringLiteral("active colour at %1,%2").arg(x).arg(y)));
+    }
+  }
+
+  void caption_data() {
+    QTest::addColumn<GroundVelocityPicture>("picture");
+    QTest::addColumn<QStringList>("caption");
+    const auto legs = [](double tas1, double tas2, double tas3) {
+      return std::vector<GroundVelocityLeg>{{100, 0, tas1}, {100, 120, tas2}, {100, 240, tas3}};
+    };
+    QTest::newRow("from the north-east, padding dropped")
+        << GroundVelocityPicture{legs(85.25, 85.25, 85.25), -3, -4, false}
+        << QStringList{"Wind from 37 deg at 5.0 knots", "True airspeed 85.2 kt"};
+    QTest::newRow("due north, a negative zero east component")
+        << GroundVelocityPicture{legs(100, 100, 100), -0.0, -10, false}
+        << QStringList{"Wind from 0 deg at 10.0 knots", "True airspeed 100.0 kt"};
+    QTest::newRow("a hair west of north")
+        << GroundVelocityPicture{legs(100, 100.04, 100.04), 0.001, -10, false}
+        << QStringList{"Wind from 360 deg at 10.0 knots", "True airspeed 100.0 kt"};
+    QTest::newRow("true airspeeds that differ")
+        << GroundVelocityPicture{legs(100, 100.04, 100.2), 3, 4, false}
+        << QStringList{"Wind from 217 deg at 5.0 knots", "True airspeeds 100.0 / 100.0 / 100.2 kt"};
+  }
+
+  void caption() {
+    QFETCH(GroundVelocityPicture, picture);
+    QFETCH(QStringList, caption);
+    QCOMPARE(vestrel::groundvelocitycaption(picture), caption);
+  }
+};
+
+QTEST_MAIN(GroundVelocityTest)
+#include "groundvelocity_test.moc"
