@@ -261,11 +261,11 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
     const QPointF centre = at + out / length(out) * ((tipradius + labeldistance) * k);
     centredtext(painter, t.map(centre), u, QString::number(i + 1));
   }
-  // North: an arrow up in the top right corner.
+  // North: an arrow up in the bottom right corner, clear of the caption's long lines.
   const double east = area.right() - (pad + 0.5) * u;
-  arrow(painter, QPointF(east, area.top() + (pad + 2.5) * u),
-        QPointF(east, area.top() + (pad + 1) * u), headlength * u, headwidth * u);
-  centredtext(painter, QPointF(east, area.top() + (pad + 0.5) * u), u, QStringLiteral("N"));
+  const double base = area.bottom() - pad * u;
+  arrow(painter, QPointF(east, base), QPointF(east, base - 1.5 * u), headlength * u, headwidth * u);
+  centredtext(painter, QPointF(east, base - 2 * u), u, QStringLiteral("N"));
 
   const QStringList caption = groundvelocitycaption(p);
   for (int line = 0; line < caption.size(); ++line)

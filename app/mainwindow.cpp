@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "airspeed/airspeed.h"
+#include "groundvelocity.h"
 #include "solver/fourlegs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
@@ -149,6 +151,32 @@ class LegBox : public QDoubleSpinBox {
   QSize hint, minimumhint;
 };
 
+// The method's picture of the last result: ground velocities, wind and true-airspeed circle.
+class GroundVelocityView : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+  void setpicture(const vestrel::GroundVelocityPicture& p) {
+    picture = p;
+    setAccessibleDescription(vestrel::groundvelocitycaption(picture).join(QLatin1Char('\n')));
+    update();
+  }
+  void showstale(bool stale) {
+    if (picture.stale == stale) return;
+    picture.stale = stale;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    vestrel::paintgroundvelocity(painter, rect(), picture, palette(), font());
+  }
+
+ private:
+  vestrel::GroundVelocityPicture picture;
+};
+
 // Builds the form's top-level main window as the given window itself, so that the form's
 // central widget, menu bar and status bar become that window's own; makes every leg value
 // box a LegBox.
@@ -169,6 +197,11 @@ class IntoWindowLoader : public QUiLoader {
       box->setObjectName(name);
       if (className == QLatin1String("QSpinBox")) box->setDecimals(0);  // whole numbers
       return box;
+    }
+    if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view")) {
+      auto* view = new GroundVelocityView(parent);
+      view->setObjectName(name);
+      return view;
     }
     return QUiLoader::createWidget(className, parent, name);
   }
@@ -340,6 +373,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
   copybutton = findChild<QPushButton*>(QStringLiteral("copybutton"));
+  groundvelocity_view = findChild<GroundVelocityView*>(QStringLiteral("groundvelocity_view"));
   freshpalette = wind_output->palette();
   // The result is reached by Tab and selected from the keyboard, to be read or copied.
   for (QLabel* label : {wind_output, cal_output, details_output})
@@ -409,6 +443,8 @@ void MainWindow::showstale(bool now) {
                  freshpalette.color(QPalette::Disabled, QPalette::WindowText));
   for (QLabel* label : {wind_output, cal_output, details_output})
     if (label != nullptr) label->setPalette(p);
+  if (groundvelocity_view != nullptr)
+    static_cast<GroundVelocityView*>(groundvelocity_view)->showstale(stale);
 }
 
 void MainWindow::solveit() {
@@ -463,6 +499,16 @@ void MainWindow::solveit() {
     cal_output->setText(QString::fromStdString(
         "Calibration @ " + vestrel::fixedtext(meanias, 3, 0) + " kts: " + caltext + " "));
     showstale(false);
+    if (groundvelocity_view != nullptr) {
+      // The result already stands: a failure here only leaves the picture empty.
+      vestrel::GroundVelocityPicture picture;
+      try {
+        picture = vestrel::groundvelocitypicture(legs, state);
+      } catch (const std::exception&) {
+        picture = {};
+      }
+      static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture(picture);
+    }
     if (legcount == 3) {
       // The result already stands: a failure here only leaves the details empty.
       try {
@@ -478,6 +524,8 @@ void MainWindow::solveit() {
     cal_output->setPalette(freshpalette);
     if (details_output != nullptr) details_output->setPalette(freshpalette);
     details = vestrel::solvefailurereason(legs);
+    if (groundvelocity_view != nullptr)
+      static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
   }
   if (details_output != nullptr) details_output->setText(QString::fromStdString(details));
 }

@@ -39,7 +39,8 @@ class MainWindow : public QMainWindow {
   QLabel* advertise = nullptr;
   QLabel* wind_output = nullptr;
   QLabel* cal_output = nullptr;
-  QLabel* details_output = nullptr;  // optional: how far to trust the result
-  QPalette freshpalette;             // of the result labels as the form gives them
-  bool stale = false;                // the result belongs to earlier inputs
+  QLabel* details_output = nullptr;        // optional: how far to trust the result
+  QWidget* groundvelocity_view = nullptr;  // optional: the method's picture of the result
+  QPalette freshpalette;                   // of the result labels as the form gives them
+  bool stale = false;                      // the result belongs to earlier inputs
 };

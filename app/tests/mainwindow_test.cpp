@@ -623,6 +623,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("wind_output"), QStringLiteral("Wind @ 2500 ft:  306 deg at 12.6 knots "));
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
+
+  // The picture of the result: drawn after a solve, greyed after an edit, empty after a
+  // failure. (Where its lines fall is the painting's own test.)
+  void picturefollowstheresult() {
+    auto* view = widget<QWidget>("groundvelocity_view");
+    view->resize(240, 240);
+    const auto inked = [view] {
+      const QImage image = view->grab().toImage();
+      const QRgb background = image.pixel(0, 0);
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != background;
+      return count;
+    };
+    QCOMPARE(inked(), 0);
+    press();
+    QVERIFY(inked() > 500);
+    QVERIFY(view->accessibleDescription().startsWith(
+        QStringLiteral("Wind from 306 deg at 12.6 knots")));
+    const QImage fresh = view->grab().toImage();
+    widget<QDoubleSpinBox>("boxGS1")->setValue(79);
+    QVERIFY(view->grab().toImage() != fresh);
+    setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
+    QCOMPARE(press(), QByteArray("Solver Error\n"));
+    QCOMPARE(inked(), 0);
+  }
 };
 
 QTEST_MAIN(MainWindowTest)
