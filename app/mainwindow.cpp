@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QUiLoader>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -34,7 +38,8 @@ namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
 constexpr char iconfile[] = "icon.png";
-constexpr char websitehost[] = "vestrel.example.org";
+constexpr char websitehost[] = "vestrel.example.org";  // for the day the site exists
+constexpr char helpfile[] = "docs/help.html";          // beside the form
 
 constexpr int legcount = 4;  // the fourth is optional
 constexpr int quantitycount = 5;
@@ -345,6 +350,7 @@ std::string fourlegdetails(const std::vector<vestrel::LegObservation>& legs,
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
+  const QString datafolder = QDir::currentPath();  // where the form and its files are read
   QFile form(QString::fromLatin1(formfile));
   if (!form.open(QFile::ReadOnly))
     throw formerror("cannot read: " + form.errorString().toStdString());
@@ -384,10 +390,20 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
 
   setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
-  const QString site = QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost));
+  // The help page shipped beside the form, or the web site when it is missing.
+  const QFileInfo help(QDir(datafolder).filePath(QLatin1String(helpfile)));
+  const QUrl page =
+      help.isFile()
+          ? QUrl::fromLocalFile(help.absoluteFilePath())
+          : QUrl(QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost)));
+  const QString shown = page.isLocalFile() ? page.toLocalFile() : page.toString();
   advertise->setText(
-      QStringLiteral("Learn the theory and more at <a href=\"%1\">%1</a>").arg(site));
+      QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")
+          .arg(QString::fromLatin1(page.toEncoded()).toHtmlEscaped(), shown.toHtmlEscaped()));
   advertise->setOpenExternalLinks(true);
+  advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [page] { QDesktopServices::openUrl(page); });
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
   solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -54,7 +55,12 @@ Q_DECLARE_METATYPE(Legs)
 class MainWindowTest : public QObject {
   Q_OBJECT
 
+ public slots:
+  // Stands in for the desktop's browser.
+  void openurl(const QUrl& url) { opened << url; }
+
  private:
+  QList<QUrl> opened;
   QTemporaryDir folder;
   QString previousfolder;
   std::unique_ptr<MainWindow> window;
@@ -648,6 +654,41 @@ class MainWindowTest : public QObject {
     setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
     QCOMPARE(press(), QByteArray("Solver Error\n"));
     QCOMPARE(inked(), 0);
+  }
+
+  // With the help page shipped beside the form, the link names it and opens it, by Tab and
+  // Return as by F1.
+  void helppage() {
+    QTemporaryDir other;
+    for (const char* file : {"UIvestrel.ui", "icon.png"})
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, other.filePath(file)));
+    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("docs")));
+    QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/../docs/help.html"),
+                        other.filePath(QStringLiteral("docs/help.html"))));
+    QVERIFY(QDir::setCurrent(other.path()));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    const QString page = QDir(other.path()).filePath(QStringLiteral("docs/help.html"));
+    QCOMPARE(text("advertise"),
+             QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")
+                 .arg(QString::fromLatin1(QUrl::fromLocalFile(page).toEncoded()), page));
+
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openurl");
+    opened.clear();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* link = widget<QLabel>("advertise");
+    widget<QWidget>("copybutton")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Tab);  // from the label onto its link
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Return);
+    QCOMPARE(opened.size(), 1);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(page), QUrl::fromLocalFile(page)}));
   }
 };
 
