@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -510,6 +512,20 @@ TEST(Report, Csv) {
       "1,120,nan,nan,nan,nan,nan,nan,4550,nan,solver error\n"
       "5,130,-2.4350000000000001,0.050000000000000003,127.565,135,0,14.949999999999999,4500,-12.5,"
       "close tracks; strong wind\n");
+}
+
+}  // namespace
+}  // namespace vestrel
+
+namespace vestrel {
+namespace {
+
+// The README's example card is the example curve flown and written down as a pilot writes.
+TEST(ExampleCard, IsTheCurveFlownAndRounded) {
+  std::ifstream file(VESTREL_EXAMPLE_CARD, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), flowncard(exampleflight(), true));
 }
 
 }  // namespace
