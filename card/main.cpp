@@ -139,7 +139,10 @@ Options readoptions(int argc, char** argv) {
       }
       continue;
     }
-    if (arg == "--" && i + 1 < argc) arg = argv[++i];
+    if (arg == "--" && i + 1 < argc)
+      arg = argv[++i];  // what follows is the card, whatever its name
+    else if (arg.size() > 1 && arg[0] == '-')
+      throw usageerror("unknown option '" + arg + "'");
     if (!o.card.empty()) throw usageerror("one card at a time: '" + arg + "'");
     o.card = arg;
   }

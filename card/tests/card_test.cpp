@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,8 @@ struct BadCard {
   std::string card;
   std::string message;
 };
+
+void PrintTo(const BadCard& k, std::ostream* os) { *os << k.name; }  // for test names
 
 class ParseBadCard : public testing::TestWithParam<BadCard> {};
 
@@ -167,6 +170,8 @@ struct CurveCase {
   std::array<double, 3> fit;  // its coefficients
 };
 
+void PrintTo(const CurveCase& k, std::ostream* os) { *os << k.name; }  // for test names
+
 double straightcurve(double kias) { return 2.0 - 0.04 * kias; }
 
 class FlownCurve : public testing::TestWithParam<CurveCase> {};
@@ -255,6 +260,8 @@ struct PointCase {
   bool fitted;
   std::string note;
 };
+
+void PrintTo(const PointCase& k, std::ostream* os) { *os << k.name; }  // for test names
 
 class ReducePoint : public testing::TestWithParam<PointCase> {};
 
@@ -350,6 +357,10 @@ struct AltimeterCase {
   double kias, c, alt, dh;
 };
 
+void PrintTo(const AltimeterCase& k, std::ostream* os) {
+  *os << k.kias << " KIAS, c " << k.c << " kt, " << k.alt << " ft";
+}
+
 class Altimeter : public testing::TestWithParam<AltimeterCase> {};
 
 TEST_P(Altimeter, MatchesTheHandCalculation) {
@@ -404,6 +415,8 @@ struct FitCase {
   int points;
   std::string equation;
 };
+
+void PrintTo(const FitCase& k, std::ostream* os) { *os << k.name; }  // for test names
 
 class Fit : public testing::TestWithParam<FitCase> {};
 
