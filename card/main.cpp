@@ -26,6 +26,7 @@ constexpr int badinput = 2;  // a bad card or bad options: nothing written
 constexpr int cannotwrite = 1;
 constexpr int defaultwidth = 800, defaultheight = 500;  // px
 constexpr int leastwidth = 240, leastheight = 160;      // px: room for the axes and legend
+constexpr int largestside = 20000;                      // px
 
 constexpr char usage[] =
     "Usage: vestrel-card [--csv OUT.csv] [--plot OUT.svg|OUT.png] "
@@ -130,8 +131,8 @@ Options readoptions(int argc, char** argv) {
       if (arg == "--size") {
         char x = 0, rest = 0;
         if (std::sscanf(value.c_str(), "%d%c%d%c", &o.width, &x, &o.height, &rest) != 3 ||
-            x != 'x' || o.width < leastwidth || o.height < leastheight || o.width > 20000 ||
-            o.height > 20000)
+            x != 'x' || o.width < leastwidth || o.height < leastheight || o.width > largestside ||
+            o.height > largestside)
           throw usageerror("--size wants WIDTHxHEIGHT in px, at least " +
                            std::to_string(leastwidth) + "x" + std::to_string(leastheight) + ": '" +
                            value + "'");
@@ -194,6 +195,28 @@ void drawplot(QSaveFile& file, const Options& o, const std::vector<vestrel::Card
   }
 }
 
+// The CSV and the plot, as asked. Each file is written beside its place and renamed onto
+// it by commit(): both files in place, or (on a failure before the commits) neither.
+void writeoutputs(const Options& o, const std::vector<vestrel::CardRow>& rows,
+                  const vestrel::CorrectionFit& fit) {
+  std::optional<QSaveFile> csv, plot;
+  if (!o.csv.empty()) {
+    csv.emplace(QString::fromLocal8Bit(o.csv.c_str()));
+    openforwriting(*csv);
+    const std::string text = vestrel::cardcsv(rows);
+    if (csv->write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size()))
+      writefailure(*csv);
+  }
+  if (!o.plot.empty()) {
+    plot.emplace(QString::fromLocal8Bit(o.plot.c_str()));
+    openforwriting(*plot);
+    drawplot(*plot, o, rows, fit);
+  }
+  if (csv && !csv->commit()) writefailure(*csv);
+  if (plot && !plot->commit()) writefailure(*plot);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,24 +256,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    // Each file is written beside its place and renamed onto it by commit(): both
-    // files in place, or (on a failure before the commits) neither.
-    std::optional<QSaveFile> csv, plot;
-    if (!o.csv.empty()) {
-      csv.emplace(QString::fromLocal8Bit(o.csv.c_str()));
-      openforwriting(*csv);
-      const std::string text = vestrel::cardcsv(rows);
-      if (csv->write(text.data(), static_cast<qint64>(text.size())) !=
-          static_cast<qint64>(text.size()))
-        writefailure(*csv);
-    }
-    if (!o.plot.empty()) {
-      plot.emplace(QString::fromLocal8Bit(o.plot.c_str()));
-      openforwriting(*plot);
-      drawplot(*plot, o, rows, fit);
-    }
-    if (csv && !csv->commit()) writefailure(*csv);
-    if (plot && !plot->commit()) writefailure(*plot);
+    writeoutputs(o, rows, fit);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return cannotwrite;
