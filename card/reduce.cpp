@@ -38,7 +38,7 @@ double closestangle(const std::vector<LegObservation>& legs) {
   return closest;
 }
 
-// The leg holds at state as solvequality's convergence asks: residual under 1e-9 of TAS^2.
+// The leg holds at state as solutionquality's convergence asks: residual under 1e-9 of TAS^2.
 bool satisfies(const State& s, const LegObservation& l) {
   const double tas = KCAStoKTAS(l.kias + s[2], l.pressAlt, l.tempF);
   const double residual =
