@@ -2,9 +2,10 @@
 # Checks that Vestrel installs like a desktop program. Builds it (Release, in build-pkg),
 # installs it into a scratch prefix, checks the program, its form and icon, the theme icon
 # and the menu entry, and starts the program the way the menu does: in the entry's Path=
-# (the data folder, where it reads its form and icon), with its Exec=. Then builds the
-# .deb and checks that it depends on the Qt 5 runtime, holds the same files under /usr and
-# carries the licence as its machine-readable copyright file.
+# (the data folder, where it reads its form and icon), with its Exec=; runs the installed
+# vestrel-card on the example card without a display. Then builds the .deb and checks that
+# it depends on the Qt 5 runtime, holds the same files under /usr and carries the licence
+# as its machine-readable copyright file.
 # Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
 #
 # Optional, because it changes the system: as root, with CI set or with --system, it also
@@ -13,6 +14,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # one sort order for the file lists
+root=$(pwd)
 
 fail() {
   echo "test-install: $*" >&2
@@ -59,6 +61,18 @@ starts() {
   return 1
 }
 
+# Reduces the example card with the given vestrel-card, without a display, to a table and
+# a plot: a PNG image of the default size.
+cards() {
+  (cd "$tmp" && env -u DISPLAY -u QT_QPA_PLATFORM "$1" --plot card.png \
+    "$root/card/examples/card.csv") >"$tmp/card.log" 2>&1 || {
+    cat "$tmp/card.log" >&2
+    return 1
+  }
+  grep -q '^Fit over 8 points' "$tmp/card.log" &&
+    file "$tmp/card.png" | grep -q 'PNG image data, 800 x 500'
+}
+
 # A menu entry that passes desktop-file-validate without a single remark.
 validentry() {
   remarks=$(desktop-file-validate "$1") || fail "$1 is not a valid menu entry: $remarks"
@@ -78,6 +92,7 @@ validcopyright() {
 # Every file an install holds, relative to its prefix: nothing missing, nothing extra.
 cat >"$tmp/expected" <<EOF
 ./bin/vestrel
+./bin/vestrel-card
 ./share/applications/vestrel.desktop
 ./share/doc/vestrel/copyright
 ./share/icons/hicolor/256x256/apps/vestrel.png
@@ -100,6 +115,7 @@ validentry "$entry"
 [ "$(key Exec "$entry")" = "$tmp/prefix/bin/vestrel" ] || fail "Exec= is not the program"
 starts "$entry" || fail "the installed program did not start from its menu entry"
 validcopyright "$tmp/prefix/share/doc/vestrel/copyright"
+cards "$tmp/prefix/bin/vestrel-card" || fail "the installed vestrel-card did not reduce the example card"
 
 echo "test-install: building the Debian package"
 rm -f build-pkg/vestrel_*.deb
@@ -108,7 +124,7 @@ deb=$(echo build-pkg/vestrel_*.deb)
 [ -f "$deb" ] || fail "cpack made no vestrel_*.deb"
 dpkg-deb -I "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt5core5a libqt5gui5 libqt5widgets5; do
+for p in libqt5core5a libqt5gui5 libqt5widgets5 libqt5svg5; do
   echo "$depends" | grep -Eq "(^|, )$p( |,|$)" || fail "Depends lacks $p: $depends"
 done
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
@@ -134,6 +150,7 @@ if [ -n "$system" ]; then
   entry=/usr/share/applications/vestrel.desktop
   validentry "$entry"
   starts "$entry" || fail "/usr/bin/vestrel did not start from its menu entry"
+  cards /usr/bin/vestrel-card || fail "/usr/bin/vestrel-card did not reduce the example card"
   apt-get remove -y -qq vestrel >/dev/null
   installed=""
   [ ! -e /usr/bin/vestrel ] || fail "/usr/bin/vestrel is still there after removal"

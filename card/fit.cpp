@@ -1,0 +1,117 @@
+#include <Eigen/QR>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "card/reduce.h"
+#include "solver/solver.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Upper 5% points of F(1, n) for n = 2 to 30 (F(1, n) is Student's t(n) squared at 97.5%).
+constexpr double fpoint[] = {18.513, 10.128, 7.7086, 6.6079, 5.9874, 5.5914, 5.3177, 5.1174,
+                             4.9646, 4.8443, 4.7472, 4.6672, 4.6001, 4.5431, 4.4940, 4.4513,
+                             4.4139, 4.3807, 4.3512, 4.3248, 4.3009, 4.2793, 4.2597, 4.2417,
+                             4.2252, 4.2100, 4.1960, 4.1830, 4.1709};
+
+// Upper 5% point of F(1, n), n >= 2. Between the tabulated 30, 40, 60 and 120 the value
+// of the lower one serves, a little stricter than the exact one.
+double fcritical(int n) {
+  if (n <= 30) return fpoint[n - 2];
+  if (n < 40) return 4.1709;
+  if (n < 60) return 4.0847;
+  if (n < 120) return 4.0012;
+  return 3.9201;
+}
+
+// The quadratic must also cut the mean square residual by more than this, kt^2: a gain
+// that rounding alone makes on exact data is no curvature.
+constexpr double noisegain = 1e-6;
+
+// Least squares of y on the powers of x up to degree, as raw coefficients, and the
+// residual sum of squares. Solved on x centred and scaled to -1..1, which keeps the
+// columns of the quadratic apart, then expanded back.
+std::array<double, 3> leastsquares(const Eigen::VectorXd& x, const Eigen::VectorXd& y, int degree,
+                                   double& rss) {
+  const double mid = (x.maxCoeff() + x.minCoeff()) / 2;
+  const double half = (x.maxCoeff() - x.minCoeff()) / 2;
+  const Eigen::ArrayXd u = (x.array() - mid) / half;
+  Eigen::MatrixXd design(x.size(), degree + 1);
+  for (int j = 0; j <= degree; ++j) design.col(j) = u.pow(j).matrix();
+  const Eigen::VectorXd p = design.colPivHouseholderQr().solve(y);
+  rss = (design * p - y).squaredNorm();
+  // c = p0 + p1 u + p2 u^2 with u = (x - mid) / half.
+  const double p2 = degree == 2 ? p[2] / (half * half) : 0, p1 = p[1] / half;
+  return {p[0] - p1 * mid + p2 * mid * mid, p1 - 2 * p2 * mid, p2};
+}
+
+// The fitted c is read to this, kt: each coefficient is written with the decimals that
+// keep its term within it at the fastest point fitted.
+constexpr double readresolution = 0.01;
+
+}  // namespace
+
+CorrectionFit fitcorrection(const std::vector<CardRow>& rows) {
+  CorrectionFit fit{0, {nan, nan, nan}, 0, nan, nan, nan, nan};
+  std::vector<double> xs, ys;
+  for (const CardRow& r : rows)
+    if (r.fitted && std::isfinite(r.c)) xs.push_back(r.kias), ys.push_back(r.c);
+  fit.points = static_cast<int>(xs.size());
+  if (xs.empty()) return fit;
+  const Eigen::Map<const Eigen::VectorXd> x(xs.data(), fit.points), y(ys.data(), fit.points);
+  fit.kiaslow = x.minCoeff();
+  fit.kiashigh = x.maxCoeff();
+  if (fit.kiaslow == fit.kiashigh) return fit;  // one speed: no slope
+
+  double rss1 = 0, rss2 = 0;
+  fit.degree = 1;
+  fit.coefficient = leastsquares(x, y, 1, rss1);
+  std::vector<double> speeds = xs;
+  std::sort(speeds.begin(), speeds.end());
+  const auto distinct = std::unique(speeds.begin(), speeds.end()) - speeds.begin();
+  if (fit.points < quadraticpoints || distinct < 3) return fit;
+
+  const std::array<double, 3> quadratic = leastsquares(x, y, 2, rss2);
+  const int freedom = fit.points - 3;
+  const double gain = std::max(rss1 - rss2, 0.0);
+  fit.fstatistic =
+      rss2 > 0 ? gain / (rss2 / freedom) : (gain > 0 ? std::numeric_limits<double>::infinity() : 0);
+  fit.fcritical = fcritical(freedom);
+  if (fit.fstatistic > fit.fcritical && gain > noisegain * fit.points) {
+    fit.degree = 2;
+    fit.coefficient = quadratic;
+  }
+  return fit;
+}
+
+double fitvalue(const CorrectionFit& fit, double kias) {
+  if (fit.degree == 0) return nan;
+  const auto& a = fit.coefficient;
+  return a[0] + (a[1] + a[2] * kias) * kias;
+}
+
+std::string fitequation(const CorrectionFit& fit) {
+  if (fit.degree == 0) return "no fit";
+  const char* const powers[] = {"", " KIAS", " KIAS^2"};
+  std::string text = "c =";
+  for (int j = fit.degree; j >= 0; --j) {
+    const double scale = std::pow(std::max(1.0, std::fabs(fit.kiashigh)), j) / readresolution;
+    const int decimals = std::clamp(static_cast<int>(std::ceil(std::log10(scale))), 0, 17);
+    const double a = fit.coefficient[j];
+    const std::string digits = fixedtext(std::fabs(a), 0, decimals);
+    // A coefficient that rounds to zero takes no sign.
+    const bool negative = a < 0 && digits.find_first_of("123456789") != std::string::npos;
+    if (j == fit.degree)
+      text += negative ? " -" : " ";
+    else
+      text += negative ? " - " : " + ";
+    text += digits + powers[j];
+  }
+  return text;
+}
+
+}  // namespace vestrel

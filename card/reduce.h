@@ -1,0 +1,59 @@
+// A whole card reduced: one row per speed point, the altimeter correction the same
+// static-source error causes, and a curve of the correction against indicated airspeed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "card/card.h"
+
+namespace vestrel {
+
+struct CardRow {
+  int point;                   // the card's number of the point
+  int legs;                    // 3 or 4
+  double kias;                 // mean indicated airspeed of the legs, kt
+  double c;                    // correction, KCAS = KIAS + c, kt
+  double csigma;               // its 1-sigma: GPS resolution (3 legs), the combinations' spread (4)
+  double kcas, ktas;           // at the mean altitude and temperature, kt
+  double windfrom, windspeed;  // deg (the direction it blows from) and kt
+  double alt;                  // mean pressure altitude, ft
+  double dh;                   // altimeter correction, ft: add it to the indicated altitude
+  std::string warning;         // short words joined by "; ", empty when none
+  std::string note;            // why the point could not be solved, empty when it was
+  bool fitted;                 // its c is fit to read a curve from
+};
+
+// Altitude, ft, to add to the indicated altitude at pressAlt when the whole airspeed
+// error c at kias is static-source error: (qc(KIAS + c) - qc(KIAS)) / (density * g0).
+double altimetercorrection(double kias, double c, double pressAlt);
+
+// One row per point, in order of indicated airspeed. Four legs take the mean of the four
+// combinations; when one leg alone spoils them, its point is reduced from the other three.
+// A point whose solve fails gets a row of nan with the warning "solver error".
+std::vector<CardRow> reducecard(const std::vector<CardPoint>& points);
+
+constexpr int quadraticpoints = 5;  // fewest points a quadratic is tried on
+
+struct CorrectionFit {
+  int degree;                         // 1 a line, 2 a quadratic, 0 none (under two speeds)
+  std::array<double, 3> coefficient;  // c = [0] + [1] KIAS + [2] KIAS^2, kt
+  int points;                         // rows it fits (those marked fitted)
+  double kiaslow, kiashigh;           // indicated airspeeds it spans, kt
+  double fstatistic;                  // of the quadratic term over the line; nan if not tried
+  double fcritical;                   // the 5% point it is held against; nan if not tried
+};
+
+// Least squares through the fitted rows: a line, or a quadratic when at least
+// quadraticpoints are fitted and its term passes an F-test at the 5% level.
+CorrectionFit fitcorrection(const std::vector<CardRow>& rows);
+
+// The fitted correction at kias, kt (nan without a fit).
+double fitvalue(const CorrectionFit& fit, double kias);
+
+// "c = a KIAS^2 + b KIAS + d", each term to 0.01 kt at the fastest point fitted; "no fit"
+// without one.
+std::string fitequation(const CorrectionFit& fit);
+
+}  // namespace vestrel

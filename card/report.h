@@ -1,0 +1,19 @@
+// The reduced card as text: an aligned table for people, CSV for machines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "card/reduce.h"
+
+namespace vestrel {
+
+// The table, one row per point with its warnings, then the fit, the points it leaves out
+// and why any point could not be solved. Numbers rounded as printf rounds.
+std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
+
+// One header row "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning",
+// then the rows with every number in full (%.17g); nan without a sign.
+std::string cardcsv(const std::vector<CardRow>& rows);
+
+}  // namespace vestrel

@@ -1,0 +1,545 @@
+#include "card/card.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "airspeed/airspeed.h"
+#include "card/reduce.h"
+#include "card/report.h"
+#include "flowncard.h"
+
+namespace vestrel {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// What a pilot may write beyond the plain form: a byte-order mark, DOS line ends, comments,
+// blank lines, a header in capitals and in its own order, spaces around values, oat_c with
+// a sign, points and legs out of order, and every value at an end of its range.
+TEST(ParseCard, ReadsWhatAPilotWrites) {
+  const std::string card =
+      "\xEF\xBB\xBF# flight 12\r\n"
+      "\r\n"
+      "  Leg, POINT ,kias,gs,track,alt_ft,oat_c\r\n"
+      "2,7,80,81,10,4500,+7.5\r\n"
+      "  # a note between legs\n"
+      "1,7,80,79, 200 ,4500,7\n"
+      "3,7,80,84,100,4600,-73.3\n"
+      "1,2,0,0,0,-2000,65.5\n"
+      "2,2,999.9,999.9,360,60000,0\n"
+      "3,2,60,61,120,0,10\n"
+      "4,2,60,62,240,0,10";  // no line end at the end
+  const std::vector<CardPoint> points = parsecard(card, "card.csv");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].point, 7);
+  EXPECT_EQ(points[0].line, 4);
+  EXPECT_EQ(points[0].legnumbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(points[1].point, 2);
+  EXPECT_EQ(points[1].line, 8);
+  EXPECT_EQ(points[1].legnumbers, (std::vector<int>{1, 2, 3, 4}));
+  // Legs in the order of their numbers, each in the fixed order gs, kias, track, alt, deg F.
+  const LegObservation& first = points[0].legs[0];
+  EXPECT_EQ(first.groundspeed, 79);
+  EXPECT_EQ(first.kias, 80);
+  EXPECT_EQ(first.track, 200);
+  EXPECT_EQ(first.pressAlt, 4500);
+  EXPECT_DOUBLE_EQ(first.tempF, 44.6);  // 7 C
+  EXPECT_DOUBLE_EQ(points[0].legs[1].tempF, 45.5);
+  EXPECT_DOUBLE_EQ(points[0].legs[2].tempF, -99.94);
+  EXPECT_EQ(points[1].legs[1].groundspeed, 999.9);
+  EXPECT_EQ(points[1].legs[1].track, 360);
+  EXPECT_EQ(points[1].legs[1].pressAlt, 60000);
+  EXPECT_EQ(points[1].legs[0].pressAlt, -2000);
+}
+
+struct BadCard {
+  const char* name;
+  std::string card;
+  std::string message;
+};
+
+void PrintTo(const BadCard& k, std::ostream* os) { *os << k.name; }  // for test names
+
+class ParseBadCard : public testing::TestWithParam<BadCard> {};
+
+// Each fault gets its own message naming the file, the line and the column, and the
+// first fault on the card is the one reported.
+TEST_P(ParseBadCard, NamesFileLineAndColumn) {
+  try {
+    parsecard(GetParam().card, "card.csv");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+// A card of three good legs for point 1 after the header, then the given lines from line 5.
+std::string cardwith(const std::string& lines,
+                     const std::string& header = "point,leg,kias,gs,track,oat_f,alt_ft") {
+  return header + "\n1,1,90,80,0,45,4500\n1,2,90,100,120,45,4500\n1,3,90,95,240,45,4500\n" + lines;
+}
+
+const BadCard badcards[] = {
+    {"TrackNotANumber", cardwith("2,1,90,80,3O7,45,4500\n"),
+     "card.csv:5: track '3O7' is not a number"},
+    {"KiasTwoPoints", cardwith("2,1,90.1.2,80,30,45,4500\n"),
+     "card.csv:5: kias '90.1.2' is not a number"},
+    {"NotANumberAtAll", cardwith("2,1,90,nan,30,45,4500\n"),
+     "card.csv:5: gs 'nan' is not a number"},
+    {"Infinite", cardwith("2,1,90,80,30,45,inf\n"), "card.csv:5: alt_ft 'inf' is not a number"},
+    {"DecimalComma", cardwith("2,1,90,80,30,45,4500,5\n"),
+     "card.csv:5: 8 values where the header names 7 columns"},
+    {"TooFewValues", cardwith("2,1,90,80,30,45\n"),
+     "card.csv:5: 6 values where the header names 7 columns"},
+    {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5: kias is empty"},
+    {"PointNotWhole", cardwith("2.5,1,90,80,30,45,4500\n"),
+     "card.csv:5: point '2.5' is not a whole number from 1"},
+    {"LegZero", cardwith("2,0,90,80,30,45,4500\n"),
+     "card.csv:5: leg '0' is not a whole number from 1"},
+    {"DuplicateLeg", cardwith("1,2,90,80,30,45,4500\n"),
+     "card.csv:5: point 1 has leg 2 twice (first on line 3)"},
+    {"FifthLeg", cardwith("1,4,90,80,30,45,4500\n1,5,90,80,60,45,4500\n"),
+     "card.csv:6: point 1 has a fifth leg: a point has three or four"},
+    {"TwoLegs", cardwith("# point 2\n2,1,90,80,30,45,4500\n2,2,90,80,150,45,4500\n"),
+     "card.csv:6: point 2 has 2 legs: a point needs three or four"},
+    {"OneLeg", cardwith("2,1,90,80,30,45,4500\n"),
+     "card.csv:5: point 2 has 1 leg: a point needs three or four"},
+    {"KiasBelow", cardwith("2,1,-0.1,80,30,45,4500\n"),
+     "card.csv:5: kias -0.1 is outside 0 to 999.9 kt"},
+    {"KiasAbove", cardwith("2,1,1000,80,30,45,4500\n"),
+     "card.csv:5: kias 1000 is outside 0 to 999.9 kt"},
+    {"GsAbove", cardwith("2,1,90,999.95,30,45,4500\n"),
+     "card.csv:5: gs 999.95 is outside 0 to 999.9 kt"},
+    {"TrackBelow", cardwith("2,1,90,80,-1,45,4500\n"),
+     "card.csv:5: track -1 is outside 0 to 360 deg"},
+    {"TrackAbove", cardwith("2,1,90,80,360.5,45,4500\n"),
+     "card.csv:5: track 360.5 is outside 0 to 360 deg"},
+    {"OatFBelow", cardwith("2,1,90,80,30,-100.5,4500\n"),
+     "card.csv:5: oat_f -100.5 is outside -100 to 150 deg F"},
+    {"OatFAbove", cardwith("2,1,90,80,30,151,4500\n"),
+     "card.csv:5: oat_f 151 is outside -100 to 150 deg F"},
+    {"OatCAbove", cardwith("2,1,90,80,30,66,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
+     "card.csv:5: oat_c 66 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+    {"OatCBelow", cardwith("2,1,90,80,30,-73.4,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
+     "card.csv:5: oat_c -73.4 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+    {"AltBelow", cardwith("2,1,90,80,30,45,-2001\n"),
+     "card.csv:5: alt_ft -2001 is outside -2000 to 60000 ft"},
+    {"AltAbove", cardwith("2,1,90,80,30,45,60001\n"),
+     "card.csv:5: alt_ft 60001 is outside -2000 to 60000 ft"},
+    {"MissingColumn", "# card\npoint,leg,kias,track,oat_f,alt_ft\n1,1,90,0,45,4500\n",
+     "card.csv:2: no column gs"},
+    {"MissingTemperature", "point,leg,kias,gs,track,alt_ft\n",
+     "card.csv:1: no column oat_f or oat_c"},
+    {"BothTemperatures", "point,leg,kias,gs,track,oat_f,oat_c,alt_ft\n",
+     "card.csv:1: both oat_f and oat_c: give the temperature once"},
+    {"ColumnTwice", "point,leg,kias,gs,GS,track,oat_f,alt_ft\n",
+     "card.csv:1: column gs is named twice"},
+    {"UnknownColumn", "point,leg,kias,gs,trk,oat_f,alt_ft\n",
+     "card.csv:1: unknown column 'trk': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+    {"NoHeaderRow", "1,1,90,80,0,45,4500\n",
+     "card.csv:1: unknown column '1': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+    {"Empty", "# nothing flown\n\n",
+     "card.csv: no header row: the first row names the columns "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+    {"HeaderOnly", "point,leg,kias,gs,track,oat_f,alt_ft\n", "card.csv: no legs under the header"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ParseBadCard, testing::ValuesIn(badcards),
+                         [](const testing::TestParamInfo<BadCard>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A curve flown in the forward model and written in full comes back point by point, with
+// the wind that flew it, and the fit gives back the curve's own coefficients.
+struct CurveCase {
+  const char* name;
+  std::vector<double> speeds;
+  std::vector<double> headings;
+  double (*curve)(double);
+  int degree;                 // the fit the curve asks for
+  std::array<double, 3> fit;  // its coefficients
+};
+
+void PrintTo(const CurveCase& k, std::ostream* os) { *os << k.name; }  // for test names
+
+double straightcurve(double kias) { return 2.0 - 0.04 * kias; }
+
+class FlownCurve : public testing::TestWithParam<CurveCase> {};
+
+TEST_P(FlownCurve, ComesBack) {
+  const CurveCase& k = GetParam();
+  Flight flight{k.speeds, k.headings, 240, 15, 4500, 45, k.curve};
+  const std::vector<CardRow> rows = reducecard(parsecard(flowncard(flight, false), "flown.csv"));
+  ASSERT_EQ(rows.size(), k.speeds.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const CardRow& r = rows[i];
+    SCOPED_TRACE(r.point);
+    EXPECT_EQ(r.kias, i == 0 ? 60 : rows[i - 1].kias + 10);  // in order of speed
+    EXPECT_EQ(r.legs, static_cast<int>(k.headings.size()));
+    EXPECT_NEAR(r.c, k.curve(r.kias), 0.05);
+    EXPECT_NEAR(r.c, k.curve(r.kias), 1e-7);  // exact legs: exact to the solve
+    if (r.legs == 4)
+      EXPECT_LT(r.csigma, 1e-6);  // four exact legs agree
+    else
+      EXPECT_GT(r.csigma, 0.1);  // a GPS step moves c
+    EXPECT_EQ(r.kcas, r.kias + r.c);
+    EXPECT_NEAR(r.ktas, KCAStoKTAS(r.kias + k.curve(r.kias), 4500, 45), 1e-6);
+    EXPECT_NEAR(r.windfrom, 240, 1e-6);
+    EXPECT_NEAR(r.windspeed, 15, 1e-6);
+    EXPECT_EQ(r.alt, 4500);
+    EXPECT_EQ(r.dh, altimetercorrection(r.kias, r.c, 4500));
+    EXPECT_EQ(r.warning, "");
+    EXPECT_TRUE(r.fitted);
+  }
+  const CorrectionFit fit = fitcorrection(rows);
+  EXPECT_EQ(fit.degree, k.degree);
+  EXPECT_EQ(fit.points, static_cast<int>(rows.size()));
+  EXPECT_NEAR(fit.coefficient[0], k.fit[0], 1e-5);
+  EXPECT_NEAR(fit.coefficient[1], k.fit[1], 1e-7);
+  EXPECT_NEAR(fit.coefficient[2], k.fit[2], 1e-9);
+}
+
+// examplecurve expanded: 0.0008 (k - 60)^2 - 0.13 (k - 60) + 2.5.
+constexpr std::array<double, 3> examplecoefficients{0.0008 * 3600 + 0.13 * 60 + 2.5,
+                                                    -0.0008 * 120 - 0.13, 0.0008};
+const std::vector<double> eightspeeds{130, 60, 100, 70, 110, 80, 120, 90};  // flown any order
+
+const CurveCase curves[] = {
+    {"QuadraticFourLegs", eightspeeds, {360, 90, 180, 270}, examplecurve, 2, examplecoefficients},
+    {"QuadraticThreeLegs", eightspeeds, {10, 130, 250}, examplecurve, 2, examplecoefficients},
+    // Four points are too few to try a quadratic: the line of least squares through the
+    // curve's 2.5, 1.28, 0.22 and -0.68 kt at 60 to 90 KIAS has the slope -53 / 500 =
+    // -0.106 about their mean 0.83 kt at 75 KIAS, so c = 0.83 + 0.106 * 75 - 0.106 KIAS.
+    {"QuadraticFourPoints", {60, 70, 80, 90}, {0, 120, 240}, examplecurve, 1, {8.78, -0.106, 0}},
+    {"StraightEightPoints", eightspeeds, {360, 90, 180, 270}, straightcurve, 1, {2.0, -0.04, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Curves, FlownCurve, testing::ValuesIn(curves),
+                         [](const testing::TestParamInfo<CurveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vestrel
+
+namespace vestrel {
+namespace {
+
+// Legs of one point, flown in the forward model at kias + c on the given headings.
+std::vector<LegObservation> flownlegs(double kias, double c, const std::vector<double>& headings,
+                                      double windfrom = 240, double windspeed = 15) {
+  std::vector<LegObservation> legs;
+  for (double h : headings) {
+    const auto [gs, track] = gndspeedtrack(kias + c, h, 4500, 45, windfrom, windspeed);
+    legs.push_back({gs, kias, track, 4500, 45});
+  }
+  return legs;
+}
+
+CardPoint pointof(std::vector<LegObservation> legs, std::vector<int> numbers = {}) {
+  if (numbers.empty())
+    for (std::size_t i = 0; i < legs.size(); ++i) numbers.push_back(static_cast<int>(i) + 1);
+  return {1, 3, numbers, legs};
+}
+
+struct PointCase {
+  const char* name;
+  CardPoint point;
+  double c;  // the correction it must give, nan where there is none
+  std::string warning;
+  bool fitted;
+  std::string note;
+};
+
+void PrintTo(const PointCase& k, std::ostream* os) { *os << k.name; }  // for test names
+
+class ReducePoint : public testing::TestWithParam<PointCase> {};
+
+TEST_P(ReducePoint, GivesItsCorrectionAndWarnings) {
+  const PointCase& k = GetParam();
+  const std::vector<CardRow> rows = reducecard({k.point});
+  ASSERT_EQ(rows.size(), 1u);
+  const CardRow& r = rows[0];
+  EXPECT_EQ(r.warning, k.warning);
+  EXPECT_EQ(r.fitted, k.fitted);
+  EXPECT_EQ(r.note, k.note);
+  if (std::isnan(k.c)) {
+    EXPECT_TRUE(std::isnan(r.c) && std::isnan(r.csigma) && std::isnan(r.kcas) &&
+                std::isnan(r.ktas) && std::isnan(r.windfrom) && std::isnan(r.dh));
+  } else {
+    EXPECT_NEAR(r.c, k.c, 1e-6);
+    EXPECT_TRUE(std::isfinite(r.csigma));
+  }
+}
+
+std::vector<LegObservation> withgroundspeed(std::vector<LegObservation> legs, int leg, double by) {
+  legs[leg].groundspeed += by;
+  return legs;
+}
+
+std::vector<LegObservation> withlegcopied(std::vector<LegObservation> legs, int from, int to) {
+  legs[to] = legs[from];
+  return legs;
+}
+
+const PointCase pointcases[] = {
+    {"Clean", pointof(flownlegs(90, -1, {0, 120, 240})), -1, "", true, ""},
+    {"CloseTracks", pointof(flownlegs(90, -1, {0, 20, 200})), -1, "close tracks", true, ""},
+    {"FlatTips", pointof(flownlegs(90, -1, {0, 10, 20})), -1, "flat tips; close tracks", true, ""},
+    {"StrongWind", pointof(flownlegs(60, 1, {0, 120, 240}, 240, 58)), 1, "strong wind", true, ""},
+    {"Implausible", pointof(flownlegs(90, 20, {0, 120, 240})), 20, "implausible", false, ""},
+    // Ground speed of the third leg 100 kt off: only the combination without it holds.
+    {"SuspectLeg",
+     pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 100), {2, 4, 6, 8}), -1,
+     "leg 6 suspect", true, ""},
+    // The same leg typed twice: the two combinations holding both cannot be solved.
+    {"FourLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 90, 180, 270}), 0, 1)), -1,
+     "2 of 4 solved; close tracks", true, ""},
+    {"ThreeLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 120, 240}), 0, 1)), nan,
+     "solver error", false,
+     "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
+    {"FourLegsAllAlike",
+     pointof(withlegcopied(
+         withlegcopied(withlegcopied(flownlegs(90, -1, {0, 90, 180, 270}), 0, 1), 0, 2), 0, 3)),
+     nan, "solver error", false,
+     "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Points, ReducePoint, testing::ValuesIn(pointcases),
+                         [](const testing::TestParamInfo<PointCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A point that cannot be solved is its own row; the others reduce as if it were not there.
+TEST(ReduceCard, AFailedPointLeavesTheOthers) {
+  CardPoint bad = pointof(withlegcopied(flownlegs(100, -1.4, {0, 120, 240}), 0, 2));
+  CardPoint slow = pointof(flownlegs(70, 1.3, {0, 120, 240}));
+  CardPoint fast = pointof(flownlegs(130, -2.7, {0, 120, 240}));
+  bad.point = 2, slow.point = 1, fast.point = 3;
+  const std::vector<CardRow> rows = reducecard({fast, bad, slow});
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].point, 1);
+  EXPECT_NEAR(rows[0].c, 1.3, 1e-6);
+  EXPECT_EQ(rows[1].point, 2);
+  EXPECT_EQ(rows[1].warning, "solver error");
+  EXPECT_EQ(rows[1].kias, 100);
+  EXPECT_EQ(rows[1].alt, 4500);
+  EXPECT_EQ(rows[2].point, 3);
+  EXPECT_NEAR(rows[2].c, -2.7, 1e-6);
+  const CorrectionFit fit = fitcorrection(rows);
+  EXPECT_EQ(fit.points, 2);
+  EXPECT_NEAR(fitvalue(fit, 100), (1.3 - 2.7) / 2, 1e-6);
+}
+
+// A hand calculation from published values of the ICAO standard atmosphere, in English
+// units: sea-level pressure p0 = 2116.22 lbf/ft^2 and speed of sound a0 = 661.48 kt,
+// density 0.0023769 slug/ft^3 at sea level and 0.0020482 slug/ft^3 at 5000 ft, standard
+// gravity 32.174 ft/s^2. Impact pressure by the sea-level definition,
+// qc(V) = p0 ((1 + 0.2 (V / a0)^2)^3.5 - 1):
+//   100 kt: V / a0 = 0.151176, (1 + 0.2 * 0.0228542)^3.5 = 1.0160896, qc = 34.049 lbf/ft^2
+//   103 kt: V / a0 = 0.155711, (1 + 0.2 * 0.0242461)^3.5 = 1.0170754, qc = 36.135 lbf/ft^2
+//    97 kt: V / a0 = 0.146641, (1 + 0.2 * 0.0215036)^3.5 = 1.0151336, qc = 32.026 lbf/ft^2
+// 100 KIAS with c = +3: the static source reads 36.135 - 34.049 = 2.086 lbf/ft^2 high,
+// so the altimeter reads low by 2.086 / (0.0020482 * 32.174 = 0.065899) = 31.66 ft at
+// 5000 ft, or by 2.086 / (0.0023769 * 32.174 = 0.076474) = 27.28 ft at sea level. With
+// c = -3 it reads high by (34.049 - 32.026) / 0.065899 = 30.70 ft.
+struct AltimeterCase {
+  double kias, c, alt, dh;
+};
+
+void PrintTo(const AltimeterCase& k, std::ostream* os) {
+  *os << k.kias << " KIAS, c " << k.c << " kt, " << k.alt << " ft";
+}
+
+class Altimeter : public testing::TestWithParam<AltimeterCase> {};
+
+TEST_P(Altimeter, MatchesTheHandCalculation) {
+  const AltimeterCase& k = GetParam();
+  // 0.1 ft: the published and our own constants differ by under 0.05%; taking the
+  // density at the wrong altitude, or the speed of sound at the standard temperature
+  // of the altitude, is off by a foot or more.
+  EXPECT_NEAR(altimetercorrection(k.kias, k.c, k.alt), k.dh, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Icao, Altimeter,
+                         testing::Values(AltimeterCase{100, 3, 5000, 31.66},
+                                         AltimeterCase{100, 3, 0, 27.28},
+                                         AltimeterCase{100, -3, 5000, -30.70}));
+
+// Rows that the fit reads: (KIAS, c), all fitted unless said.
+std::vector<CardRow> rowsof(const std::vector<std::array<double, 2>>& points) {
+  std::vector<CardRow> rows;
+  for (const auto& p : points) {
+    CardRow r{};
+    r.kias = p[0];
+    r.c = p[1];
+    r.fitted = true;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// KIAS 80 to 120 (x = -2 to 2 in steps of 10 kt) with c = a x^2 + e, where e = (-0.05,
+// 0.1, 0, -0.1, 0.05) is orthogonal to 1, x and x^2. The quadratic then fits exactly a x^2
+// and leaves |e|^2 = 0.025; the line fits the constant 2a and leaves 0.025 + a^2 * 14.
+// F = a^2 * 14 / (0.025 / 2): 11.2 for a = 0.1, under F(1, 2) = 18.513; 44.8 for a = 0.2.
+std::vector<CardRow> curved(double a) {
+  const double e[] = {-0.05, 0.1, 0, -0.1, 0.05};
+  std::vector<std::array<double, 2>> points;
+  for (int x = -2; x <= 2; ++x) points.push_back({100 + 10.0 * x, a * x * x + e[x + 2]});
+  return rowsof(points);
+}
+
+std::vector<CardRow> withoutlier(std::vector<CardRow> rows) {
+  rows.push_back(rowsof({{95, 9}})[0]);
+  rows.back().fitted = false;
+  return rows;
+}
+
+struct FitCase {
+  const char* name;
+  std::vector<CardRow> rows;
+  int degree;
+  std::array<double, 3> coefficient;
+  double fstatistic;
+  int points;
+  std::string equation;
+};
+
+void PrintTo(const FitCase& k, std::ostream* os) { *os << k.name; }  // for test names
+
+class Fit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(Fit, ChoosesByTheFTest) {
+  const FitCase& k = GetParam();
+  const CorrectionFit fit = fitcorrection(k.rows);
+  EXPECT_EQ(fit.degree, k.degree);
+  EXPECT_EQ(fit.points, k.points);
+  for (int j = 0; j < 3 && k.degree > 0; ++j)
+    EXPECT_NEAR(fit.coefficient[j], k.coefficient[j], 1e-9);
+  if (std::isnan(k.fstatistic))
+    EXPECT_TRUE(std::isnan(fit.fstatistic));
+  else
+    EXPECT_NEAR(fit.fstatistic, k.fstatistic, 1e-9);
+  EXPECT_EQ(fitequation(fit), k.equation);
+}
+
+const std::array<double, 3> clearcurve{20, -0.4, 0.002};  // 0.002 (KIAS - 100)^2
+const std::string clearequation = "c = 0.0020000 KIAS^2 - 0.40000 KIAS + 20.00";
+
+// Slope (-2.435 - 0.125) / 50 = -0.0512 through 0.125 kt at 80 KIAS.
+const std::vector<CardRow> twopoints = rowsof({{80, 0.125}, {130, -2.435}});
+
+const FitCase fitcases[] = {
+    {"SlightCurve", curved(0.1), 1, {0.2, 0, 0}, 11.2, 5, "c = 0.00000 KIAS + 0.20"},
+    {"ClearCurve", curved(0.2), 2, clearcurve, 44.8, 5, clearequation},
+    {"ClearCurveOutlierLeftOut", withoutlier(curved(0.2)), 2, clearcurve, 44.8, 5, clearequation},
+    {"TwoPoints", twopoints, 1, {4.221, -0.0512}, nan, 2, "c = -0.05120 KIAS + 4.22"},
+    {"OneSpeed", rowsof({{90, 1}, {90, 2}, {90, 1.5}}), 0, {}, nan, 3, "no fit"},
+    {"Nothing", {}, 0, {}, nan, 0, "no fit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Fit, testing::ValuesIn(fitcases),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Fit, HoldsTheQuadraticToItsFivePercentPoint) {
+  EXPECT_EQ(fitcorrection(curved(0.2)).fcritical, 18.513);  // F(1, 2)
+  std::vector<CardRow> rows = curved(0.2);
+  for (int i = 0; i < 4; ++i) rows.push_back(rows[i]);  // 9 points: F(1, 6)
+  EXPECT_EQ(fitcorrection(rows).fcritical, 5.9874);
+}
+
+// Three rows that show every way a number is written: ties to the even digit, values
+// stored just below or above a tie, a nan (negative, too), a correction that rounds to
+// nothing.
+std::vector<CardRow> textrows() {
+  std::vector<CardRow> rows = rowsof({{80, 0.125}, {120, nan}, {130, -2.435}});
+  const double numbers[3][7] = {{0.3, 80.125, 85.5, 240, 15.25, 4500, 0.4},
+                                {-nan, nan, nan, nan, nan, 4550, nan},
+                                {0.05, 127.565, 135, 0, 14.95, 4500, -12.5}};
+  for (int i = 0; i < 3; ++i) {
+    CardRow& r = rows[i];
+    r.csigma = numbers[i][0], r.kcas = numbers[i][1], r.ktas = numbers[i][2];
+    r.windfrom = numbers[i][3], r.windspeed = numbers[i][4], r.alt = numbers[i][5];
+    r.dh = numbers[i][6];
+  }
+  rows[0].point = 2, rows[0].legs = 3;
+  rows[1].point = 1, rows[1].legs = 4, rows[1].fitted = false;
+  rows[1].warning = "solver error";
+  rows[1].note = "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved";
+  rows[2].point = 5, rows[2].legs = 4;
+  rows[2].warning = "close tracks; strong wind";
+  return rows;
+}
+
+TEST(Report, Table) {
+  const std::vector<CardRow> rows = textrows();
+  EXPECT_EQ(cardtable(rows, fitcorrection(rows)),
+            "point legs   KIAS      c   +/-   KCAS   KTAS  wind  wind    alt    dh  warning\n"
+            "               kt     kt    kt     kt     kt  from    kt     ft    ft\n"
+            "    2    3   80.0   0.12  0.30   80.1   85.5   240  15.2   4500     0\n"
+            "    1    4  120.0    nan   nan    nan    nan   nan   nan   4550   nan  solver error\n"
+            "    5    4  130.0  -2.44  0.05  127.6  135.0     0  14.9   4500   -12  "
+            "close tracks; strong wind\n"
+            "\n"
+            "wind: the direction it blows from, deg, and its speed. dh: feet to add to the\n"
+            "indicated altitude, the airspeed error taken as all static-source error.\n"
+            "\n"
+            "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
+            "(a line: a quadratic is tried from 5 points up)\n"
+            "Left out of the fit (no fit, implausible or solver error): point 1\n"
+            "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
+            "solved\n");
+}
+
+TEST(Report, TableTellsTheFTest) {
+  const std::string quadratic = cardtable(curved(0.2), fitcorrection(curved(0.2)));
+  EXPECT_NE(quadratic.find("(a quadratic: F of the squared term 44.8 above its 5% point 18.51)\n"),
+            std::string::npos);
+  const std::string line = cardtable(curved(0.1), fitcorrection(curved(0.1)));
+  EXPECT_NE(line.find("(a line: F of the squared term 11.2, not above its 5% point 18.51)\n"),
+            std::string::npos);
+  EXPECT_NE(cardtable({}, fitcorrection({}))
+                .find("No fit: the usable points give fewer than "
+                      "two speeds.\n"),
+            std::string::npos);
+}
+
+TEST(Report, Csv) {
+  EXPECT_EQ(
+      cardcsv(textrows()),
+      "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n"
+      "2,80,0.125,0.29999999999999999,80.125,85.5,240,15.25,4500,0.40000000000000002,\n"
+      "1,120,nan,nan,nan,nan,nan,nan,4550,nan,solver error\n"
+      "5,130,-2.4350000000000001,0.050000000000000003,127.565,135,0,14.949999999999999,4500,-12.5,"
+      "close tracks; strong wind\n");
+}
+
+}  // namespace
+}  // namespace vestrel
+
+namespace vestrel {
+namespace {
+
+// The README's example card is the example curve flown and written down as a pilot writes.
+TEST(ExampleCard, IsTheCurveFlownAndRounded) {
+  std::ifstream file(VESTREL_EXAMPLE_CARD, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(text.str(), flowncard(exampleflight(), true));
+}
+
+}  // namespace
+}  // namespace vestrel
