@@ -1,19 +1,16 @@
 #include "mainwindow.h"
 
 #include <QDoubleSpinBox>
-#include <QFile>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QUiLoader>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "formloader.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 
@@ -22,26 +19,6 @@ namespace {
 constexpr char formfile[] = "UIvestrel.ui";
 constexpr char iconfile[] = "icon.png";
 constexpr char websitehost[] = "vestrel.example.org";
-
-// Builds the form's top-level main window as the given window itself, so that the form's
-// central widget, menu bar and status bar become that window's own.
-class IntoWindowLoader : public QUiLoader {
- public:
-  explicit IntoWindowLoader(QMainWindow* window) : window(window) {}
-
-  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-    if (parent == nullptr && window != nullptr && className == QLatin1String("QMainWindow")) {
-      QMainWindow* top = window;
-      window = nullptr;
-      top->setObjectName(name);
-      return top;
-    }
-    return QUiLoader::createWidget(className, parent, name);
-  }
-
- private:
-  QMainWindow* window;
-};
 
 std::runtime_error formerror(const std::string& what) {
   return std::runtime_error(std::string(formfile) + ": " + what);
@@ -105,13 +82,7 @@ std::string detailstext(const vestrel::SolutionQuality& q) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
-  QFile form(QString::fromLatin1(formfile));
-  if (!form.open(QFile::ReadOnly))
-    throw formerror("cannot read: " + form.errorString().toStdString());
-  IntoWindowLoader loader(this);
-  QWidget* top = loader.load(&form);
-  if (top == nullptr) throw formerror("cannot load: " + loader.errorString().toStdString());
-  if (top != this) setCentralWidget(top);  // a form for a plain widget fills the window
+  vestrel::loadform(this, QString::fromLatin1(formfile));
 
   const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
   for (int leg = 0; leg < 3; ++leg)
@@ -123,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
 
-  setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
+  setWindowIcon(vestrel::loadicon(QString::fromLatin1(iconfile)));  // else the default
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
   const QString site = QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost));
   advertise->setText(
@@ -158,7 +129,7 @@ void MainWindow::solveit() {
         "Calibration @ " + vestrel::fixedtext(meanias, 3, 0) + " kts: " + caltext + " "));
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
-    std::cout << "Solver Error" << std::endl;  // flushed, so a parent process sees it at once
+    vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window
     if (details_output != nullptr) details_output->clear();
     return;
   }
