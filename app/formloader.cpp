@@ -9,7 +9,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QLayout>
@@ -359,6 +361,28 @@ void writequietly(int fd, const std::string& text) {
 }
 
 }  // namespace
+
+QString findform() {
+  const QString name = QStringLiteral("UIvestrel.ui");
+  const QString bin = QCoreApplication::applicationDirPath();
+  const QString data = QDir::cleanPath(bin + QStringLiteral("/../share/vestrel"));
+  // The working directory's form by its bare name, so that messages call it "UIvestrel.ui".
+  for (const QString& path :
+       {name, data + QLatin1Char('/') + name, bin + QLatin1Char('/') + name}) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0) return path;
+  }
+  QStringList places{QDir::currentPath()};
+  for (const QString& folder : {data, bin})
+    if (!places.contains(folder)) places << folder;
+  places.first() = QStringLiteral("the working directory (%1)").arg(places.first());
+  throw oneline(name.toStdString() + ": not found in " +
+                places.join(QStringLiteral(", ")).toStdString());
+}
+
+QString iconbeside(const QString& formpath) {
+  return QFileInfo(formpath).dir().filePath(QStringLiteral("icon.png"));
+}
 
 void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make) {
   QByteArray bytes = readform(path);

@@ -30,6 +30,16 @@ inline constexpr qint64 formlimit = 4 * 1024 * 1024;
 // server; larger ones are refused by their header, before decoding.
 inline constexpr int iconlimit = 1024;
 
+// The program's form: "UIvestrel.ui" in the working directory when there is one there,
+// else in the installed data folder ../share/vestrel beside the program, else beside the
+// program. A folder has the form when anything by that name is there: a form there that
+// cannot be read is refused, not passed over. Throws std::runtime_error naming every
+// place looked in when none has it.
+QString findform();
+
+// The icon "icon.png" in the folder of the form at formpath.
+QString iconbeside(const QString& formpath);
+
 // Makes a widget of an allowed class for the loader, or returns nullptr to let the loader
 // make the standard one. Lets the window substitute its own subclasses (e.g. spin boxes).
 using WidgetMaker =

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr char iconfile[] = "icon.png";
 constexpr char websitehost[] = "vestrel.example.org";
 
 std::runtime_error formerror(const std::string& what) {
@@ -82,7 +81,8 @@ std::string detailstext(const vestrel::SolutionQuality& q) {
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
-  vestrel::loadform(this, QString::fromLatin1(formfile));
+  const QString form = vestrel::findform();
+  vestrel::loadform(this, form);
 
   const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
   for (int leg = 0; leg < 3; ++leg)
@@ -94,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
 
-  setWindowIcon(vestrel::loadicon(QString::fromLatin1(iconfile)));  // else the default
+  setWindowIcon(vestrel::loadicon(vestrel::iconbeside(form)));  // or the default icon
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
   const QString site = QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost));
   advertise->setText(

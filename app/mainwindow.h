@@ -1,4 +1,4 @@
-// The one window: built from the form "UIvestrel.ui" in the working directory, it reads
+// The one window: built from the form "UIvestrel.ui" (vestrel::findform says where), it reads
 // the fifteen leg values, solves, and shows the wind and calibration lines.
 #pragma once
 

@@ -4,6 +4,8 @@
 # and the menu entry, and starts the program the way the menu does: in the entry's Path=
 # (the data folder, where it reads its form and icon), with its Exec=. Then builds the
 # .deb and checks that it depends on the Qt 5 runtime and holds the same files under /usr.
+# The installed program must also start by hand from an empty working directory, where it
+# finds its form in the data folder.
 # Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
 #
 # Optional, because it changes the system: as root, with CI set or with --system, it also
@@ -39,11 +41,12 @@ trap 'exit 130' INT TERM
 # The value of a key in a menu entry.
 key() { sed -n "s/^$1=//p" "$2"; }
 
-# Starts the program as the menu does, on the off-screen platform. A start-up failure (no
-# form in the working directory, a missing library) ends it at once with an error, so
-# still running after 2 s means its window is up; then it is stopped.
+# Starts the program as the menu does, on the off-screen platform, in the entry's Path= or
+# in the folder given. A start-up failure (no form found, a missing library) ends it at
+# once with an error, so still running after 2 s means its window is up; then it is
+# stopped.
 starts() {
-  (cd "$(key Path "$1")" && QT_QPA_PLATFORM=offscreen exec "$(key Exec "$1")") >"$tmp/log" 2>&1 &
+  (cd "${2:-$(key Path "$1")}" && QT_QPA_PLATFORM=offscreen exec "$(key Exec "$1")") >"$tmp/log" 2>&1 &
   app=$!
   sleep 2
   if kill -0 "$app" 2>/dev/null; then
@@ -84,6 +87,8 @@ validentry "$entry"
 [ "$(key Path "$entry")" = "$tmp/prefix/share/vestrel" ] || fail "Path= is not the data folder"
 [ "$(key Exec "$entry")" = "$tmp/prefix/bin/vestrel" ] || fail "Exec= is not the program"
 starts "$entry" || fail "the installed program did not start from its menu entry"
+mkdir "$tmp/empty"
+starts "$entry" "$tmp/empty" || fail "the installed program did not start from an empty folder"
 
 echo "test-install: building the Debian package"
 rm -f build-pkg/vestrel_*.deb

@@ -1,5 +1,6 @@
 // Starts exactly as the program does, then works its own window as a pilot would: the
-// legs made identical, Solve pressed the given number of times (each must fail), the
+// icon checked when an expected size ("WxH", or "none" for the default) is given, the legs
+// made identical, Solve pressed the given number of times (each must fail), the
 // worked example put back and Solve pressed once more (it must give its calibration line).
 // Exit status 0 when every press showed what it should, 2 otherwise (with the reason on
 // standard error). Lets tests start the whole program with standard output closed, on a
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSize>
 #include <QTimer>
 #include <QtTest>
 #include <iostream>
@@ -28,7 +30,19 @@ QString pressandread(MainWindow& window) {
   return window.findChild<QLabel*>(QStringLiteral("cal_output"))->text();
 }
 
-int drive(MainWindow& window, int failures) {
+// The window's icon as "WxH" of its image, or "none" for the default icon.
+QString iconsize(const MainWindow& window) {
+  const QList<QSize> sizes = window.windowIcon().availableSizes();
+  if (sizes.isEmpty()) return QStringLiteral("none");
+  return QStringLiteral("%1x%2").arg(sizes.first().width()).arg(sizes.first().height());
+}
+
+int drive(MainWindow& window, int failures, const QString& icon) {
+  if (!icon.isEmpty() && iconsize(window) != icon) {
+    std::cerr << "solvedriver: the icon is " << iconsize(window).toStdString() << ", not "
+              << icon.toStdString() << "\n";
+    return 2;
+  }
   QVariant example[3][5];
   for (int leg = 1; leg <= 3; ++leg)
     for (int q = 0; q < 5; ++q) {
@@ -56,10 +70,13 @@ int drive(MainWindow& window, int failures) {
 
 int main(int argc, char* argv[]) {
   return vestrel::runvestrel(argc, argv, [](MainWindow& window) {
-    const int failures = QCoreApplication::arguments().value(1).toInt();
+    const QStringList arguments = QCoreApplication::arguments();
+    const int failures = arguments.value(1).toInt();
+    const QString icon = arguments.value(2);
     // From the running event loop, as a pilot's presses would come.
-    QTimer::singleShot(0, &window,
-                       [&window, failures] { QCoreApplication::exit(drive(window, failures)); });
+    QTimer::singleShot(0, &window, [&window, failures, icon] {
+      QCoreApplication::exit(drive(window, failures, icon));
+    });
     return QApplication::exec();
   });
 }

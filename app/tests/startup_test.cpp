@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,10 +42,12 @@ struct Outcome {
 };
 
 // Runs the solve driver (the program's start-up, then its own presses: the given number of
-// failing solves and one good one) in folder, with standard output "closed", on a "pipe
-// nobody reads", or on a small "full pipe" that is read only once the driver has ended.
-// A driver still running after a minute is killed: it blocked.
-Outcome drive(const QString& folder, const QString& output, int failures) {
+// failing solves and one good one, after a look at the icon when one is expected) in
+// folder, with standard output "closed", on a "pipe nobody reads", or on a small "full
+// pipe" that is read only once the driver has ended. A driver still running after a
+// minute is killed: it blocked.
+Outcome drive(const QString& folder, const QString& output, int failures,
+              const QString& icon = QString(), const QString& driver = VESTREL_DRIVER) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   QTemporaryFile err;
@@ -59,9 +63,10 @@ Outcome drive(const QString& folder, const QString& output, int failures) {
   }
   const QByteArray where = QFile::encodeName(folder);
   posix_spawn_file_actions_addchdir_np(&actions, where.constData());
-  QByteArray path = QByteArrayLiteral(VESTREL_DRIVER);
+  QByteArray path = QFile::encodeName(driver);
   QByteArray count = QByteArray::number(failures);
-  char* argv[] = {path.data(), count.data(), nullptr};
+  QByteArray expected = icon.toUtf8();
+  char* argv[] = {path.data(), count.data(), icon.isEmpty() ? nullptr : expected.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
     qFatal("cannot start the driver");
@@ -109,10 +114,8 @@ class StartupTest : public QObject {
   }
 
   void failures_data() {
-    QTest::addColumn<QByteArray>("form");  // empty: no form file at all
+    QTest::addColumn<QByteArray>("form");
     QTest::addColumn<QString>("message");  // the whole line, or its start when it ends in "..."
-    QTest::newRow("no form") << QByteArray()
-                             << "vestrel: UIvestrel.ui: cannot read: No such file or directory";
     QTest::newRow("not a form") << QByteArray("<ui version=\"4.0\"><widget")
                                 << "vestrel: UIvestrel.ui:1: cannot load: Premature end of "
                                    "document.";
@@ -237,26 +240,120 @@ class StartupTest : public QObject {
 
   void icons_data() {
     QTest::addColumn<QString>("icon");
-    QTest::newRow("missing") << "missing";
-    QTest::newRow("FIFO") << "FIFO";
-    QTest::newRow("directory") << "directory";
-    QTest::newRow("4096x4096") << "4096";
+    QTest::addColumn<QString>("shown");  // the size of the window's icon, or "none"
+    QTest::newRow("the project's") << "project"
+                                   << "256x256";
+    QTest::newRow("missing") << "missing"
+                             << "none";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "none";
+    QTest::newRow("directory") << "directory"
+                               << "none";
+    QTest::newRow("4096x4096") << "4096"
+                               << "none";
   }
   // An icon that cannot serve leaves the default one, and the window starts and works.
   void icons() {
     QFETCH(QString, icon);
+    QFETCH(QString, shown);
     QTemporaryDir folder;
     writefile(folder.filePath(QStringLiteral("UIvestrel.ui")), projectform());
     const QString path = folder.filePath(QStringLiteral("icon.png"));
+    if (icon == QLatin1String("project"))
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"), path));
     if (icon == QLatin1String("FIFO")) QCOMPARE(mkfifo(QFile::encodeName(path), 0600), 0);
     if (icon == QLatin1String("directory")) QCOMPARE(mkdir(QFile::encodeName(path), 0700), 0);
     if (icon == QLatin1String("4096"))
       QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/tests/icon4096.png"), path));
-    const Outcome outcome = drive(folder.path(), QStringLiteral("full pipe"), 1);
+    const Outcome outcome = drive(folder.path(), QStringLiteral("full pipe"), 1, shown);
     QVERIFY2(outcome.status == 0,
              qPrintable(QStringLiteral("exit status %1 (-1: killed), standard error: %2")
                             .arg(outcome.status)
                             .arg(QString::fromUtf8(outcome.err))));
+  }
+
+  void formplaces_data() {
+    // What the working directory, the data folder and the program's folder hold: "good"
+    // (the project's form and icon), "cut" (a form cut short), "FIFO", "-" (nothing).
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("bin");
+    QTest::addColumn<QString>("failure");  // the start-up failure line; empty: it starts
+    QTest::newRow("data folder") << "-"
+                                 << "good"
+                                 << "-"
+                                 << "";
+    QTest::newRow("beside the program") << "-"
+                                        << "-"
+                                        << "good"
+                                        << "";
+    QTest::newRow("working directory first") << "cut"
+                                             << "good"
+                                             << "good"
+                                             << "vestrel: UIvestrel.ui:1: cannot load: "
+                                                "Premature end of document.";
+    QTest::newRow("a FIFO is not passed over")
+        << "FIFO"
+        << "good"
+        << "good"
+        << "vestrel: UIvestrel.ui: cannot read: not a regular file";
+    QTest::newRow("data folder before the program's")
+        << "-"
+        << "cut"
+        << "good"
+        << "vestrel: %2/UIvestrel.ui:1: cannot load: Premature end of document.";
+    QTest::newRow("nowhere") << "-"
+                             << "-"
+                             << "-"
+                             << "vestrel: UIvestrel.ui: not found in the working directory "
+                                "(%1), %2, %3";
+  }
+  // Installed or copied anywhere, the program finds its form: in the working directory,
+  // else in ../share/vestrel beside it, else beside it; the icon comes from the same
+  // folder as the form. Here a copy of the driver (the program's start-up) in a scratch
+  // prefix is started from a working directory of its own.
+  void formplaces() {
+    QFETCH(QString, work);
+    QFETCH(QString, data);
+    QFETCH(QString, bin);
+    QFETCH(QString, failure);
+    QTemporaryDir prefix;
+    const QString workdir = prefix.filePath(QStringLiteral("work"));
+    const QString datadir = prefix.filePath(QStringLiteral("share/vestrel"));
+    const QString bindir = prefix.filePath(QStringLiteral("bin"));
+    const QString driver = bindir + QStringLiteral("/solvedriver");
+    for (const QString& folder : {workdir, datadir, bindir}) QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(VESTREL_DRIVER), driver));
+    // A small icon of another size in the working directory, which must not be taken.
+    QImage other(16, 16, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QVERIFY(other.save(workdir + QStringLiteral("/icon.png"), "PNG"));
+    const QStringList holds{work, data, bin};
+    const QStringList folders{workdir, datadir, bindir};
+    for (int i = 0; i < 3; ++i) {
+      const QString form = folders[i] + QStringLiteral("/UIvestrel.ui");
+      if (holds[i] == QLatin1String("good")) {
+        writefile(form, projectform());
+        QFile::remove(folders[i] + QStringLiteral("/icon.png"));
+        QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"),
+                            folders[i] + QStringLiteral("/icon.png")));
+      }
+      if (holds[i] == QLatin1String("cut")) writefile(form, "<ui version=\"4.0\"><widget");
+      if (holds[i] == QLatin1String("FIFO")) QCOMPARE(mkfifo(QFile::encodeName(form), 0600), 0);
+    }
+    const Outcome outcome =
+        drive(workdir, QStringLiteral("full pipe"), 1,
+              failure.isEmpty() ? QStringLiteral("256x256") : QString(), driver);
+    if (failure.isEmpty()) {
+      QVERIFY2(outcome.status == 0, outcome.err.constData());
+    } else {
+      QCOMPARE(outcome.status, 1);
+      const QString line = QString(failure)
+                               .replace(QLatin1String("%1"), workdir)
+                               .replace(QLatin1String("%2"), datadir)
+                               .replace(QLatin1String("%3"), bindir);
+      QCOMPARE(QString::fromUtf8(outcome.err), line + '\n');
+    }
   }
 };
 
