@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -27,7 +28,7 @@ struct HeldMessage {
   QString text;
 };
 
-// Qt's messages while the window is built; only one window is built at a time.
+// Qt's messages while the program starts; only one start-up runs at a time.
 std::mutex heldlock;
 std::vector<HeldMessage> held;
 QtMessageHandler previoushandler = nullptr;
@@ -38,19 +39,40 @@ void passon(const std::vector<HeldMessage>& messages) {
                     message.text);
 }
 
+// The reason and Qt's messages as one line: no control character survives, so a newline
+// in a message or in a folder's name cannot start a second line.
+std::string oneline(const QString& what, const std::vector<HeldMessage>& messages) {
+  QString line = what.simplified();
+  if (!messages.empty()) {
+    QStringList texts;
+    for (const HeldMessage& message : messages) {
+      const bool named = !message.category.isEmpty() && message.category != "default";
+      texts << (named ? QString::fromUtf8(message.category) + QStringLiteral(": ") : QString()) +
+                   message.text.simplified();
+    }
+    line += QStringLiteral(" (Qt: ") + texts.join(QStringLiteral("; ")) + QLatin1Char(')');
+  }
+  for (QChar& c : line)
+    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+  return line.toStdString();
+}
+
 void holdmessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::unique_lock<std::mutex> lock(heldlock);
   if (type != QtFatalMsg) {
     held.push_back({type, QByteArray(context.category), text});
     return;
   }
-  // A fatal message ends the process: what was held goes out first, then it.
-  qInstallMessageHandler(previoushandler);
-  const std::vector<HeldMessage> messages = std::move(held);
+  // A fatal message (no display, for one) ends the start: it is the failure line, with
+  // what was held folded in, and the exit status is a start-up failure's.
+  std::cerr << "vestrel: " << oneline(text, held) << std::endl;
+  std::_Exit(1);
+}
+
+void startholding() {
+  const std::lock_guard<std::mutex> lock(heldlock);
   held.clear();
-  lock.unlock();
-  passon(messages);
-  previoushandler(type, context, text);
+  previoushandler = qInstallMessageHandler(holdmessage);
 }
 
 std::vector<HeldMessage> stopholding() {
@@ -61,18 +83,19 @@ std::vector<HeldMessage> stopholding() {
   return messages;
 }
 
-// The reason and Qt's messages as one line: no control character survives, so a newline
-// in a message or in a folder's name cannot start a second line.
-std::string oneline(const std::string& what, const std::vector<HeldMessage>& messages) {
-  QString line = QString::fromStdString(what);
-  if (!messages.empty()) {
-    QStringList texts;
-    for (const HeldMessage& message : messages) texts << message.text.trimmed();
-    line += QStringLiteral(" (Qt: ") + texts.join(QStringLiteral("; ")) + QLatin1Char(')');
+// Builds the window while Qt's messages are held, and stops holding them.
+std::unique_ptr<MainWindow> buildheld() {
+  std::unique_ptr<MainWindow> window;
+  try {
+    window = std::make_unique<MainWindow>();
+  } catch (const std::exception& e) {
+    throw std::runtime_error(oneline(QString::fromStdString(e.what()), stopholding()));
+  } catch (...) {
+    passon(stopholding());
+    throw;
   }
-  for (QChar& c : line)
-    if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
-  return line.toStdString();
+  passon(stopholding());
+  return window;
 }
 
 }  // namespace
@@ -91,31 +114,18 @@ void guardstdio() {
 }
 
 std::unique_ptr<MainWindow> buildwindow() {
-  {
-    const std::lock_guard<std::mutex> lock(heldlock);
-    held.clear();
-    previoushandler = qInstallMessageHandler(holdmessage);
-  }
-  std::unique_ptr<MainWindow> window;
-  try {
-    window = std::make_unique<MainWindow>();
-  } catch (const std::exception& e) {
-    throw std::runtime_error(oneline(e.what(), stopholding()));
-  } catch (...) {
-    passon(stopholding());
-    throw;
-  }
-  passon(stopholding());
-  return window;
+  startholding();
+  return buildheld();
 }
 
 int runvestrel(int& argc, char** argv, const std::function<int(MainWindow&)>& run) {
   guardstdio();
+  startholding();  // from before the application object: its complaints fold in too
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication app(argc, argv);
   std::unique_ptr<MainWindow> window;
   try {
-    window = buildwindow();
+    window = buildheld();
   } catch (const std::exception& e) {
     std::cerr << "vestrel: " << e.what() << std::endl;
     return 1;

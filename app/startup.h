@@ -17,12 +17,14 @@ namespace vestrel {
 void guardstdio();
 
 // Builds the window. Qt's messages meanwhile are held back: passed on once the window
-// stands, or folded into the one-line message of the std::runtime_error thrown.
+// stands, or folded into the one-line message of the std::runtime_error thrown. A fatal
+// message from Qt ends the process at once, with that line and exit status 1.
 std::unique_ptr<MainWindow> buildwindow();
 
 // The whole program: guardstdio, the application object given the arguments, the window,
-// then run with the shown window (the program runs the event loop). A failure to build the
-// window is one line on standard error, "vestrel: " and the reason, and exit status 1.
+// then run with the shown window (the program runs the event loop). A failure to start (no
+// display, no window from the form) is one line on standard error, "vestrel: " and the
+// reason with Qt's messages folded in, and exit status 1.
 int runvestrel(int& argc, char** argv, const std::function<int(MainWindow&)>& run);
 
 }  // namespace vestrel

@@ -166,6 +166,31 @@ class StartupTest : public QObject {
       QCOMPARE(line, message);
   }
 
+  // No display to show the window on: Qt's fatal complaint and what it said before become
+  // the one line, and the exit status is a start-up failure's, not an abort's.
+  void nodisplay() {
+    QTemporaryDir folder;
+    prepare(folder, projectform());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.path());
+    process.start(program, QStringList());
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable(err));
+    QVERIFY2(err.startsWith(QLatin1String("vestrel: This application failed to start because no "
+                                          "Qt platform plugin could be initialized.")),
+             qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("(Qt: qt.qpa.xcb: could not connect to display")),
+             qPrintable(err));
+  }
+
   // A form that is a FIFO would block the start for good if opened: it is refused unopened.
   void fifoform() {
     QTemporaryDir folder;
