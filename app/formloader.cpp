@@ -136,7 +136,9 @@ QByteArray readform(const QString& path) {
     ::close(fd);
     refuse(path, "cannot read: " + file.errorString().toStdString());
   }
-  const std::string toolarge = "cannot read: larger than 4 MiB, too large for a form";
+  const std::string toolarge = "cannot read: larger than " +
+                               std::to_string(formlimit / (1024 * 1024)) +
+                               " MiB, too large for a form";
   if (file.size() > formlimit) refuse(path, toolarge);
   // One byte past the limit catches a file that grew since its size was taken.
   const QByteArray bytes = file.read(formlimit + 1);
@@ -366,15 +368,15 @@ QString findform() {
   const QString name = QStringLiteral("UIvestrel.ui");
   const QString bin = QCoreApplication::applicationDirPath();
   const QString data = QDir::cleanPath(bin + QStringLiteral("/../share/vestrel"));
-  // The working directory's form by its bare name, so that messages call it "UIvestrel.ui".
-  for (const QString& path :
-       {name, data + QLatin1Char('/') + name, bin + QLatin1Char('/') + name}) {
+  QStringList places{QDir::currentPath()};
+  for (const QString& folder : {data, bin})
+    if (!bin.isEmpty() && !places.contains(folder)) places << folder;
+  for (int i = 0; i < places.size(); ++i) {
+    // The working directory's form by its bare name, so that messages call it "UIvestrel.ui".
+    const QString path = i == 0 ? name : places[i] + QLatin1Char('/') + name;
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0) return path;
   }
-  QStringList places{QDir::currentPath()};
-  for (const QString& folder : {data, bin})
-    if (!places.contains(folder)) places << folder;
   places.first() = QStringLiteral("the working directory (%1)").arg(places.first());
   throw oneline(name.toStdString() + ": not found in " +
                 places.join(QStringLiteral(", ")).toStdString());

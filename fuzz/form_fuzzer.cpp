@@ -24,7 +24,7 @@
 
 namespace {
 
-char workfolder[] = "/tmp/form_fuzzer.XXXXXX";
+QByteArray workfolder;  // made in the system's folder for temporary files
 
 void require(bool holds, const char* what, const std::string& detail) {
   if (holds) return;
@@ -34,7 +34,7 @@ void require(bool holds, const char* what, const std::string& detail) {
 
 void removeworkfolder() {
   QFile::remove(QStringLiteral("UIvestrel.ui"));
-  rmdir(workfolder);
+  rmdir(workfolder.constData());
 }
 
 // Qt says much about odd forms; start-up folds it into its failure line or passes it on.
@@ -44,7 +44,8 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (mkdtemp(workfolder) == nullptr || chdir(workfolder) != 0) std::abort();
+  workfolder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/form_fuzzer.XXXXXX"));
+  if (mkdtemp(workfolder.data()) == nullptr || chdir(workfolder.constData()) != 0) std::abort();
   std::atexit(removeworkfolder);
   static int argc = 1;
   static char name[] = "form_fuzzer";
