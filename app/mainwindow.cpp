@@ -6,9 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -18,17 +16,16 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QUiLoader>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "airspeed/airspeed.h"
+#include "formloader.h"
 #include "groundvelocity.h"
 #include "solver/fourlegs.h"
 #include "solver/quality.h"
@@ -37,7 +34,6 @@
 namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr char iconfile[] = "icon.png";
 constexpr char websitehost[] = "vestrel.example.org";  // for the day the site exists
 constexpr char helpfile[] = "docs/help.html";          // beside the form
 
@@ -182,38 +178,19 @@ class GroundVelocityView : public QWidget {
   vestrel::GroundVelocityPicture picture;
 };
 
-// Builds the form's top-level main window as the given window itself, so that the form's
-// central widget, menu bar and status bar become that window's own; makes every leg value
-// box a LegBox.
-class IntoWindowLoader : public QUiLoader {
- public:
-  explicit IntoWindowLoader(QMainWindow* window) : window(window) {}
-
-  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-    if (parent == nullptr && window != nullptr && className == QLatin1String("QMainWindow")) {
-      QMainWindow* top = window;
-      window = nullptr;
-      top->setObjectName(name);
-      return top;
-    }
-    if ((className == QLatin1String("QDoubleSpinBox") || className == QLatin1String("QSpinBox")) &&
-        name.startsWith(QLatin1String("box"))) {
-      auto* box = new LegBox(parent);
-      box->setObjectName(name);
-      if (className == QLatin1String("QSpinBox")) box->setDecimals(0);  // whole numbers
-      return box;
-    }
-    if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view")) {
-      auto* view = new GroundVelocityView(parent);
-      view->setObjectName(name);
-      return view;
-    }
-    return QUiLoader::createWidget(className, parent, name);
+// Makes the window's own widgets where the form has the standard ones: every leg value
+// box a LegBox, the picture's placeholder the picture.
+QWidget* windowwidget(const QString& className, QWidget* parent, const QString& name) {
+  if ((className == QLatin1String("QDoubleSpinBox") || className == QLatin1String("QSpinBox")) &&
+      name.startsWith(QLatin1String("box"))) {
+    auto* box = new LegBox(parent);
+    if (className == QLatin1String("QSpinBox")) box->setDecimals(0);  // whole numbers
+    return box;
   }
-
- private:
-  QMainWindow* window;
-};
+  if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view"))
+    return new GroundVelocityView(parent);
+  return nullptr;
+}
 
 std::runtime_error formerror(const std::string& what) {
   return std::runtime_error(std::string(formfile) + ": " + what);
@@ -350,14 +327,9 @@ std::string fourlegdetails(const std::vector<vestrel::LegObservation>& legs,
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
-  const QString datafolder = QDir::currentPath();  // where the form and its files are read
-  QFile form(QString::fromLatin1(formfile));
-  if (!form.open(QFile::ReadOnly))
-    throw formerror("cannot read: " + form.errorString().toStdString());
-  IntoWindowLoader loader(this);
-  QWidget* top = loader.load(&form);
-  if (top == nullptr) throw formerror("cannot load: " + loader.errorString().toStdString());
-  if (top != this) setCentralWidget(top);  // a form for a plain widget fills the window
+  const QString form = vestrel::findform();
+  vestrel::loadform(this, form, windowwidget);
+  const QString datafolder = QFileInfo(form).absolutePath();  // the form's files sit beside it
   // At a large scale on a small screen the whole form stays reachable by scrolling.
   if (QWidget* content = takeCentralWidget()) {
     auto* scroll = new QScrollArea;
@@ -388,7 +360,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
       label->setFocusPolicy(Qt::StrongFocus);
     }
 
-  setWindowIcon(QIcon(QString::fromLatin1(iconfile)));  // a missing icon leaves the default
+  setWindowIcon(vestrel::loadicon(vestrel::iconbeside(form)));  // or the default icon
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
   // The help page shipped beside the form, or the web site when it is missing.
   const QFileInfo help(QDir(datafolder).filePath(QLatin1String(helpfile)));
@@ -535,8 +507,8 @@ void MainWindow::solveit() {
     }
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
-    std::cout << "Solver Error" << std::endl;  // flushed, so a parent process sees it at once
-    showstale(true);                           // the kept wind line belongs to earlier inputs
+    vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window
+    showstale(true);                          // the kept wind line belongs to earlier inputs
     cal_output->setPalette(freshpalette);
     if (details_output != nullptr) details_output->setPalette(freshpalette);
     details = vestrel::solvefailurereason(legs);

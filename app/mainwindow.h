@@ -1,6 +1,6 @@
-// The one window: built from the form "UIvestrel.ui" in the working directory, it reads
-// the fifteen leg values (twenty with the optional fourth leg), solves, and shows the wind
-// and calibration lines with how far to trust them.
+// The one window: built from the form "UIvestrel.ui" (vestrel::findform says where), it
+// reads the fifteen leg values (twenty with the optional fourth leg), solves, and shows the
+// wind and calibration lines with how far to trust them and the method's picture.
 #pragma once
 
 #include <QMainWindow>

@@ -74,12 +74,15 @@ double findval(const std::function<double(double)>& func, double val, double low
   constexpr double tolerance = 1e-10;  // on |func(mid) - val|, not on the argument
   double mid = (high + low) / 2.0;
   double residual = std::fabs(func(mid) - val);
-  while (residual > tolerance) {
+  // A not-a-number residual is no convergence: it cannot fall to the tolerance either.
+  while (!(residual <= tolerance)) {
     const double fhigh = func(high);
     const double flow = func(low);
     mid = (high + low) / 2.0;
     const double fmid = func(mid);
     residual = std::fabs(fmid - val);
+    // A not-a-number at the midpoint (or as the target) has no side to move an end by.
+    if (std::isnan(residual)) return failedsearch(mid);
     // The side of the target by copy-sign: a zero difference counts as above.
     const double side = std::copysign(1.0, fmid - val);
     const double oldhigh = high;

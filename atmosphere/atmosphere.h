@@ -49,9 +49,10 @@ double pressureratio_zerolapse(double Tbegin, double deltah, double g0, double R
 
 // Bisection for the x between low and high with |func(x) - val| <= 1e-10. Each pass
 // evaluates func at high, low, then the midpoint, and moves the end whose side of val
-// (by copy-sign, high end first) matches the midpoint's. If neither end does, or a pass
-// leaves the bracket unchanged, writes "failed" to standard output and returns the
-// midpoint. Failures thrown by func pass through.
+// (by copy-sign, high end first) matches the midpoint's. If neither end does, a pass
+// leaves the bracket unchanged, or the residual is not a number (a not-a-number target or
+// function value), writes "failed" to standard output and returns the midpoint. Failures
+// thrown by func pass through.
 double findval(const std::function<double(double)>& func, double val, double low, double high);
 
 }  // namespace vestrel

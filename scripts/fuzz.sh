@@ -1,36 +1,60 @@
 #!/bin/sh
-# Builds the fuzz target of the numerical core with Clang in build-fuzz and fuzzes it for
-# about a minute from the committed seed corpus. Any finding fails: a sanitizer report, a
-# throw that is not a std::exception, an abort, or a search that does not end within 10 s.
-# The input behind a finding is kept in build-fuzz/findings and shown in hex. Expects the
+# Builds the fuzz targets with Clang in build-fuzz and fuzzes each for about a minute from
+# its committed seed corpus: solve_fuzzer (the numerical core, seeds in fuzz/corpus) and
+# form_fuzzer (the window's start-up from an arbitrary form, offscreen; seeds in
+# fuzz/formcorpus and the project's own form). Any finding fails: a sanitizer report, a
+# throw that is not a std::exception, an abort, or an input that takes more than 10 s.
+# The input behind a finding is kept in build-fuzz/findings/TARGET and shown. Expects the
 # dependencies to be installed (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j 2 --target solve_fuzzer
+cmake --build build-fuzz -j 2 --target solve_fuzzer form_fuzzer
 
-# The fuzzer adds the inputs it finds to its corpus: it works on a copy, so the
+# The fuzzers add the inputs they find to their corpus: they work on copies, so the
 # repository stays as committed.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -R fuzz/corpus "$work/corpus"
-findings=build-fuzz/findings
+findings=$(pwd)/build-fuzz/findings  # the form fuzzer works in a folder of its own
 rm -rf "$findings"
-mkdir -p "$findings"
-
-# 280 bytes hold every field the target reads.
 export UBSAN_OPTIONS="print_stacktrace=1"
-if ! build-fuzz/fuzz/solve_fuzzer -max_total_time=60 -timeout=10 -max_len=280 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "$work/corpus"; then
-  for input in "$findings"/*; do
-    [ -f "$input" ] || continue
-    echo "finding $input:"
-    od -An -v -tx1 "$input" | tr -d ' \n'
-    echo
-  done
-  echo "fuzz: the fuzzer found a fault; replay with build-fuzz/fuzz/solve_fuzzer FILE" >&2
-  exit 1
-fi
-echo "fuzz: no findings"
+status=0
+
+# fuzz TARGET SEEDFOLDER SHOW [OPTION...]: a minute of TARGET; SHOW prints a finding.
+fuzz() {
+  target=$1
+  seeds=$2
+  show=$3
+  shift 3
+  mkdir -p "$work/$target" "$findings/$target"
+  cp -R "$seeds/." "$work/$target/"
+  [ "$target" = form_fuzzer ] && cp app/UIvestrel.ui "$work/$target/projectform"
+  if ! "build-fuzz/fuzz/$target" -max_total_time=60 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$findings/$target/" "$@" "$work/$target"; then
+    for input in "$findings/$target"/*; do
+      [ -f "$input" ] || continue
+      echo "finding $input:"
+      $show "$input"
+      echo
+    done
+    echo "fuzz: $target found a fault; replay with build-fuzz/fuzz/$target FILE" >&2
+    status=1
+  fi
+}
+
+hex() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+text() { head -c 4000 "$1" | cat -v; }
+
+# 280 bytes hold every field the core's target reads.
+fuzz solve_fuzzer fuzz/corpus hex -max_len=280
+# Forms are text: a dictionary of their tokens, and room for the project's form (15 kB).
+# Leaks are not looked for here: Qt's own form builder drops a layout item on some broken
+# forms (two items in one cell of a form layout), which would end every run; the start-up's
+# own objects are checked for leaks by the sanitizer suite (scripts/test-sanitizers.sh).
+export ASAN_OPTIONS=detect_leaks=0
+fuzz form_fuzzer fuzz/formcorpus text -max_len=20000 -dict="$(pwd)/fuzz/form.dict"
+
+[ "$status" -eq 0 ] && echo "fuzz: no findings"
+exit "$status"

@@ -5,7 +5,8 @@
 # (the data folder, where it reads its form and icon), with its Exec=; runs the installed
 # vestrel-card on the example card without a display. Then builds the .deb and checks that
 # it depends on the Qt 5 runtime, holds the same files under /usr and carries the licence
-# as its machine-readable copyright file.
+# as its machine-readable copyright file. The installed program must also start by hand
+# from an empty working directory, where it finds its form in the data folder.
 # Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
 #
 # Optional, because it changes the system: as root, with CI set or with --system, it also
@@ -43,11 +44,12 @@ trap 'exit 130' INT TERM
 # The value of a key in a menu entry.
 key() { sed -n "s/^$1=//p" "$2"; }
 
-# Starts the program as the menu does, on the off-screen platform. A start-up failure (no
-# form in the working directory, a missing library) ends it at once with an error, so
-# still running after 2 s means its window is up; then it is stopped.
+# Starts the program as the menu does, on the off-screen platform, in the entry's Path= or
+# in the folder given. A start-up failure (no form found, a missing library) ends it at
+# once with an error, so still running after 2 s means its window is up; then it is
+# stopped.
 starts() {
-  (cd "$(key Path "$1")" && QT_QPA_PLATFORM=offscreen exec "$(key Exec "$1")") >"$tmp/log" 2>&1 &
+  (cd "${2:-$(key Path "$1")}" && QT_QPA_PLATFORM=offscreen exec "$(key Exec "$1")") >"$tmp/log" 2>&1 &
   app=$!
   sleep 2
   if kill -0 "$app" 2>/dev/null; then
@@ -116,6 +118,8 @@ validentry "$entry"
 starts "$entry" || fail "the installed program did not start from its menu entry"
 validcopyright "$tmp/prefix/share/doc/vestrel/copyright"
 cards "$tmp/prefix/bin/vestrel-card" || fail "the installed vestrel-card did not reduce the example card"
+mkdir "$tmp/empty"
+starts "$entry" "$tmp/empty" || fail "the installed program did not start from an empty folder"
 
 echo "test-install: building the Debian package"
 rm -f build-pkg/vestrel_*.deb

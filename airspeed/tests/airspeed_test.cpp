@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "atmosphere/atmosphere.h"
@@ -154,6 +155,14 @@ TEST(FindKCAS, InvertsKCAStoKTAS) {
 
 TEST(FindKCAS, FirstMidpointOnTargetReturnsItExactly) {
   EXPECT_EQ(findKCAS(KCAStoKTAS(100, 2500, 48), 0, 200, 2500, 48), 100.0);
+}
+
+// A target that is not a number can never be reached: the search says so and gives the
+// first midpoint back.
+TEST(FindKCAS, NotANumberTargetFails) {
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(findKCAS(std::numeric_limits<double>::quiet_NaN(), 0, 400, 2500, 48), 200.0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed\n");
 }
 
 TEST(FindKCAS, SymmetricBracketFindsZeroAndFails) {

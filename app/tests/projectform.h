@@ -43,3 +43,19 @@ inline QByteArray formwith(const QString& name, const QString& newclass = QStrin
   }
   return form.toByteArray();
 }
+
+// The project's form with xml put in on a line of its own after the first line that holds
+// anchor; the form's own lines keep their numbers up to that line.
+inline QByteArray formwithafter(const QByteArray& anchor, const QByteArray& xml) {
+  QByteArray form = projectform();
+  const int at = form.indexOf('\n', form.indexOf(anchor)) + 1;
+  return form.insert(at, xml + '\n');
+}
+
+// The line (from 1) of the given occurrence (from 1) of needle in text; 0 when there is none.
+inline int lineof(const QByteArray& text, const QByteArray& needle, int occurrence = 1) {
+  int at = -1;
+  for (int i = 0; i < occurrence; ++i)
+    if ((at = text.indexOf(needle, at + 1)) < 0) return 0;
+  return text.left(at).count('\n') + 1;
+}

@@ -1,71 +1,386 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <cerrno>
 
 #include "projectform.h"
+
+extern char** environ;
 
 namespace {
 
 const QString program = QStringLiteral(VESTREL_PROGRAM);
+
+void writefile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QFile::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write");
+}
+
+// A folder holding the given form (none when empty) and the project's icon.
+void prepare(const QTemporaryDir& folder, const QByteArray& form) {
+  if (!form.isEmpty()) writefile(folder.filePath(QStringLiteral("UIvestrel.ui")), form);
+  QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"),
+              folder.filePath(QStringLiteral("icon.png")));
+}
+
+struct Outcome {
+  int status = -1;  // the exit status; -1 when it ended by a signal or had to be killed
+  QByteArray out;   // what a pipe on its standard output held at the end
+  QByteArray err;   // the whole of its standard error
+};
+
+// Runs the solve driver (the program's start-up, then its own presses: the given number of
+// failing solves and one good one, after a look at the icon when one is expected) in
+// folder, with standard output "closed", on a "pipe nobody reads", or on a small "full
+// pipe" that is read only once the driver has ended. A driver still running after a
+// minute is killed: it blocked.
+Outcome drive(const QString& folder, const QString& output, int failures,
+              const QString& icon = QString(), const QString& driver = VESTREL_DRIVER) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  QTemporaryFile err;
+  if (!err.open()) qFatal("no temporary file");
+  posix_spawn_file_actions_adddup2(&actions, err.handle(), STDERR_FILENO);
+  int ends[2] = {-1, -1};  // reader, writer
+  if (output == QLatin1String("closed")) {
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  } else {
+    if (pipe2(ends, O_CLOEXEC) != 0) qFatal("pipe");
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);  // the smallest, full after 315 lines
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  }
+  const QByteArray where = QFile::encodeName(folder);
+  posix_spawn_file_actions_addchdir_np(&actions, where.constData());
+  QByteArray path = QFile::encodeName(driver);
+  QByteArray count = QByteArray::number(failures);
+  QByteArray expected = icon.toUtf8();
+  char* argv[] = {path.data(), count.data(), icon.isEmpty() ? nullptr : expected.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
+    qFatal("cannot start the driver");
+  posix_spawn_file_actions_destroy(&actions);
+  if (ends[1] >= 0) close(ends[1]);
+  if (output == QLatin1String("pipe nobody reads")) close(ends[0]);
+
+  Outcome outcome;
+  int status = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (clock.elapsed() > 60000) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    QThread::msleep(10);
+  }
+  if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  if (output == QLatin1String("full pipe")) {
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(ends[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, int(n));
+    close(ends[0]);
+  }
+  err.seek(0);
+  outcome.err = err.readAll();
+  return outcome;
+}
 
 }  // namespace
 
 class StartupTest : public QObject {
   Q_OBJECT
 
+ private:
+  QTemporaryDir runtime;  // Qt's runtime folder, so that it has nothing to say about it
+
  private slots:
+  void initTestCase() {
+    QVERIFY(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+  }
+
   void failures_data() {
-    QTest::addColumn<QByteArray>("form");  // empty: no form file at all
-    QTest::addColumn<QString>("message");
-    QTest::newRow("no form") << QByteArray()
-                             << "vestrel: UIvestrel.ui: cannot read: No such file or directory";
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QString>("message");  // the whole line, or its start when it ends in "..."
     QTest::newRow("not a form") << QByteArray("<ui version=\"4.0\"><widget")
-                                << "vestrel: UIvestrel.ui: cannot load: ";
-    QTest::newRow("no advertise") << formwith(QStringLiteral("advertise"))
-                                  << "vestrel: UIvestrel.ui: no widget named advertise";
-    QTest::newRow("no solvebutton") << formwith(QStringLiteral("solvebutton"))
-                                    << "vestrel: UIvestrel.ui: no widget named solvebutton";
-    QTest::newRow("no boxAlt3") << formwith(QStringLiteral("boxAlt3"))
-                                << "vestrel: UIvestrel.ui: no widget named boxAlt3";
+                                << "vestrel: UIvestrel.ui:1: cannot load: Premature end of "
+                                   "document.";
+    QTest::newRow("no advertise")
+        << formwith(QStringLiteral("advertise"))
+        << "vestrel: UIvestrel.ui: no widget named advertise (Qt: Designer: While applying tab "
+           "stops: The widget 'advertise' could not be found.)";
+    QTest::newRow("no solvebutton")
+        << formwith(QStringLiteral("solvebutton"))
+        << "vestrel: UIvestrel.ui: no widget named solvebutton (Qt: Designer: While applying tab "
+           "stops: The widget 'solvebutton' could not be found.)";
+    QTest::newRow("no boxAlt3")
+        << formwith(QStringLiteral("boxAlt3"))
+        << "vestrel: UIvestrel.ui: no widget named boxAlt3 (Qt: Designer: While applying tab "
+           "stops: The widget 'boxAlt3' could not be found.)";
+    // Qt's complaints about properties a push button lacks are folded into the line.
     QTest::newRow("wrong kind")
         << formwith(QStringLiteral("cal_output"), QStringLiteral("QPushButton"))
-        << "vestrel: UIvestrel.ui: widget cal_output is a QPushButton, not a QLabel";
+        << "vestrel: UIvestrel.ui: widget cal_output is a QPushButton, not a QLabel (Qt: "
+           "Designer: The enumeration-type property textFormat could not be read...";
+    const QByteArray second = formwithafter(
+        "name=\"legsgrid\"",
+        "<item row=\"9\" column=\"1\"><widget class=\"QDoubleSpinBox\" name=\"boxIAS1\"/></item>");
+    QTest::newRow("a second boxIAS1")
+        << second
+        << QStringLiteral(
+               "vestrel: UIvestrel.ui:%1: a second object named boxIAS1; the first is "
+               "at line %2")
+               .arg(lineof(second, "\"boxIAS1\"", 2))
+               .arg(lineof(second, "\"boxIAS1\""));
   }
-  // No window: one line on standard error that names the file or widget, non-zero exit.
+  // No window: exactly one line on standard error, naming the file or widget, exit status 1.
   void failures() {
     QFETCH(QByteArray, form);
     QFETCH(QString, message);
     QTemporaryDir folder;
-    if (!form.isEmpty()) {
-      QFile file(folder.filePath(QStringLiteral("UIvestrel.ui")));
-      QVERIFY(file.open(QFile::WriteOnly));
-      file.write(form);
-    }
-    QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"),
-                folder.filePath(QStringLiteral("icon.png")));
+    prepare(folder, form);
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.start(program, QStringList());
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY(process.exitCode() != 0);
-    const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n');
-    const QStringList ours = lines.filter(QRegularExpression(QStringLiteral("^vestrel: ")));
-    QCOMPARE(ours.size(), 1);
-    QVERIFY2(ours.first().startsWith(message), qPrintable(ours.first()));
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable(err));
+    const QString line = err.chopped(1);
+    if (message.endsWith(QLatin1String("...")))
+      QVERIFY2(line.startsWith(message.chopped(3)), qPrintable(line));
+    else
+      QCOMPARE(line, message);
   }
 
-  void missingiconisnofailure() {
+  // No display to show the window on: Qt's fatal complaint and what it said before become
+  // the one line, and the exit status is a start-up failure's, not an abort's.
+  void nodisplay() {
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/UIvestrel.ui"),
-                        folder.filePath(QStringLiteral("UIvestrel.ui"))));
+    prepare(folder, projectform());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.path());
+    process.start(program, QStringList());
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.endsWith('\n') && err.count('\n') == 1, qPrintable(err));
+    QVERIFY2(err.startsWith(QLatin1String("vestrel: This application failed to start because no "
+                                          "Qt platform plugin could be initialized.")),
+             qPrintable(err));
+    QVERIFY2(err.contains(QLatin1String("(Qt: qt.qpa.xcb: could not connect to display")),
+             qPrintable(err));
+  }
+
+  // A form that is a FIFO would block the start for good if opened: it is refused unopened.
+  void fifoform() {
+    QTemporaryDir folder;
+    prepare(folder, QByteArray());
+    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("UIvestrel.ui"))), 0600), 0);
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.start(program, QStringList());
-    QVERIFY(process.waitForStarted());
-    QVERIFY2(!process.waitForFinished(2000), process.readAllStandardError().constData());
-    process.kill();
-    process.waitForFinished();
+    QVERIFY2(process.waitForFinished(10000), "start-up blocked on the FIFO");
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("vestrel: UIvestrel.ui: cannot read: not a regular file\n"));
+  }
+
+  // A form in a downloaded folder asks for a QQuickWidget running the script beside it:
+  // refused in one line, and the script is never even opened.
+  void quickwidgetrefused() {
+    QTemporaryDir folder;
+    const QByteArray form = formwithafter(
+        "name=\"mainlayout\"",
+        "<item><widget class=\"QQuickWidget\" name=\"scene\"><property name=\"source\"><url>"
+        "<string>scene.qml</string></url></property></widget></item>");
+    prepare(folder, form);
+    const QString script = folder.filePath(QStringLiteral("scene.qml"));
+    writefile(script, "import QtQuick 2.0\nItem { Component.onCompleted: console.log(\"ran\") }\n");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(script).constData(), IN_OPEN) >= 0);
+
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(program, QStringList());
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("vestrel: UIvestrel.ui:%1: class QQuickWidget is not allowed in a "
+                            "form\n")
+                 .arg(lineof(form, "QQuickWidget")));
+    char event[4096];
+    const ssize_t opened = read(watch, event, sizeof event);
+    const int error = errno;
+    close(watch);
+    QCOMPARE(opened, ssize_t(-1));
+    QCOMPARE(error, EAGAIN);
+  }
+
+  void standardoutput_data() {
+    QTest::addColumn<QString>("output");
+    QTest::newRow("closed (vestrel >&-)") << "closed";
+    QTest::newRow("pipe nobody reads (vestrel | true)") << "pipe nobody reads";
+    QTest::newRow("full pipe nobody empties") << "full pipe";
+  }
+  // Standard output never stops the window: 400 failed solves, each with its "Solver
+  // Error" line, then the worked example solves as ever.
+  void standardoutput() {
+    QFETCH(QString, output);
+    QTemporaryDir folder;
+    prepare(folder, projectform());
+    const Outcome outcome = drive(folder.path(), output, 400);
+    QVERIFY2(outcome.status == 0,
+             qPrintable(QStringLiteral("exit status %1 (-1: killed), standard error: %2")
+                            .arg(outcome.status)
+                            .arg(QString::fromUtf8(outcome.err))));
+    if (output == QLatin1String("full pipe")) {
+      // Whole lines up to where the pipe was full, none cut, the rest dropped.
+      QVERIFY(!outcome.out.isEmpty());
+      const int lines = outcome.out.size() / 13;
+      QCOMPARE(outcome.out, QByteArray("Solver Error\n").repeated(lines));
+      QVERIFY(lines < 400);
+    }
+  }
+
+  void icons_data() {
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("shown");  // the size of the window's icon, or "none"
+    QTest::newRow("the project's") << "project"
+                                   << "256x256";
+    QTest::newRow("missing") << "missing"
+                             << "none";
+    QTest::newRow("FIFO") << "FIFO"
+                          << "none";
+    QTest::newRow("directory") << "directory"
+                               << "none";
+    QTest::newRow("4096x4096") << "4096"
+                               << "none";
+  }
+  // An icon that cannot serve leaves the default one, and the window starts and works.
+  void icons() {
+    QFETCH(QString, icon);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    writefile(folder.filePath(QStringLiteral("UIvestrel.ui")), projectform());
+    const QString path = folder.filePath(QStringLiteral("icon.png"));
+    if (icon == QLatin1String("project"))
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"), path));
+    if (icon == QLatin1String("FIFO")) QCOMPARE(mkfifo(QFile::encodeName(path), 0600), 0);
+    if (icon == QLatin1String("directory")) QCOMPARE(mkdir(QFile::encodeName(path), 0700), 0);
+    if (icon == QLatin1String("4096"))
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/tests/icon4096.png"), path));
+    const Outcome outcome = drive(folder.path(), QStringLiteral("full pipe"), 1, shown);
+    QVERIFY2(outcome.status == 0,
+             qPrintable(QStringLiteral("exit status %1 (-1: killed), standard error: %2")
+                            .arg(outcome.status)
+                            .arg(QString::fromUtf8(outcome.err))));
+  }
+
+  void formplaces_data() {
+    // What the working directory, the data folder and the program's folder hold: "good"
+    // (the project's form and icon), "cut" (a form cut short), "FIFO", "-" (nothing).
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("bin");
+    QTest::addColumn<QString>("failure");  // the start-up failure line; empty: it starts
+    QTest::newRow("data folder") << "-"
+                                 << "good"
+                                 << "-"
+                                 << "";
+    QTest::newRow("beside the program") << "-"
+                                        << "-"
+                                        << "good"
+                                        << "";
+    QTest::newRow("working directory first") << "cut"
+                                             << "good"
+                                             << "good"
+                                             << "vestrel: UIvestrel.ui:1: cannot load: "
+                                                "Premature end of document.";
+    QTest::newRow("a FIFO is not passed over")
+        << "FIFO"
+        << "good"
+        << "good"
+        << "vestrel: UIvestrel.ui: cannot read: not a regular file";
+    QTest::newRow("data folder before the program's")
+        << "-"
+        << "cut"
+        << "good"
+        << "vestrel: %2/UIvestrel.ui:1: cannot load: Premature end of document.";
+    QTest::newRow("nowhere") << "-"
+                             << "-"
+                             << "-"
+                             << "vestrel: UIvestrel.ui: not found in the working directory "
+                                "(%1), %2, %3";
+  }
+  // Installed or copied anywhere, the program finds its form: in the working directory,
+  // else in ../share/vestrel beside it, else beside it; the icon comes from the same
+  // folder as the form. Here a copy of the driver (the program's start-up) in a scratch
+  // prefix is started from a working directory of its own.
+  void formplaces() {
+    QFETCH(QString, work);
+    QFETCH(QString, data);
+    QFETCH(QString, bin);
+    QFETCH(QString, failure);
+    QTemporaryDir prefix;
+    const QString workdir = prefix.filePath(QStringLiteral("work"));
+    const QString datadir = prefix.filePath(QStringLiteral("share/vestrel"));
+    const QString bindir = prefix.filePath(QStringLiteral("bin"));
+    const QString driver = bindir + QStringLiteral("/solvedriver");
+    for (const QString& folder : {workdir, datadir, bindir}) QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(VESTREL_DRIVER), driver));
+    // A small icon of another size in the working directory, which must not be taken.
+    QImage other(16, 16, QImage::Format_RGB32);
+    other.fill(Qt::red);
+    QVERIFY(other.save(workdir + QStringLiteral("/icon.png"), "PNG"));
+    const QStringList holds{work, data, bin};
+    const QStringList folders{workdir, datadir, bindir};
+    for (int i = 0; i < 3; ++i) {
+      const QString form = folders[i] + QStringLiteral("/UIvestrel.ui");
+      if (holds[i] == QLatin1String("good")) {
+        writefile(form, projectform());
+        QFile::remove(folders[i] + QStringLiteral("/icon.png"));
+        QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/icon.png"),
+                            folders[i] + QStringLiteral("/icon.png")));
+      }
+      if (holds[i] == QLatin1String("cut")) writefile(form, "<ui version=\"4.0\"><widget");
+      if (holds[i] == QLatin1String("FIFO")) QCOMPARE(mkfifo(QFile::encodeName(form), 0600), 0);
+    }
+    const Outcome outcome =
+        drive(workdir, QStringLiteral("full pipe"), 1,
+              failure.isEmpty() ? QStringLiteral("256x256") : QString(), driver);
+    if (failure.isEmpty()) {
+      QVERIFY2(outcome.status == 0, outcome.err.constData());
+    } else {
+      QCOMPARE(outcome.status, 1);
+      const QString line = QString(failure)
+                               .replace(QLatin1String("%1"), workdir)
+                               .replace(QLatin1String("%2"), datadir)
+                               .replace(QLatin1String("%3"), bindir);
+      QCOMPARE(QString::fromUtf8(outcome.err), line + '\n');
+    }
   }
 };
 

@@ -181,9 +181,12 @@ TEST(Findval, BracketWithoutTheTargetEnds) {
       {"constant function", [](double) { return 1.0; }, 0, -1, 1, "failed\n"},
       {"sum of the ends overflows", [](double) { return 1.0; }, 0, 1.5e308, 1.7e308, "failed\n"},
       {"not-a-number end", [](double) { return 1.0; }, 0, nan, 1, "failed\n"},
-      // A not-a-number residual is not above the tolerance: the search returns at once.
-      {"infinite bracket", [](double v) { return v; }, 5, -inf, inf, ""},
-      {"not-a-number target", [](double v) { return v; }, nan, 0, 1, ""},
+      // A not-a-number residual never converges: the first pass ends the search.
+      {"infinite bracket", [](double v) { return v; }, 5, -inf, inf, "failed\n"},
+      {"not-a-number target", [](double v) { return v; }, nan, 0, 1, "failed\n"},
+      {"not-a-number at the first midpoint",
+       [](double v) { return v == 0.5 ? std::numeric_limits<double>::quiet_NaN() : v; }, 0.25, 0, 1,
+       "failed\n"},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
