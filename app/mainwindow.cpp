@@ -37,7 +37,6 @@ constexpr char formfile[] = "UIvestrel.ui";
 constexpr char websitehost[] = "vestrel.example.org";  // for the day the site exists
 constexpr char helpfile[] = "docs/help.html";          // beside the form
 
-constexpr int legcount = 4;  // the fourth is optional
 constexpr int quantitycount = 5;
 const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
 const char* const nouns[quantitycount] = {"indicated airspeed", "ground speed", "track",
@@ -351,7 +350,11 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
   details_output = findChild<QLabel*>(QStringLiteral("details_output"));
   copybutton = findChild<QPushButton*>(QStringLiteral("copybutton"));
-  groundvelocity_view = findChild<GroundVelocityView*>(QStringLiteral("groundvelocity_view"));
+  if (QWidget* view = findChild<QWidget*>(QStringLiteral("groundvelocity_view"))) {
+    // Only the loader's own picture will do; another kind under that name is the form's fault.
+    if (dynamic_cast<GroundVelocityView*>(view) == nullptr) throw wrongkind(view, "QWidget");
+    groundvelocity_view = view;
+  }
   freshpalette = wind_output->palette();
   // The result is reached by Tab and selected from the keyboard, to be read or copied.
   for (QLabel* label : {wind_output, cal_output, details_output})

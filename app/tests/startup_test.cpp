@@ -132,6 +132,9 @@ class StartupTest : public QObject {
         << "vestrel: UIvestrel.ui: no widget named boxAlt3 (Qt: Designer: While applying tab "
            "stops: The widget 'boxAlt3' could not be found.)";
     // Qt's complaints about properties a push button lacks are folded into the line.
+    QTest::newRow("picture of the wrong kind")
+        << formwith(QStringLiteral("groundvelocity_view"), QStringLiteral("QLabel"))
+        << "vestrel: UIvestrel.ui: widget groundvelocity_view is a QLabel, not a QWidget";
     QTest::newRow("wrong kind")
         << formwith(QStringLiteral("cal_output"), QStringLiteral("QPushButton"))
         << "vestrel: UIvestrel.ui: widget cal_output is a QPushButton, not a QLabel (Qt: "
