@@ -609,13 +609,14 @@ class MainWindowTest : public QObject {
              qPrintable(QApplication::clipboard()->text()));
   }
 
-  // A form of its own without the copy button and the fourth leg solves as before.
-  void formwithoutcopyandleg4() {
+  // A form of its own without the copy button, the picture and the fourth leg solves as
+  // before.
+  void formwithoutcopypictureandleg4() {
     QTemporaryDir other;
     QDomDocument form;
     form.setContent(projectform());
-    for (const char* name :
-         {"copybutton", "useleg4", "boxIAS4", "boxGS4", "boxTrk4", "boxT4", "boxAlt4"})
+    for (const char* name : {"copybutton", "groundvelocity_view", "useleg4", "boxIAS4", "boxGS4",
+                             "boxTrk4", "boxT4", "boxAlt4"})
       removewidget(form, QLatin1String(name));
     QFile changed(other.filePath(QStringLiteral("UIvestrel.ui")));
     QVERIFY(changed.open(QFile::WriteOnly));
