@@ -61,10 +61,12 @@ class LegBox : public QDoubleSpinBox {
     setProperty("validminimum", low);  // for whoever looks the range up, tests included
     setProperty("validmaximum", high);
     setRange(-widest, widest);
+    formpalette = palette();
+    formtooltip = toolTip();
+    setProperty("invalid", false);
     // Typing changes the editor's text; a value set from outside only the box's own.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { showvalidity(); });
     connect(this, &QDoubleSpinBox::textChanged, this, [this] { showvalidity(); });
-    showvalidity();
   }
 
   // The number in the box's text, if it holds one.
@@ -135,20 +137,27 @@ class LegBox : public QDoubleSpinBox {
     const double v = QLocale::c().toDouble(t, &ok);
     return ok ? std::optional<double>(v) : std::nullopt;
   }
+  // Red text and the range in the tooltip while the box holds no number or one outside its
+  // range; the form's own colours and tooltip otherwise. Touched only on a change.
   void showvalidity() {
     const std::optional<double> v = number();
-    const bool valid = v && inrange(*v);
-    QPalette p = palette();
-    p.setColor(QPalette::Text, valid ? QPalette().color(QPalette::Text) : QColor(Qt::red));
+    const bool nowvalid = v && inrange(*v);
+    if (nowvalid == valid) return;
+    valid = nowvalid;
+    QPalette p = formpalette;
+    if (!valid) p.setColor(QPalette::Text, Qt::red);
     setPalette(p);
     setToolTip(
-        valid ? QString()
+        valid ? formtooltip
               : QStringLiteral("Allowed: %1 to %2").arg(textFromValue(low), textFromValue(high)));
     setProperty("invalid", !valid);
   }
 
   double low = 0, high = 0;
   QSize hint, minimumhint;
+  bool valid = true;  // the form's value always lies in the form's range
+  QPalette formpalette;
+  QString formtooltip;
 };
 
 // The method's picture of the last result: ground velocities, wind and true-airspeed circle.
@@ -329,15 +338,21 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   const QString form = vestrel::findform();
   vestrel::loadform(this, form, windowwidget);
   const QString datafolder = QFileInfo(form).absolutePath();  // the form's files sit beside it
-  // At a large scale on a small screen the whole form stays reachable by scrolling.
-  if (QWidget* content = takeCentralWidget()) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    setCentralWidget(scroll);
+  // At a large scale on a small screen the whole form stays reachable by scrolling; a
+  // screen that holds it gets it as it is.
+  if (const QScreen* where = screen()) {
+    const QSize available = where->availableGeometry().size();
+    const QSize need = minimumSizeHint();
+    if (need.width() > available.width() || need.height() > available.height())
+      if (QWidget* content = takeCentralWidget()) {
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        setCentralWidget(scroll);
+      }
+    resize(size().boundedTo(available));
   }
-  if (const QScreen* where = screen()) resize(size().boundedTo(where->availableGeometry().size()));
 
   useleg4 = findChild<QCheckBox*>(QStringLiteral("useleg4"));
   const int legs = useleg4 != nullptr ? 4 : 3;  // without its switch a fourth leg is ignored
