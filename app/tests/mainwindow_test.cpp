@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -112,6 +114,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->windowTitle(), QStringLiteral("Vestrel Airspeed Calibration"));
     QVERIFY(!window->windowIcon().isNull());
     QVERIFY(window->centralWidget() != nullptr);
+    // No larger than the screen; what the screen cannot hold scrolls.
+    const QSize screen = window->screen()->availableGeometry().size();
+    QVERIFY(window->width() <= screen.width() && window->height() <= screen.height());
+    if (qobject_cast<QScrollArea*>(window->centralWidget()) == nullptr) {
+      const QSize need = window->minimumSizeHint();
+      QVERIFY(need.width() <= screen.width() && need.height() <= screen.height());
+    }
     auto* advertise = widget<QLabel>("advertise");
     const QString site = QStringLiteral("https://vestrel.example.org/blog/vestrel/");
     QCOMPARE(advertise->text(),
