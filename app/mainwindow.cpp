@@ -487,13 +487,13 @@ void MainWindow::solveit() {
   std::string details;
   try {
     vestrel::State state;
+    vestrel::FourLegSolution four{};
     double altsum = 0, iassum = 0;  // summed leg 1 first
     for (int leg = 0; leg < legcount; ++leg) altsum += v[leg][4], iassum += v[leg][0];
     if (legcount == 4) {
-      const vestrel::FourLegSolution s = vestrel::solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
-      if (s.solvedcount == 0) throw std::runtime_error(s.failure[0]);
-      state = s.mean;
-      details = fourlegdetails(legs, s);
+      four = vestrel::solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
+      if (four.solvedcount == 0) throw std::runtime_error(four.failure[0]);
+      state = four.mean;
     } else {
       state = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
     }
@@ -515,13 +515,14 @@ void MainWindow::solveit() {
       }
       static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture(picture);
     }
-    if (legcount == 3) {
-      // The result already stands: a failure here only leaves the details empty.
-      try {
-        details = detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state), state[2]);
-      } catch (const std::exception&) {
-        details.clear();
-      }
+    // The result already stands: a failure here only leaves the details empty.
+    try {
+      details =
+          legcount == 4
+              ? fourlegdetails(legs, four)
+              : detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state), state[2]);
+    } catch (const std::exception&) {
+      details.clear();
     }
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
