@@ -313,14 +313,9 @@ std::string fourlegdetails(const std::vector<vestrel::LegObservation>& legs,
                       std::to_string(n[2]) + " could not be solved together: check their numbers");
     }
   if (!plausible && !std::isnan(mean[2])) lines.push_back(implausibletext(mean[2]));
-  double closest = INFINITY;
-  int closea = 0, closeb = 0;
-  for (int a = 0; a < 4; ++a)
-    for (int b = a + 1; b < 4; ++b) {
-      const double angle = std::fabs(std::remainder(legs[a].track - legs[b].track, 360.0));
-      if (angle < closest) closest = angle, closea = a + 1, closeb = b + 1;
-    }
-  if (closest < vestrel::closetracks) lines.push_back(closetext(closea, closeb, closest));
+  const vestrel::ClosestTracks closest = vestrel::closesttracks(legs);
+  if (closest.angle < vestrel::closetracks)
+    lines.push_back(closetext(closest.legs[0], closest.legs[1], closest.angle));
   const double ratio = std::hypot(mean[0], mean[1]) / slowest;
   if (ratio > vestrel::strongwind && plausible) lines.push_back(windtext(ratio));
   if (s.suspectleg == 0 && s.solvedcount >= 2)

@@ -27,17 +27,6 @@ void addwarning(CardRow& row, const std::string& word) {
   row.warning += (row.warning.empty() ? "" : "; ") + word;
 }
 
-// Angle between two tracks, 0 to 180 deg.
-double trackangle(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
-
-double closestangle(const std::vector<LegObservation>& legs) {
-  double closest = std::numeric_limits<double>::infinity();
-  for (std::size_t a = 0; a < legs.size(); ++a)
-    for (std::size_t b = a + 1; b < legs.size(); ++b)
-      closest = std::min(closest, trackangle(legs[a].track, legs[b].track));
-  return closest;
-}
-
 // The leg holds at state as solutionquality's convergence asks: residual under 1e-9 of TAS^2.
 bool satisfies(const State& s, const LegObservation& l) {
   const double tas = KCAStoKTAS(l.kias + s[2], l.pressAlt, l.tempF);
@@ -99,7 +88,7 @@ void fourlegs(CardRow& row, const CardPoint& p) {
   if (!converged) addwarning(row, "no fit");
   if (!plausible) addwarning(row, "implausible");
   if (flattest > flattips) addwarning(row, "flat tips");
-  if (closestangle(legs) < closetracks) addwarning(row, "close tracks");
+  if (closesttracks(legs).angle < closetracks) addwarning(row, "close tracks");
   double slowest = std::numeric_limits<double>::infinity();
   for (const LegObservation& l : legs)
     slowest = std::min(slowest, KCAStoKTAS(l.kias + row.c, l.pressAlt, l.tempF));

@@ -44,6 +44,16 @@ double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) 
 
 }  // namespace
 
+ClosestTracks closesttracks(const std::vector<LegObservation>& legs) {
+  ClosestTracks closest{std::numeric_limits<double>::infinity(), {0, 0}};
+  for (std::size_t a = 0; a < legs.size(); ++a)
+    for (std::size_t b = a + 1; b < legs.size(); ++b) {
+      const double angle = trackangle(legs[a].track, legs[b].track);
+      if (angle < closest.angle) closest = {angle, {int(a) + 1, int(b) + 1}};
+    }
+  return closest;
+}
+
 bool plausiblecorrection(double c, double kias) {
   // Written so that a not-a-number is implausible.
   return std::fabs(c) <= implausiblecorrection && std::fabs(c) <= implausiblefraction * kias &&
@@ -71,7 +81,7 @@ std::string solvefailurereason(const std::vector<LegObservation>& legs) {
   for (std::size_t i = 0; i < legs.size(); ++i)
     for (std::size_t j = i + 1; j < legs.size(); ++j)
       if (legs[i].groundspeed == legs[j].groundspeed &&
-          std::remainder(legs[i].track - legs[j].track, 360.0) == 0)
+          trackangle(legs[i].track, legs[j].track) == 0)
         return "Legs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                " have the same track and ground speed: the wind cannot be solved";
   if (std::all_of(legs.begin(), legs.end(), [](const LegObservation& l) { return l.kias == 0; }))
@@ -122,15 +132,9 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
   }
 
   q.tipangle = tipangle(leg1, leg2, leg3);
-  q.closestangle = std::numeric_limits<double>::infinity();
-  for (int a = 0; a < 3; ++a)
-    for (int b = a + 1; b < 3; ++b) {
-      const double angle = trackangle(legs[a].track, legs[b].track);
-      if (angle < q.closestangle) {
-        q.closestangle = angle;
-        q.closestlegs = {a + 1, b + 1};
-      }
-    }
+  const ClosestTracks closest = closesttracks({leg1, leg2, leg3});
+  q.closestangle = closest.angle;
+  q.closestlegs = closest.legs;
 
   q.windratio = speed / *std::min_element(q.tas.begin(), q.tas.end());
   return q;

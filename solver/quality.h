@@ -35,6 +35,15 @@ struct SolutionQuality {
   double windratio;                // wind speed over the smallest leg true airspeed
 };
 
+// The two legs, numbered from 1, whose tracks lie closest, and the angle between those
+// tracks, 0 to 180 deg; infinity and legs {0, 0} when no pair compares (fewer than two
+// legs, or not-a-number tracks).
+struct ClosestTracks {
+  double angle;
+  std::array<int, 2> legs;
+};
+ClosestTracks closesttracks(const std::vector<LegObservation>& legs);
+
 // A correction c an airspeed indicator can have at the indicated airspeed kias: within
 // 15 kt and within 15% of kias, and a positive calibrated airspeed kias + c (the mirror
 // solution with a negative one has the same true airspeed but no leg can fly it).

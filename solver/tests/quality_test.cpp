@@ -94,6 +94,17 @@ TEST(SolutionQuality, AFailedNudgedSolveLeavesTheUncertaintyUnknown) {
   EXPECT_TRUE(q.converged);
 }
 
+// Any number of legs, the angle the short way round north; legs numbered from 1.
+TEST(SolutionQuality, ClosestTracksOfFourLegs) {
+  const auto leg = [](double track) { return LegObservation{100, 100, track, 0, 59}; };
+  const ClosestTracks c = closesttracks({leg(10), leg(100), leg(190), leg(355)});
+  EXPECT_NEAR(c.angle, 15, 1e-9);
+  EXPECT_EQ(c.legs, (std::array<int, 2>{1, 4}));
+  const ClosestTracks none = closesttracks({leg(10)});
+  EXPECT_TRUE(std::isinf(none.angle));
+  EXPECT_EQ(none.legs, (std::array<int, 2>{0, 0}));
+}
+
 TEST(SolutionQuality, PlausibleCorrections) {
   const struct {
     double c, kias;
