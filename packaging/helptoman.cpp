@@ -195,7 +195,8 @@ std::string helptoman(const std::string& help) {
   }
   flush();
 
-  return ".SH SYNOPSIS\n" + synopsis + section("DESCRIPTION", description) +
+  // The usage ragged right, as written, rather than spread to the margin.
+  return ".SH SYNOPSIS\n.na\n" + synopsis + ".ad\n" + section("DESCRIPTION", description) +
          section("OPTIONS", options) + section("EXIT STATUS", exitstatus);
 }
 

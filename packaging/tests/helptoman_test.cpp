@@ -9,7 +9,7 @@ namespace vestrel {
 namespace {
 
 const std::string usage = "Usage: tool IN\n\n";
-const std::string synopsis = ".SH SYNOPSIS\n\\fB\\%tool\\fR \\fI\\%IN\\fR\n";
+const std::string synopsis = ".SH SYNOPSIS\n.na\n\\fB\\%tool\\fR \\fI\\%IN\\fR\n.ad\n";
 
 struct Case {
   const char* name;
@@ -22,12 +22,12 @@ TEST(HelpToMan, SetsEachShapeOfHelpText) {
   const Case cases[] = {
       {"the ways of calling: literal words bold, placeholders in italics, no word broken",
        "Usage: tool [--out FILE] [--size WxH|-s WxH] IN.csv\n  or: tool --help\n",
-       ".SH SYNOPSIS\n"
+       ".SH SYNOPSIS\n.na\n"
        R"(\fB\%tool\fR [\fB\%\-\-out\fR \fI\%FILE\fR] [\fB\%\-\-size\fR \fI\%WxH\fR|)"
        R"(\fB\%\-s\fR \fI\%WxH\fR] \fI\%IN.csv\fR)"
        "\n.br\n"
        R"(\fB\%tool\fR \fB\%\-\-help\fR)"
-       "\n"},
+       "\n.ad\n"},
       {"prose: filled lines, a paragraph at each blank line but none after the heading",
        usage + "Reads a card,\none row a leg.\n\n\nThen fits.\n",
        synopsis + ".SH DESCRIPTION\nReads a card,\none row a leg.\n.PP\nThen fits.\n"},
