@@ -4,14 +4,18 @@
 # and the menu entry, and starts the program the way the menu does: in the entry's Path=
 # (the data folder, where it reads its form and icon), with its Exec=; runs the installed
 # vestrel-card on the example card without a display. Then builds the .deb and checks that
-# it depends on the Qt 5 runtime, holds the same files under /usr and carries the licence
-# as its machine-readable copyright file. The installed program must also start by hand
-# from an empty working directory, where it finds its form in the data folder.
+# it depends on the Qt 5 runtime, holds the same files under /usr, carries the licence as
+# its machine-readable copyright file, and that Debian's checker lintian finds no error and
+# no warning in it. The manual pages render without a warning, and the AppStream entry
+# passes appstreamcli (offline) with the menu entry beside it. The installed program must
+# also start by hand from an empty working directory, where it finds its form in the data
+# folder.
 # Needs what scripts/install-deps.sh installs; a second run repeats the same checks.
 #
 # Optional, because it changes the system: as root, with CI set or with --system, it also
 # installs the .deb with apt-get, starts /usr/bin/vestrel from the installed menu entry,
-# and removes the package again (a vestrel installed beforehand is removed too).
+# checks that man finds both manual pages, and removes the package again (a vestrel
+# installed beforehand is removed too).
 set -eu
 cd "$(dirname "$0")/.."
 export LC_ALL=C  # one sort order for the file lists
@@ -91,13 +95,39 @@ validcopyright() {
   tail -n +5 LICENSE | diff - "$tmp/terms" >&2 || fail "$1: not the terms of LICENSE"
 }
 
+# Manual pages that man sets without a single warning, as lintian reads them.
+validpages() {
+  for page in "$@"; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+      fail "$page: man cannot set it: $warnings"
+    [ -z "$warnings" ] || fail "$page: $warnings"
+  done
+}
+
+# An installed tree (a folder holding usr/) whose AppStream entry passes appstreamcli, with
+# its menu entry and icon beside it; offline, since the entry names no web address.
+validappstream() {
+  appstreamcli validate-tree --no-net "$1" >"$tmp/appstream.log" 2>&1 || {
+    cat "$tmp/appstream.log" >&2
+    fail "$1: the AppStream entry does not pass appstreamcli"
+  }
+}
+
+appstream=invalid.vestrel.vestrel.metainfo.xml
+
 # Every file an install holds, relative to its prefix: nothing missing, nothing extra.
 cat >"$tmp/expected" <<EOF
 ./bin/vestrel
 ./bin/vestrel-card
 ./share/applications/vestrel.desktop
+./share/doc/vestrel/changelog.gz
 ./share/doc/vestrel/copyright
+./share/doc/vestrel/examples/card.csv
 ./share/icons/hicolor/256x256/apps/vestrel.png
+./share/lintian/overrides/vestrel
+./share/man/man1/vestrel-card.1.gz
+./share/man/man1/vestrel.1.gz
+./share/metainfo/$appstream
 ./share/vestrel/UIvestrel.ui
 ./share/vestrel/docs/groundvelocity.png
 ./share/vestrel/docs/help.html
@@ -117,6 +147,11 @@ validentry "$entry"
 [ "$(key Exec "$entry")" = "$tmp/prefix/bin/vestrel" ] || fail "Exec= is not the program"
 starts "$entry" || fail "the installed program did not start from its menu entry"
 validcopyright "$tmp/prefix/share/doc/vestrel/copyright"
+validpages "$tmp/prefix/share/man/man1/vestrel.1.gz" "$tmp/prefix/share/man/man1/vestrel-card.1.gz"
+appstreamcli validate --no-net "$tmp/prefix/share/metainfo/$appstream" >"$tmp/appstream.log" 2>&1 || {
+  cat "$tmp/appstream.log" >&2
+  fail "the installed AppStream entry does not pass appstreamcli"
+}
 cards "$tmp/prefix/bin/vestrel-card" || fail "the installed vestrel-card did not reduce the example card"
 mkdir "$tmp/empty"
 starts "$entry" "$tmp/empty" || fail "the installed program did not start from an empty folder"
@@ -146,6 +181,20 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vestrel/copyright >"$tm
 validcopyright "$tmp/deb.copyright"
 [ "$(key Path "$tmp/deb.desktop")" = /usr/share/vestrel ] || fail "packaged Path= is not /usr/share/vestrel"
 [ "$(key Exec "$tmp/deb.desktop")" = /usr/bin/vestrel ] || fail "packaged Exec= is not /usr/bin/vestrel"
+mkdir "$tmp/debroot"
+dpkg-deb -x "$deb" "$tmp/debroot"
+validappstream "$tmp/debroot"
+# The changelog's newest entry is the package's version.
+[ "$(dpkg-parsechangelog -l "$tmp/debroot/usr/share/doc/vestrel/changelog.gz" -S Version)" = \
+  "$(dpkg-deb -f "$deb" Version)" ] || fail "the changelog's first entry is not the package's version"
+
+echo "test-install: lintian"
+# Errors and warnings fail; the rest is shown. The override file in the package is read.
+lintian --fail-on error,warning --display-info "$deb" >"$tmp/lintian.log" 2>&1 || {
+  cat "$tmp/lintian.log" >&2
+  fail "lintian finds errors or warnings in $deb"
+}
+grep -v '^N:' "$tmp/lintian.log" || true
 
 if [ -n "$system" ]; then
   echo "test-install: installing the package on this system"
@@ -155,6 +204,16 @@ if [ -n "$system" ]; then
   validentry "$entry"
   starts "$entry" || fail "/usr/bin/vestrel did not start from its menu entry"
   cards /usr/bin/vestrel-card || fail "/usr/bin/vestrel-card did not reduce the example card"
+  # man finds both pages, and the card's page lists every option its --help lists.
+  [ "$(man -w vestrel)" = /usr/share/man/man1/vestrel.1.gz ] || fail "man does not find vestrel"
+  [ "$(man -w vestrel-card)" = /usr/share/man/man1/vestrel-card.1.gz ] ||
+    fail "man does not find vestrel-card"
+  MANWIDTH=200 man vestrel-card 2>/dev/null | sed -n '/^OPTIONS$/,/^[A-Z]/p' >"$tmp/options"
+  options=$(/usr/bin/vestrel-card --help | sed -n 's/^  \(--*[a-zA-Z][-a-zA-Z]*\).*/\1/p')
+  [ -n "$options" ] || fail "vestrel-card --help lists no options"
+  for option in $options; do
+    grep -q -- "^ *$option\b" "$tmp/options" || fail "man vestrel-card lacks $option"
+  done
   apt-get remove -y -qq vestrel >/dev/null
   installed=""
   [ ! -e /usr/bin/vestrel ] || fail "/usr/bin/vestrel is still there after removal"
