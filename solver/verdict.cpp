@@ -247,30 +247,31 @@ void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
 // brings the others to agree is named and the others reported.
 void manylegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
   const int n = static_cast<int>(legs.size());
-  std::vector<int> used;
-  for (int leg = 1; leg <= n; ++leg) used.push_back(leg);
+  std::vector<int> everyleg;
+  for (int leg = 1; leg <= n; ++leg) everyleg.push_back(leg);
+  std::vector<int> used = everyleg;
   LeastSquares fit = leastsquares(legs);
   if (!fit.agree) {
-    const LeastSquares all = fit;
     int suspect = 0, explaining = 0;
+    LeastSquares without{};
     for (int out = 1; out <= n; ++out) {
-      std::vector<int> rest;
-      for (int leg = 1; leg <= n; ++leg)
-        if (leg != out) rest.push_back(leg);
+      std::vector<int> rest = everyleg;
+      rest.erase(rest.begin() + (out - 1));
       try {
         const LeastSquares restfit = leastsquares(legsof(legs, rest));
-        if (!restfit.agree) continue;
-        if (++explaining == 1) suspect = out, used = rest, fit = restfit;
+        if (!restfit.agree || ++explaining > 1) continue;
+        suspect = out;
+        used = rest;
+        without = restfit;
       } catch (const std::exception&) {  // the others alone cannot be solved: no explanation
       }
     }
     if (explaining != 1) {
-      std::vector<int> everyleg;
-      for (int leg = 1; leg <= n; ++leg) everyleg.push_back(leg);
-      warn(v, WarningKind::legsdisagree, everyleg, all.residual, all.limit);
+      warn(v, WarningKind::legsdisagree, everyleg, fit.residual, fit.limit);
       return;
     }
     warn(v, WarningKind::suspectleg, {suspect});
+    fit = without;
   }
   v.reported = true;
   v.state = fit.state;
