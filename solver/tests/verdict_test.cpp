@@ -167,9 +167,9 @@ TEST(PointVerdict, ThreeLegWarningsInOrderOfWeight) {
   }
 }
 
-// The tester's fourth leg, GS 73 and track 299, mistyped: the combinations spread by far
-// more than GPS steps explain, and no one combination stands alone, so no leg is named and
-// nothing is reported; the legs as flown, and the example card's whole-knot legs, agree.
+// The fourth leg of the first worked example, GS 73 and track 299, mistyped: the combinations
+// spread by far more than GPS steps explain, and no one combination stands alone, so no leg is
+// named and nothing is reported; the legs as flown, and the example card's whole-knot legs, agree.
 TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
   const struct {
     const char* name;
