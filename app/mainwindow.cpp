@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,12 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "airspeed/airspeed.h"
 #include "formloader.h"
 #include "groundvelocity.h"
-#include "solver/fourlegs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
+#include "solver/verdict.h"
 
 namespace {
 
@@ -119,6 +119,25 @@ class LegBox : public QDoubleSpinBox {
   QSize sizeHint() const override { return hint.isValid() ? hint : QDoubleSpinBox::sizeHint(); }
   QSize minimumSizeHint() const override {
     return minimumhint.isValid() ? minimumhint : QDoubleSpinBox::minimumSizeHint();
+  }
+
+ protected:
+  // Leaving a box, or Return in it, makes a spin box put its last value back where the
+  // text holds no number. The box keeps what it shows instead, nothing or an unfinished
+  // number, so that the solve refuses it by name.
+  void focusOutEvent(QFocusEvent* event) override {
+    const QString shown = lineEdit()->text();
+    const bool keep = !number();
+    QDoubleSpinBox::focusOutEvent(event);
+    if (keep && lineEdit()->text() != shown) lineEdit()->setText(shown);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || number()) return QDoubleSpinBox::keyPressEvent(event);
+    // What the spin box does on Return, but for putting its last value back.
+    event->ignore();
+    emit editingFinished();
+    emit lineEdit()->returnPressed();
   }
 
  private:
@@ -239,10 +258,6 @@ std::string signedtext(double v, int decimals) {
   return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
 }
 
-std::string implausibletext(double c) {
-  return "A correction of " + signedtext(c, 1) + " kt is implausible: check the numbers";
-}
-
 std::string tastext(const std::vector<double>& tas) {
   std::string text = "True airspeeds ";
   for (std::size_t i = 0; i < tas.size(); ++i)
@@ -250,80 +265,91 @@ std::string tastext(const std::vector<double>& tas) {
   return text + " kt.";
 }
 
-std::string closetext(int a, int b, double angle) {
-  return "Legs " + std::to_string(a) + " and " + std::to_string(b) + " are only " +
-         vestrel::fixedtext(angle, 0, 0) + " deg apart: fly tracks further apart";
+// "three" for 3: how many other legs a leg is held against.
+std::string countword(int n) {
+  const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven"};
+  return n >= 0 && n < 8 ? words[n] : std::to_string(n);
 }
 
-std::string windtext(double ratio) {
-  return "The wind is " + vestrel::fixedtext(100 * ratio, 0, 0) +
-         "% of the true airspeed: fly faster or in calmer air";
+std::string aparttext(const vestrel::Warning& w, const char* noun, const char* unit, int decimals) {
+  return "Leg " + std::to_string(w.legs[0]) + " " + noun + " " +
+         vestrel::fixedtext(w.value, 0, decimals) + " " + unit + " is far from the other legs' " +
+         vestrel::fixedtext(w.reference, 0, decimals) + " " + unit + ": mistyped?";
 }
 
-// The true airspeeds, then the warnings that apply, the one that matters most first, or in
-// their place the spread that GPS resolution alone gives.
-std::string detailstext(const vestrel::SolutionQuality& q, double c) {
+// The sentences of one warning: one, or one for each combination that did not solve.
+std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::PointVerdict& v) {
   using vestrel::fixedtext;
-  std::vector<std::string> warnings;
-  const bool flat = !(q.tipangle <= vestrel::flattips);
-  if (!q.plausible && !std::isnan(c)) warnings.push_back(implausibletext(c));
-  if (flat)
-    warnings.push_back(
-        "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
-        "ground speeds and tracks");
-  if (!q.converged) warnings.push_back("The legs do not agree with one wind: check the numbers");
-  if (q.closestangle < vestrel::closetracks)
-    warnings.push_back(closetext(q.closestlegs[0], q.closestlegs[1], q.closestangle));
-  // A wind from a circle that does not fit says nothing about the air.
-  if (q.windratio > vestrel::strongwind && q.plausible && !flat)
-    warnings.push_back(windtext(q.windratio));
-  std::string text = tastext({q.tas.begin(), q.tas.end()});
-  for (const std::string& w : warnings) text += "\n" + w;
-  if (!warnings.empty()) return text;
-  if (std::isnan(q.csigma))
-    return text + "\nThe spread from GPS resolution could not be worked out.";
-  // Beyond half a turn a direction spread says only that the direction is unknown.
-  return text + "\nFrom GPS resolution alone: correction +/-" + fixedtext(q.csigma, 0, 1) +
-         " kt, wind +/-" + fixedtext(q.windspeedsigma, 0, 1) + " kt from +/-" +
-         fixedtext(std::min(q.winddirectionsigma, 180.0), 0, 0) + " deg.";
-}
-
-// Four legs: the true airspeeds at the mean correction, the suspect leg or the failed
-// combinations, the warnings, and the spread of the four combinations.
-std::string fourlegdetails(const std::vector<vestrel::LegObservation>& legs,
-                           const vestrel::FourLegSolution& s) {
-  using vestrel::fixedtext;
-  const vestrel::State& mean = s.mean;
-  std::vector<double> tas;
-  double slowest = INFINITY;
-  bool plausible = true;
-  for (const auto& l : legs) {
-    tas.push_back(vestrel::KCAStoKTAS(l.kias + mean[2], l.pressAlt, l.tempF));
-    slowest = std::min(slowest, tas.back());
-    if (!vestrel::plausiblecorrection(mean[2], l.kias)) plausible = false;
-  }
-  std::vector<std::string> lines;
-  if (s.suspectleg != 0)
-    lines.push_back("Leg " + std::to_string(s.suspectleg) +
-                    " does not fit the other three: check its numbers");
-  for (int k = 0; k < 4 && s.suspectleg == 0; ++k)
-    if (!s.solved[k]) {
-      const auto& n = vestrel::FourLegSolution::legsof[k];
-      lines.push_back("Legs " + std::to_string(n[0]) + ", " + std::to_string(n[1]) + " and " +
-                      std::to_string(n[2]) + " could not be solved together: check their numbers");
+  using Kind = vestrel::WarningKind;
+  switch (w.kind) {
+    case Kind::legsdisagree:
+      return {"The legs disagree: " +
+              (v.legcount == 4
+                   ? "c spreads +/- " + fixedtext(w.value, 0, 1) + " kt between the combinations"
+                   : "they miss one wind by +/- " + fixedtext(w.value, 0, 1) + " kt") +
+              ". A leg is mistyped or the wind changed: check the numbers, or fly the point "
+              "again."};
+    case Kind::suspectleg:
+      return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
+              countword(v.legcount - 1) + ": check its numbers"};
+    case Kind::unsolved: {
+      std::vector<std::string> lines;
+      for (std::size_t i = 0; i + 2 < w.legs.size(); i += 3)
+        lines.push_back("Legs " + std::to_string(w.legs[i]) + ", " + std::to_string(w.legs[i + 1]) +
+                        " and " + std::to_string(w.legs[i + 2]) +
+                        " could not be solved together: check their numbers");
+      return lines;
     }
-  if (!plausible && !std::isnan(mean[2])) lines.push_back(implausibletext(mean[2]));
-  const vestrel::ClosestTracks closest = vestrel::closesttracks(legs);
-  if (closest.angle < vestrel::closetracks)
-    lines.push_back(closetext(closest.legs[0], closest.legs[1], closest.angle));
-  const double ratio = std::hypot(mean[0], mean[1]) / slowest;
-  if (ratio > vestrel::strongwind && plausible) lines.push_back(windtext(ratio));
-  if (s.suspectleg == 0 && s.solvedcount >= 2)
-    lines.push_back("Four legs: c " + signedtext(mean[2], 1) + " +/- " + fixedtext(s.csd, 0, 1) +
-                    " kt, true airspeed " + fixedtext(s.tasmean, 0, 1) + " +/- " +
-                    fixedtext(s.tassd, 0, 1) + " kt");
-  std::string text = tastext(tas);
-  for (const std::string& l : lines) text += "\n" + l;
+    case Kind::nofit:
+      return {"The legs do not agree with one wind: check the numbers"};
+    case Kind::implausible:
+      return {"A correction of " + signedtext(w.value, 1) +
+              " kt is implausible: check the numbers"};
+    case Kind::flattips:
+      return {
+          "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
+          "ground speeds and tracks"};
+    case Kind::apartaltitude:
+      return {aparttext(w, "pressure altitude", "ft", 0)};
+    case Kind::aparttemperature:
+      return {aparttext(w, "outside air temperature", "F", 0)};
+    case Kind::apartairspeed:
+      return {aparttext(w, "indicated airspeed", "kt", 1)};
+    case Kind::closetracks:
+      return {"Legs " + std::to_string(w.legs[0]) + " and " + std::to_string(w.legs[1]) +
+              " are only " + fixedtext(w.value, 0, 0) + " deg apart: fly tracks further apart"};
+    case Kind::strongwind:
+      return {"The wind is " + fixedtext(100 * w.value, 0, 0) +
+              "% of the true airspeed: fly faster or in calmer air"};
+  }
+  return {};
+}
+
+// The true airspeeds, then the warnings, the one that matters most first; four legs
+// reported by their combinations then give their spread, a point without warnings the
+// spread that GPS resolution alone gives.
+std::string detailstext(const vestrel::PointVerdict& v) {
+  using vestrel::fixedtext;
+  std::vector<std::string> lines;
+  if (v.reported) lines.push_back(tastext(v.tas));
+  for (const vestrel::Warning& w : v.warnings)
+    for (std::string& line : warninglines(w, v)) lines.push_back(std::move(line));
+  if (v.reported && v.legcount == 4 && v.legsused.size() == 4) {
+    if (v.four.solvedcount >= 2)
+      lines.push_back("Four legs: c " + signedtext(v.state[2], 1) + " +/- " +
+                      fixedtext(v.csigma, 0, 1) + " kt, true airspeed " +
+                      fixedtext(v.four.tasmean, 0, 1) + " +/- " + fixedtext(v.four.tassd, 0, 1) +
+                      " kt");
+  } else if (v.reported && v.warnings.empty()) {
+    if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
+      lines.push_back("The spread from GPS resolution could not be worked out.");
+    else  // beyond half a turn a direction spread says only that the direction is unknown
+      lines.push_back("From GPS resolution alone: correction +/-" + fixedtext(v.csigma, 0, 1) +
+                      " kt, wind +/-" + fixedtext(v.windspeedsigma, 0, 1) + " kt from +/-" +
+                      fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg.");
+  }
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
 }
 
@@ -481,44 +507,28 @@ void MainWindow::solveit() {
     legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]});
   std::string details;
   try {
-    vestrel::State state;
-    vestrel::FourLegSolution four{};
-    double altsum = 0, iassum = 0;  // summed leg 1 first
-    for (int leg = 0; leg < legcount; ++leg) altsum += v[leg][4], iassum += v[leg][0];
-    if (legcount == 4) {
-      four = vestrel::solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
-      if (four.solvedcount == 0) throw std::runtime_error(four.failure[0]);
-      state = four.mean;
-    } else {
-      state = vestrel::solvevestrel(0, 0, 0, legs[0], legs[1], legs[2]);
-    }
-    const double meanalt = altsum / legcount;
-    const double meanias = iassum / legcount;
-    const auto [windtext, caltext] = vestrel::solvestateToWindCorrection(state);
-    wind_output->setText(QString::fromStdString("Wind @ " + vestrel::fixedtext(meanalt, 4, 0) +
+    const vestrel::PointVerdict verdict = vestrel::pointverdict(legs);
+    // With legs that disagree there is no wind and no correction to show, only why.
+    const std::string unknown = " unknown: the legs disagree";
+    const auto [windtext, caltext] = verdict.reported
+                                         ? vestrel::solvestateToWindCorrection(verdict.state)
+                                         : std::pair<std::string, std::string>{unknown, unknown};
+    wind_output->setText(QString::fromStdString("Wind @ " + vestrel::fixedtext(verdict.alt, 4, 0) +
                                                 " ft: " + windtext + " "));
     cal_output->setText(QString::fromStdString(
-        "Calibration @ " + vestrel::fixedtext(meanias, 3, 0) + " kts: " + caltext + " "));
+        "Calibration @ " + vestrel::fixedtext(verdict.kias, 3, 0) + " kts: " + caltext + " "));
     showstale(false);
     if (groundvelocity_view != nullptr) {
       // The result already stands: a failure here only leaves the picture empty.
       vestrel::GroundVelocityPicture picture;
       try {
-        picture = vestrel::groundvelocitypicture(legs, state);
+        if (verdict.reported) picture = vestrel::groundvelocitypicture(legs, verdict.state);
       } catch (const std::exception&) {
         picture = {};
       }
       static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture(picture);
     }
-    // The result already stands: a failure here only leaves the details empty.
-    try {
-      details =
-          legcount == 4
-              ? fourlegdetails(legs, four)
-              : detailstext(vestrel::solutionquality(legs[0], legs[1], legs[2], state), state[2]);
-    } catch (const std::exception&) {
-      details.clear();
-    }
+    details = detailstext(verdict);
   } catch (const std::exception&) {
     cal_output->setText(QStringLiteral("Solver Error."));
     vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window

@@ -8,8 +8,8 @@
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
 #include "atmosphere/checkedmath.h"
-#include "solver/fourlegs.h"
 #include "solver/quality.h"
+#include "solver/verdict.h"
 
 namespace vestrel {
 
@@ -23,100 +23,74 @@ double fromdirection(double wx, double wy) {
   return direction < 0 ? direction + 360 : direction + 0.0;  // + 0.0: never "-0"
 }
 
-void addwarning(CardRow& row, const std::string& word) {
-  row.warning += (row.warning.empty() ? "" : "; ") + word;
-}
-
-// The leg holds at state as solutionquality's convergence asks: residual under 1e-9 of TAS^2.
-bool satisfies(const State& s, const LegObservation& l) {
-  const double tas = KCAStoKTAS(l.kias + s[2], l.pressAlt, l.tempF);
-  const double residual =
-      rsdcloverleaf(s[0], s[1], s[2], l.groundspeed, l.kias, l.track, l.pressAlt, l.tempF);
-  return std::fabs(residual) < convergedresidual * tas * tas;
-}
-
-// c, its GPS-resolution sigma, the wind and the warnings of three legs solved to state.
-void threelegs(CardRow& row, const LegObservation& a, const LegObservation& b,
-               const LegObservation& d, const State& state) {
-  const SolutionQuality q = solutionquality(a, b, d, state);
-  row.c = state[2];
-  row.csigma = q.csigma;
-  row.windfrom = fromdirection(state[0], state[1]);
-  row.windspeed = std::hypot(state[0], state[1]);
-  if (!q.converged) addwarning(row, "no fit");
-  if (!q.plausible) addwarning(row, "implausible");
-  if (q.tipangle > flattips) addwarning(row, "flat tips");
-  if (q.closestangle < closetracks) addwarning(row, "close tracks");
-  if (q.windratio > strongwind) addwarning(row, "strong wind");
-  row.fitted = q.converged && q.plausible;
-}
-
-void fourlegs(CardRow& row, const CardPoint& p) {
-  const std::vector<LegObservation>& legs = p.legs;
-  const FourLegSolution f = solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
-  if (f.solvedcount == 0) throw std::runtime_error(f.failure[0]);
-
-  if (f.suspectleg != 0) {
-    // One leg spoils the three combinations that hold it: the fourth is the point.
-    const int k = f.suspectleg % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
-    const auto& which = FourLegSolution::legsof[k];
-    addwarning(row, "leg " + std::to_string(p.legnumbers[f.suspectleg - 1]) + " suspect");
-    threelegs(row, legs[which[0] - 1], legs[which[1] - 1], legs[which[2] - 1], f.combinations[k]);
-    return;
+// A warning in a word or two; the legs by the card's own numbers.
+std::string warningword(const Warning& w, const PointVerdict& v, const CardPoint& p) {
+  const auto leg = [&p](int i) { return "leg " + std::to_string(p.legnumbers[i - 1]); };
+  switch (w.kind) {
+    case WarningKind::legsdisagree:
+      return "legs disagree";
+    case WarningKind::suspectleg:
+      return leg(w.legs[0]) + " suspect";
+    case WarningKind::unsolved:
+      return fixedtext(w.value, 0, 0) + " of " + std::to_string(v.legcount) + " solved";
+    case WarningKind::nofit:
+      return "no fit";
+    case WarningKind::implausible:
+      return "implausible";
+    case WarningKind::flattips:
+      return "flat tips";
+    case WarningKind::apartaltitude:
+      return leg(w.legs[0]) + " altitude";
+    case WarningKind::aparttemperature:
+      return leg(w.legs[0]) + " temperature";
+    case WarningKind::apartairspeed:
+      return leg(w.legs[0]) + " airspeed";
+    case WarningKind::closetracks:
+      return "close tracks";
+    case WarningKind::strongwind:
+      return "strong wind";
   }
+  return "";
+}
 
-  row.c = f.mean[2];
-  row.csigma = f.csd;
-  row.windfrom = fromdirection(f.mean[0], f.mean[1]);
-  row.windspeed = std::hypot(f.mean[0], f.mean[1]);
-  bool converged = true, plausible = true;
-  double flattest = 0;
-  for (int k = 0; k < 4; ++k) {
-    if (!f.solved[k]) continue;
-    const auto& which = FourLegSolution::legsof[k];
-    const State& s = f.combinations[k];
-    double kias = 0;
-    for (int leg : which) {
-      if (!s.allFinite() || !satisfies(s, legs[leg - 1])) converged = false;
-      kias += legs[leg - 1].kias / 3.0;
-    }
-    if (!plausiblecorrection(s[2], kias)) plausible = false;
-    flattest =
-        std::max(flattest, tipangle(legs[which[0] - 1], legs[which[1] - 1], legs[which[2] - 1]));
-  }
-  if (f.solvedcount < 4) addwarning(row, std::to_string(f.solvedcount) + " of 4 solved");
-  if (!converged) addwarning(row, "no fit");
-  if (!plausible) addwarning(row, "implausible");
-  if (flattest > flattips) addwarning(row, "flat tips");
-  if (closesttracks(legs).angle < closetracks) addwarning(row, "close tracks");
-  double slowest = std::numeric_limits<double>::infinity();
-  for (const LegObservation& l : legs)
-    slowest = std::min(slowest, KCAStoKTAS(l.kias + row.c, l.pressAlt, l.tempF));
-  if (row.windspeed / slowest > strongwind) addwarning(row, "strong wind");
-  row.fitted = converged && plausible;
+// Why legs that disagree give no correction: by how much, against what limit.
+std::string disagreenote(const Warning& w, const PointVerdict& v) {
+  return "the legs disagree: " +
+         (v.legcount == 4
+              ? "c spreads +/- " + fixedtext(w.value, 0, 2) + " kt between the combinations"
+              : "they miss one wind by +/- " + fixedtext(w.value, 0, 2) + " kt") +
+         ", over the limit of " + fixedtext(w.reference, 0, 2) + " kt";
 }
 
 CardRow reducepoint(const CardPoint& p) {
   CardRow row{};
   row.point = p.point;
   row.legs = static_cast<int>(p.legs.size());
-  double tempF = 0;
-  for (const LegObservation& l : p.legs) {
-    row.kias += l.kias / row.legs;
-    row.alt += l.pressAlt / row.legs;
-    tempF += l.tempF / row.legs;
-  }
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
   try {
-    if (row.legs == 3)
-      threelegs(row, p.legs[0], p.legs[1], p.legs[2],
-                solvevestrel(0, 0, 0, p.legs[0], p.legs[1], p.legs[2]));
-    else
-      fourlegs(row, p);
+    const PointVerdict v = pointverdict(p.legs);
+    row.kias = v.kias;
+    row.alt = v.alt;
+    for (const Warning& w : v.warnings)
+      row.warning += (row.warning.empty() ? "" : "; ") + warningword(w, v, p);
+    row.fitted = v.fit;
+    if (!v.reported) {
+      row.note = disagreenote(v.warnings.front(), v);
+      return row;
+    }
+    row.c = v.state[2];
+    row.csigma = v.csigma;
+    row.windfrom = fromdirection(v.state[0], v.state[1]);
+    row.windspeed = std::hypot(v.state[0], v.state[1]);
     row.kcas = row.kias + row.c;
-    row.ktas = KCAStoKTAS(row.kcas, row.alt, tempF);
+    row.ktas = KCAStoKTAS(row.kcas, row.alt, v.tempF);
     row.dh = altimetercorrection(row.kias, row.c, row.alt);
   } catch (const std::exception& e) {
+    // The means of all legs, as the card gives them.
+    row.kias = row.alt = 0;
+    for (const LegObservation& l : p.legs) row.kias += l.kias, row.alt += l.pressAlt;
+    row.kias /= row.legs;
+    row.alt /= row.legs;
     const std::string reason = solvefailurereason(p.legs);
     row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
     row.warning = "solver error";

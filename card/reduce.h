@@ -10,18 +10,20 @@
 
 namespace vestrel {
 
+// A point's row renders its verdict (solver/verdict.h): the numbers of the legs it stands
+// on, and its warnings in the same order as the window gives them.
 struct CardRow {
   int point;                   // the card's number of the point
-  int legs;                    // 3 or 4
-  double kias;                 // mean indicated airspeed of the legs, kt
-  double c;                    // correction, KCAS = KIAS + c, kt
-  double csigma;               // its 1-sigma: GPS resolution (3 legs), the combinations' spread (4)
+  int legs;                    // 3 to 8, as on the card
+  double kias;                 // mean indicated airspeed of the legs used, kt
+  double c;                    // correction, KCAS = KIAS + c, kt; nan when the legs disagree
+  double csigma;               // its 1-sigma, as the verdict gives it
   double kcas, ktas;           // at the mean altitude and temperature, kt
   double windfrom, windspeed;  // deg (the direction it blows from) and kt
-  double alt;                  // mean pressure altitude, ft
+  double alt;                  // mean pressure altitude of the legs used, ft
   double dh;                   // altimeter correction, ft: add it to the indicated altitude
   std::string warning;         // short words joined by "; ", empty when none
-  std::string note;            // why the point could not be solved, empty when it was
+  std::string note;            // why the point has no correction, empty when it has one
   bool fitted;                 // its c is fit to read a curve from
 };
 
@@ -29,9 +31,10 @@ struct CardRow {
 // error c at kias is static-source error: (qc(KIAS + c) - qc(KIAS)) / (density * g0).
 double altimetercorrection(double kias, double c, double pressAlt);
 
-// One row per point, in order of indicated airspeed. Four legs take the mean of the four
-// combinations; when one leg alone spoils them, its point is reduced from the other three.
-// A point whose solve fails gets a row of nan with the warning "solver error".
+// One row per point of 3 to 8 legs, in order of indicated airspeed, each as pointverdict
+// decides it: a leg named suspect is left out, legs that disagree give a row without a
+// correction ("legs disagree", and a note that says by how much). A point whose solve fails
+// gets a row of nan with the warning "solver error".
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points);
 
 constexpr int quadraticpoints = 5;  // fewest points a quadratic is tried on

@@ -84,7 +84,8 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
               fixedtext(fit.fcritical, 0, 2) + ")\n";
   }
   if (!leftout.empty())
-    text += "Left out of the fit (no fit, implausible or solver error): point " + leftout + "\n";
+    text += "Left out of the fit (legs disagree, no fit, implausible or solver error): point " +
+            leftout + "\n";
   for (const CardRow& r : rows)
     if (!r.note.empty()) text += "Point " + std::to_string(r.point) + ": " + r.note + "\n";
   return text;

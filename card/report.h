@@ -9,7 +9,7 @@
 namespace vestrel {
 
 // The table, one row per point with its warnings, then the fit, the points it leaves out
-// and why any point could not be solved. Numbers rounded as printf rounds.
+// and why any point has no correction. Numbers rounded as printf rounds.
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
 // One header row "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning",

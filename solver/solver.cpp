@@ -1,6 +1,7 @@
 #include "solver/solver.h"
 
 #include <Eigen/LU>
+#include <Eigen/QR>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -13,8 +14,9 @@ namespace vestrel {
 namespace {
 
 // The three entries of one Jacobian row and the residual of one leg: seven evaluations.
-void legrow(int row, double wx, double wy, double c, const LegObservation& leg, State& rsd,
-            Jacobian& jacobian) {
+template <typename Residuals, typename Rows>
+void legrow(Eigen::Index row, double wx, double wy, double c, const LegObservation& leg,
+            Residuals& rsd, Rows& jacobian) {
   const auto f = [&leg](double x, double y, double z) {
     return rsdcloverleaf(x, y, z, leg.groundspeed, leg.kias, leg.track, leg.pressAlt, leg.tempF);
   };
@@ -73,6 +75,28 @@ State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
     state = iterate(state, leg1.groundspeed, leg1.kias, leg1.track, leg1.pressAlt, leg1.tempF,
                     leg2.groundspeed, leg2.kias, leg2.track, leg2.pressAlt, leg2.tempF,
                     leg3.groundspeed, leg3.kias, leg3.track, leg3.pressAlt, leg3.tempF);
+  return state;
+}
+
+std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
+                                                          const std::vector<LegObservation>& legs) {
+  const auto n = static_cast<Eigen::Index>(legs.size());
+  Eigen::VectorXd rsd(n);
+  Eigen::MatrixX3d jacobian(n, 3);
+  for (Eigen::Index i = 0; i < n; ++i)
+    legrow(i, state[0], state[1], state[2], legs[i], rsd, jacobian);
+  return {rsd, jacobian};
+}
+
+State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs) {
+  if (legs.size() < 3) throw std::invalid_argument("least squares needs three legs or more");
+  State state(wx, wy, c);
+  for (int step = 0; step < newtonsteps; ++step) {
+    const auto [rsd, jacobian] = legsjacobian(state, legs);
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixX3d> qr(jacobian);
+    if (qr.rank() < 3) throw std::runtime_error("singular matrix");
+    state -= qr.solve(rsd);
+  }
   return state;
 }
 

@@ -8,6 +8,7 @@
 #include <Eigen/Core>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vestrel {
 
@@ -47,6 +48,18 @@ State iterate(const State& state, double gs1, double as1, double tk1, double hp1
 // The state after exactly 100 Newton steps from (wx, wy, c). Failures pass through.
 State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
                    const LegObservation& leg2, const LegObservation& leg3);
+
+// Residuals of any number of legs and their Jacobian by central differences, seven
+// residuals a leg, exactly as rsdjacobian evaluates them; row i is leg i, columns wx, wy, c.
+std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
+                                                          const std::vector<LegObservation>& legs);
+
+// Least squares over three or more legs: exactly 100 Gauss-Newton steps from (wx, wy, c) on
+// the residuals of rsdcloverleaf, each step the least-squares solution of J step = r by
+// column-pivoting Householder QR. With three legs each step is the Newton step, so it gives
+// solvevestrel's answer. Throws std::runtime_error("singular matrix") when the Jacobian's
+// columns are dependent, std::invalid_argument for fewer than three legs.
+State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs);
 
 // printf-style fixed text of value ("%*.*f"): the exact double rounded with ties to even,
 // never cut; a not-a-number is "nan" without sign, an infinity "inf" or "-inf".

@@ -246,10 +246,13 @@ class MainWindowTest : public QObject {
                                           {100, 64.8, 297.4, 59, 0}}}
                                  << "True airspeeds 100.0 / 100.0 / 100.0 kt.\nThe wind is 85% of "
                                     "the true airspeed: fly faster or in calmer air";
-    QTest::newRow("legs no wind fits") << Legs{{{51, 60.9, 98.9, 48, 2500},
-                                                {72, 124.8, 27.3, 48, 2500},
-                                                {129, 64.7, 152.1, 48, 2500}}}
-                                       << "";
+    // The warnings alone: the true airspeeds of a solve that has not settled are noise.
+    QTest::newRow("legs no wind fits")
+        << Legs{{{51, 60.9, 98.9, 48, 2500},
+                 {72, 124.8, 27.3, 48, 2500},
+                 {129, 64.7, 152.1, 48, 2500}}}
+        << "The legs do not agree with one wind: check the numbers\nA correction of +26.1 kt is "
+           "implausible: check the numbers";
   }
   // Under the two lines: the true airspeeds and how far GPS resolution alone moves the
   // result, or a plain warning in its place.
@@ -258,13 +261,10 @@ class MainWindowTest : public QObject {
     QFETCH(QString, details);
     setlegs(legs);
     QCOMPARE(press(), QByteArray());
-    if (details.isEmpty())
-      QVERIFY2(
-          text("details_output")
-              .endsWith(QStringLiteral("\nThe legs do not agree with one wind: check the numbers")),
-          qPrintable(text("details_output")));
-    else
+    if (details.startsWith(QStringLiteral("True airspeeds ")))
       QCOMPARE(text("details_output"), details);
+    else
+      QCOMPARE(text("details_output").section('\n', 1), details);
   }
 
   void failuresaywhy() {
@@ -410,44 +410,49 @@ class MainWindowTest : public QObject {
   }
 
   void fourthleg_data() {
-    QTest::addColumn<int>("mistypedleg");  // 0: none; else its ground speed is 100 kt too high
+    QTest::addColumn<int>("mistypedleg");  // 0: none; else its ground speed is typed higher
+    QTest::addColumn<double>("by");        // kt
     QTest::addColumn<QString>("wind");
     QTest::addColumn<QString>("calibration");
-    QTest::addColumn<QString>("firstdetail");
+    QTest::addColumn<QString>("details");
     QTest::newRow("four legs that fit")
-        << 0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+        << 0 << 0.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
-    QTest::newRow("leg 2 mistyped") << 2 << ""
-                                    << ""
-                                    << "Leg 2 does not fit the other three: check its numbers";
-    QTest::newRow("leg 4 mistyped") << 4 << ""
-                                    << ""
-                                    << "Leg 4 does not fit the other three: check its numbers";
+        << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+           "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
+    QTest::newRow("leg 2 mistyped") << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+                                    << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                       "Leg 2 does not fit the other three: check its numbers";
+    QTest::newRow("leg 4 mistyped") << 4 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+                                    << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                       "Leg 4 does not fit the other three: check its numbers";
+    QTest::newRow("legs that disagree")
+        << 4 << 10.0 << "Wind @ 2500 ft:  unknown: the legs disagree "
+        << "Calibration @  87 kts:  unknown: the legs disagree "
+        << "The legs disagree: c spreads +/- 6.3 kt between the combinations. A leg is "
+           "mistyped or the wind changed: check the numbers, or fly the point again.";
   }
   // The form's fourth leg was flown with the first worked example: the mean of the four
   // combinations reads as the three legs did, with their spread beneath; a ground speed
-  // mistyped by 100 kt is pinned on its leg.
+  // mistyped by 100 kt is pinned on its leg and the point read from the other three; one
+  // mistyped by 10 kt leaves the legs disagreeing, with no wind and no correction.
   void fourthleg() {
     QFETCH(int, mistypedleg);
+    QFETCH(double, by);
     QFETCH(QString, wind);
     QFETCH(QString, calibration);
-    QFETCH(QString, firstdetail);
+    QFETCH(QString, details);
     widget<QCheckBox>("useleg4")->setChecked(true);
     if (mistypedleg != 0) {
       auto* box = widget<QDoubleSpinBox>(QStringLiteral("boxGS%1").arg(mistypedleg));
-      box->setValue(box->value() + 100);
+      box->setValue(box->value() + by);
     }
     QCOMPARE(press(), QByteArray());
-    if (!wind.isEmpty()) {
-      QCOMPARE(text("wind_output"), wind);
-      QCOMPARE(text("cal_output"), calibration);
-    }
-    const QStringList details = text("details_output").split('\n');
-    QVERIFY2(details.first().startsWith(QStringLiteral("True airspeeds ")) &&
-                 details.first().count(QStringLiteral(" / ")) == 3,
-             qPrintable(details.first()));
-    QCOMPARE(details.value(1), firstdetail);
+    QCOMPARE(text("wind_output"), wind);
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
   }
 
   void typednumbers_data() {
@@ -531,6 +536,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("details_output"),
              QStringLiteral("Leg 2 ground speed holds no number: type one to solve"));
     QVERIFY(isstale("wind_output"));
+  }
+
+  // A box emptied and left, by Tab or by Return, keeps showing what it holds, nothing, and
+  // the solve refuses it by name: its old value never comes back.
+  void emptiedboxstaysempty_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+  }
+  void emptiedboxstaysempty() {
+    QFETCH(int, key);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    press();
+    auto* box = widget<QDoubleSpinBox>("boxGS2");
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    box->setFocus(Qt::TabFocusReason);
+    typeinto(box, QString());
+    const QByteArray out = capturestdout([&] {
+      QTest::keyClick(edit, Qt::Key(key));
+      if (key == Qt::Key_Tab) {
+        QVERIFY(!box->hasFocus());
+        QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+      }
+    });
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(box->property("invalid").toBool());
+    QCOMPARE(text("details_output"),
+             QStringLiteral("Leg 2 ground speed holds no number: type one to solve"));
+    QVERIFY(isstale("cal_output"));
   }
 
   // Two Returns in quick succession with a change between them: the second result is that

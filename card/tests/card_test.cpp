@@ -287,6 +287,14 @@ std::vector<LegObservation> withgroundspeed(std::vector<LegObservation> legs, in
   return legs;
 }
 
+// Three legs, the second flown and written 1500 ft below the others.
+std::vector<LegObservation> secondlegbelow() {
+  std::vector<LegObservation> legs = flownlegs(90, -1, {0, 120, 240});
+  const auto [gs, track] = gndspeedtrack(89, 120, 3000, 45, 240, 15);
+  legs[1] = {gs, 90, track, 3000, 45};
+  return legs;
+}
+
 std::vector<LegObservation> withlegcopied(std::vector<LegObservation> legs, int from, int to) {
   legs[to] = legs[from];
   return legs;
@@ -305,6 +313,17 @@ const PointCase pointcases[] = {
     // The same leg typed twice: the two combinations holding both cannot be solved.
     {"FourLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 90, 180, 270}), 0, 1)), -1,
      "2 of 4 solved; close tracks", true, ""},
+    // Ground speed of the third leg 10 kt off: every combination moves, none stands alone.
+    {"LegsDisagree", pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10)), nan,
+     "legs disagree", false,
+     "the legs disagree: c spreads +/- 2.62 kt between the combinations, over the limit of "
+     "1.00 kt"},
+    // Far from the others, but as flown: named, and the point stands.
+    {"AltitudeApart", pointof(secondlegbelow(), {1, 3, 5}), -1, "leg 3 altitude", true, ""},
+    {"FiveLegs", pointof(flownlegs(90, -1, {0, 72, 144, 216, 288})), -1, "", true, ""},
+    {"FiveLegsOneSuspect",
+     pointof(withgroundspeed(flownlegs(90, -1, {0, 72, 144, 216, 288}), 3, -10), {1, 2, 3, 4, 6}),
+     -1, "leg 4 suspect", true, ""},
     {"ThreeLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 120, 240}), 0, 1)), nan,
      "solver error", false,
      "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
@@ -499,7 +518,7 @@ TEST(Report, Table) {
             "\n"
             "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
             "(a line: a quadratic is tried from 5 points up)\n"
-            "Left out of the fit (no fit, implausible or solver error): point 1\n"
+            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
 }
@@ -539,6 +558,19 @@ TEST(ExampleCard, IsTheCurveFlownAndRounded) {
   std::ostringstream text;
   text << file.rdbuf();
   EXPECT_EQ(text.str(), flowncard(exampleflight(), true));
+}
+
+// Whole knots and whole degrees spread the combinations by up to 0.4 kt: GPS resolution,
+// not legs that disagree.
+TEST(ExampleCard, RaisesNoWarning) {
+  const std::vector<CardRow> rows =
+      reducecard(parsecard(flowncard(exampleflight(), true), "card.csv"));
+  ASSERT_EQ(rows.size(), 8u);
+  for (const CardRow& r : rows) {
+    EXPECT_EQ(r.warning, "") << "point " << r.point;
+    EXPECT_TRUE(r.fitted) << "point " << r.point;
+    EXPECT_NEAR(r.c, examplecurve(r.kias), 0.35) << "point " << r.point;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,386 @@
+#include "solver/verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "atmosphere/checkedmath.h"
+#include "solver/quality.h"
+
+namespace vestrel {
+namespace {
+
+using Kind = WarningKind;
+using Legs = std::vector<LegObservation>;
+
+// Legs flown in the forward model: calibrated kias + c on each heading, in a wind from
+// windfrom, as the GPS shows them (in full, or rounded to whole knots and degrees).
+Legs flown(const std::vector<double>& headings, double kias, double c, double windfrom,
+           double windspeed, double alt, double tempF, bool rounded = false) {
+  Legs legs;
+  for (double heading : headings) {
+    const auto [gs, track] = gndspeedtrack(kias + c, heading, alt, tempF, windfrom, windspeed);
+    legs.push_back(
+        {rounded ? std::round(gs) : gs, kias, rounded ? std::round(track) : track, alt, tempF});
+  }
+  return legs;
+}
+
+Legs withleg(Legs legs, int leg, double LegObservation::*quantity, double value) {
+  legs[leg - 1].*quantity = value;
+  return legs;
+}
+
+std::vector<Kind> kinds(const PointVerdict& v) {
+  std::vector<Kind> k;
+  for (const Warning& w : v.warnings) k.push_back(w.kind);
+  return k;
+}
+
+// The first worked example, and the fourth leg that its legs 1-2-3 were flown with.
+const Legs firstexample{
+    {78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48}, {81, 86.9, 233, 2500, 48}};
+const Legs fourlegs{{78, 86.9, 3, 2500, 48},
+                    {98, 86.9, 117, 2500, 48},
+                    {81, 86.9, 233, 2500, 48},
+                    {73, 86.9, 299, 2500, 48}};
+
+const std::vector<double> fiveheadings{0, 72, 144, 216, 288};
+
+TEST(LeastSquares, ThreeLegsGiveSolvevestrelsAnswer) {
+  const struct {
+    const char* name;
+    Legs legs;
+  } rows[] = {
+      {"first worked example", firstexample},
+      {"different indicated airspeeds",
+       {{236.8, 175.5, 210, 14500, 10},
+        {249.5, 180.7, 330, 14200, 5},
+        {230.5, 184.0, 90, 14600, 8}}},
+      {"a mistyped ground speed: an implausible circle",
+       withleg(firstexample, 2, &LegObservation::groundspeed, 198)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const State newton = solvevestrel(0, 0, 0, r.legs[0], r.legs[1], r.legs[2]);
+    const State squares = solveleastsquares(0, 0, 0, r.legs);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(squares[i], newton[i], 1e-9 * (1 + std::fabs(newton[i])));
+  }
+}
+
+// Legs made for a known wind and correction come back to them, however many, also with
+// altitudes, temperatures and indicated airspeeds that differ from leg to leg.
+TEST(LeastSquares, ConsistentLegsGiveTheirWindAndCorrection) {
+  Legs eight;
+  for (int i = 0; i < 8; ++i) {
+    const double kias = 118 + i, alt = 9800 + 50 * i, tempF = 20 + i;
+    const auto [gs, track] = gndspeedtrack(kias + 2.5, 45.0 * i + 10, alt, tempF, 310, 25);
+    eight.push_back({gs, kias, track, alt, tempF});
+  }
+  const struct {
+    const char* name;
+    Legs legs;
+    double windfrom, windspeed, c;
+  } rows[] = {
+      {"five legs", flown(fiveheadings, 104.5, -4.5, 250, 15, 5500, 40), 250, 15, -4.5},
+      {"eight legs, each its own", eight, 310, 25, 2.5},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const State s = solveleastsquares(0, 0, 0, r.legs);
+    const double beta = r.windfrom * pi / 180.0;
+    EXPECT_NEAR(s[0], -r.windspeed * std::sin(beta), 1e-9);
+    EXPECT_NEAR(s[1], -r.windspeed * std::cos(beta), 1e-9);
+    EXPECT_NEAR(s[2], r.c, 1e-9);
+  }
+}
+
+TEST(LeastSquares, DependentColumnsAndTooFewLegsThrow) {
+  const LegObservation same{90, 86.9, 45, 2500, 48};
+  EXPECT_THROW(solveleastsquares(0, 0, 0, Legs(5, same)), std::runtime_error);
+  EXPECT_THROW(solveleastsquares(0, 0, 0, Legs(2, same)), std::invalid_argument);
+}
+
+TEST(PointVerdict, TakesThreeToEightLegs) {
+  const LegObservation leg{90, 86.9, 45, 2500, 48};
+  EXPECT_THROW(pointverdict(Legs(2, leg)), std::invalid_argument);
+  EXPECT_THROW(pointverdict(Legs(9, leg)), std::invalid_argument);
+}
+
+// Three legs: the state of solvevestrel itself and the sigmas of solutionquality.
+TEST(PointVerdict, ThreeLegsAreTodaysSolve) {
+  const PointVerdict v = pointverdict(firstexample);
+  const State s = solvevestrel(0, 0, 0, firstexample[0], firstexample[1], firstexample[2]);
+  const SolutionQuality q = solutionquality(firstexample[0], firstexample[1], firstexample[2], s);
+  EXPECT_TRUE(v.reported);
+  EXPECT_EQ(v.state, s);
+  EXPECT_EQ(v.csigma, q.csigma);
+  EXPECT_EQ(v.windspeedsigma, q.windspeedsigma);
+  EXPECT_EQ(v.winddirectionsigma, q.winddirectionsigma);
+  EXPECT_EQ(v.legsused, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(v.tas, (std::vector<double>{q.tas.begin(), q.tas.end()}));
+  EXPECT_DOUBLE_EQ(v.kias, 86.9);
+  EXPECT_EQ(v.alt, 2500);
+  EXPECT_TRUE(v.warnings.empty());
+  EXPECT_TRUE(v.fit);
+}
+
+TEST(PointVerdict, ThreeLegWarningsInOrderOfWeight) {
+  const struct {
+    const char* name;
+    Legs legs;
+    std::vector<Kind> warnings;
+    bool fit;
+  } rows[] = {
+      {"a ground speed typed 198 for 98",
+       withleg(firstexample, 2, &LegObservation::groundspeed, 198),
+       {Kind::implausible},
+       false},
+      {"legs that no wind fits",
+       {{60.9, 51, 98.9, 2500, 48}, {124.8, 72, 27.3, 2500, 48}, {64.7, 129, 152.1, 2500, 48}},
+       {Kind::nofit, Kind::implausible},
+       false},
+      {"tracks 10 deg apart",
+       withleg(firstexample, 2, &LegObservation::track, 13),
+       {Kind::implausible, Kind::closetracks},
+       false},
+      // Tips nearly on a line: the circle's wind says nothing, so it is not called strong.
+      {"tips nearly on a line",
+       {{110.7, 90, 222.1, 2500, 48}, {48.4, 90, 184.0, 2500, 48}, {58.3, 90, 110.7, 2500, 48}},
+       {Kind::implausible, Kind::flattips},
+       false},
+      {"a wind of 85% of the true airspeed",
+       flown({0, 120, 240}, 100, 0, 200, 85, 0, 59),
+       {Kind::strongwind},
+       true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const PointVerdict v = pointverdict(r.legs);
+    EXPECT_TRUE(v.reported);
+    EXPECT_EQ(kinds(v), r.warnings);
+    EXPECT_EQ(v.fit, r.fit);
+  }
+}
+
+// The fourth leg of the first worked example, GS 73 and track 299, mistyped: the combinations
+// spread by far more than GPS steps explain, and no one combination stands alone, so no leg is
+// named and nothing is reported; the legs as flown, and the example card's whole-knot legs, agree.
+TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
+  const struct {
+    const char* name;
+    Legs legs;
+    double spread;  // kt, to 0.05
+    std::vector<Kind> warnings;
+  } rows[] = {
+      {"ground speed 83 for 73",
+       withleg(fourlegs, 4, &LegObservation::groundspeed, 83),
+       6.3,
+       {Kind::legsdisagree}},
+      {"ground speed 93 for 73",
+       withleg(fourlegs, 4, &LegObservation::groundspeed, 93),
+       11.1,
+       {Kind::legsdisagree}},
+      // Two combinations give -1239 and -6.3 kt, so the mean of all four would be -314.
+      {"track 229 for 299",
+       withleg(fourlegs, 4, &LegObservation::track, 229),
+       616.3,
+       {Kind::legsdisagree, Kind::flattips, Kind::closetracks}},
+      {"leg 1 at 250 ft",
+       withleg(fourlegs, 1, &LegObservation::pressAlt, 250),
+       1.9,
+       {Kind::legsdisagree, Kind::apartaltitude}},
+      {"leg 4 at 9 F",
+       withleg(fourlegs, 4, &LegObservation::tempF, 9),
+       2.3,
+       {Kind::legsdisagree, Kind::aparttemperature}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const PointVerdict v = pointverdict(r.legs);
+    EXPECT_FALSE(v.reported);
+    EXPECT_FALSE(v.fit);
+    EXPECT_TRUE(v.state.array().isNaN().all());
+    EXPECT_TRUE(v.legsused.empty());
+    EXPECT_DOUBLE_EQ(v.kias, 86.9);  // of all legs
+    ASSERT_EQ(kinds(v), r.warnings);
+    const Warning& w = v.warnings[0];
+    EXPECT_EQ(w.legs, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_NEAR(w.value, r.spread, 0.05);
+    EXPECT_EQ(w.value, v.four.csd);
+    EXPECT_GE(w.reference, disagreefloor);
+    EXPECT_GT(w.value, w.reference);
+  }
+
+  const PointVerdict flownas = pointverdict(fourlegs);
+  EXPECT_TRUE(flownas.reported);
+  EXPECT_TRUE(flownas.warnings.empty());
+  EXPECT_NEAR(flownas.state[2], -4.27, 0.005);
+  EXPECT_EQ(flownas.state, flownas.four.mean);
+  EXPECT_EQ(flownas.csigma, flownas.four.csd);
+  EXPECT_EQ(flownas.legsused, (std::vector<int>{1, 2, 3, 4}));
+  // The example card's box of headings, written in whole knots and degrees.
+  for (double kias : {60.0, 90.0, 130.0}) {
+    const double c = 0.0008 * (kias - 60) * (kias - 60) - 0.13 * (kias - 60) + 2.5;
+    const PointVerdict v =
+        pointverdict(flown({360, 90, 180, 270}, kias, c, 240, 15, 4500, 45, true));
+    EXPECT_TRUE(v.reported) << kias << " KIAS";
+    EXPECT_TRUE(v.warnings.empty()) << kias << " KIAS";
+  }
+}
+
+// A ground speed 100 kt off spoils the three combinations that hold its leg: the point is
+// the fourth, from the other three legs, as three legs would report it.
+TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
+  const Legs legs = withleg(fourlegs, 2, &LegObservation::groundspeed, 198);
+  const PointVerdict v = pointverdict(legs);
+  const State s = solvevestrel(0, 0, 0, legs[2], legs[3], legs[0]);  // combination 341
+  EXPECT_TRUE(v.reported);
+  EXPECT_EQ(v.legsused, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(v.state, s);
+  EXPECT_EQ(v.csigma, solutionquality(legs[2], legs[3], legs[0], s).csigma);
+  ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});
+  EXPECT_EQ(v.warnings[0].legs, std::vector<int>{2});
+  EXPECT_EQ(v.tas.size(), 4u);
+  EXPECT_TRUE(v.fit);
+}
+
+// True c -14.9 kt at 100 KIAS, written in whole knots: two combinations land beyond the
+// 15 kt no instrument errs by, and the reported mean is that of the other two alone.
+TEST(PointVerdict, AnImplausibleCombinationNeverEntersTheMean) {
+  const PointVerdict v =
+      pointverdict(flown({0, 90, 180, 270}, 100, -14.9, 240, 15, 4500, 45, true));
+  ASSERT_TRUE(v.reported);
+  EXPECT_EQ(v.four.plausible, (std::array<bool, 4>{false, true, false, true}));
+  EXPECT_EQ(v.state, (v.four.combinations[1] + v.four.combinations[3]) / 2);
+  EXPECT_TRUE(v.warnings.empty());
+}
+
+// Five legs with one ground speed ten knots off: the leg whose leaving out brings the
+// others to agree is named, and the others give the wind and correction they were flown with.
+TEST(PointVerdict, FiveLegsNameTheGrossLegAndLeaveItOut) {
+  const Legs good = flown(fiveheadings, 104.5, -4.5, 250, 15, 5500, 40);
+  const double beta = 250 * pi / 180.0;
+  for (int bad = 1; bad <= 5; ++bad)
+    for (double by : {10.0, -10.0}) {
+      SCOPED_TRACE("leg " + std::to_string(bad) + " ground speed " + std::to_string(by));
+      const Legs legs =
+          withleg(good, bad, &LegObservation::groundspeed, good[bad - 1].groundspeed + by);
+      const PointVerdict v = pointverdict(legs);
+      ASSERT_TRUE(v.reported);
+      ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});
+      EXPECT_EQ(v.warnings[0].legs, std::vector<int>{bad});
+      std::vector<int> rest;
+      for (int leg = 1; leg <= 5; ++leg)
+        if (leg != bad) rest.push_back(leg);
+      EXPECT_EQ(v.legsused, rest);
+      EXPECT_NEAR(v.state[0], -15 * std::sin(beta), 1e-6);
+      EXPECT_NEAR(v.state[1], -15 * std::cos(beta), 1e-6);
+      EXPECT_NEAR(v.state[2], -4.5, 1e-6);
+      EXPECT_TRUE(v.fit);
+    }
+}
+
+TEST(PointVerdict, FiveLegs) {
+  const Legs good = flown(fiveheadings, 104.5, -4.5, 250, 15, 5500, 40);
+  const PointVerdict v = pointverdict(good);
+  EXPECT_TRUE(v.reported);
+  EXPECT_TRUE(v.warnings.empty());
+  EXPECT_EQ(v.legsused, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_NEAR(v.state[2], -4.5, 1e-9);
+  // Half a knot of ground speed or a degree of track on any of five legs: a few tenths.
+  EXPECT_GT(v.csigma, 0.1);
+  EXPECT_LT(v.csigma, 0.5);
+  EXPECT_TRUE(v.fit);
+
+  // Two legs ten knots off, one up, one down: leaving out either leaves the other, so no
+  // leg is named and nothing reported.
+  const Legs twobad =
+      withleg(withleg(good, 1, &LegObservation::groundspeed, good[0].groundspeed + 10), 2,
+              &LegObservation::groundspeed, good[1].groundspeed - 10);
+  const PointVerdict none = pointverdict(twobad);
+  EXPECT_FALSE(none.reported);
+  ASSERT_EQ(kinds(none), std::vector<Kind>{Kind::legsdisagree});
+  EXPECT_EQ(none.warnings[0].legs, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_GT(none.warnings[0].value, none.warnings[0].reference);
+}
+
+// A leg far from the others in altitude, temperature or indicated airspeed is named with
+// both values, and the point still solves; legs flown a little apart on purpose are not.
+TEST(PointVerdict, LegsThatStandApart) {
+  const struct {
+    const char* name;
+    Legs legs;
+    std::vector<Warning> apart;
+  } rows[] = {
+      {"altitude typed 4 for 4O",
+       withleg(firstexample, 1, &LegObservation::pressAlt, 4),
+       {{Kind::apartaltitude, {1}, 4, 2500}}},
+      {"Celsius in the Fahrenheit column",
+       withleg(fourlegs, 3, &LegObservation::tempF, 9),
+       {{Kind::aparttemperature, {3}, 9, 48}}},
+      {"indicated airspeed 68.9 for 86.9",
+       withleg(fourlegs, 2, &LegObservation::kias, 68.9),
+       {{Kind::apartairspeed, {2}, 68.9, 86.9}}},
+      {"just beyond: 501 ft above the others",
+       withleg(firstexample, 3, &LegObservation::pressAlt, 3001),
+       {{Kind::apartaltitude, {3}, 3001, 2500}}},
+      {"just within: 500 ft", withleg(firstexample, 3, &LegObservation::pressAlt, 3000), {}},
+      // 175.5, 180.7, 184.0 kt at 14200 to 14600 ft and 5 to 10 F.
+      {"different indicated airspeeds",
+       {{236.8, 175.5, 210, 14500, 10},
+        {249.5, 180.7, 330, 14200, 5},
+        {230.5, 184.0, 90, 14600, 8}},
+       {}},
+      // Two legs at 4 ft, two at 2500: no majority says which are mistyped.
+      {"half and half",
+       withleg(withleg(fourlegs, 1, &LegObservation::pressAlt, 4), 2, &LegObservation::pressAlt, 4),
+       {}},
+      {"two of five, each against the other three",
+       withleg(withleg(flown(fiveheadings, 104.5, -4.5, 250, 15, 5500, 40), 2,
+                       &LegObservation::tempF, 4),
+               5, &LegObservation::tempF, 104),
+       {{Kind::aparttemperature, {2}, 4, 40}, {Kind::aparttemperature, {5}, 104, 40}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const PointVerdict v = pointverdict(r.legs);
+    std::vector<Warning> apart;
+    for (const Warning& w : v.warnings)
+      if (w.kind == Kind::apartaltitude || w.kind == Kind::aparttemperature ||
+          w.kind == Kind::apartairspeed)
+        apart.push_back(w);
+    ASSERT_EQ(apart.size(), r.apart.size());
+    for (std::size_t i = 0; i < apart.size(); ++i) {
+      EXPECT_EQ(apart[i].kind, r.apart[i].kind);
+      EXPECT_EQ(apart[i].legs, r.apart[i].legs);
+      EXPECT_EQ(apart[i].value, r.apart[i].value);
+      EXPECT_NEAR(apart[i].reference, r.apart[i].reference, 1e-9);
+    }
+  }
+  // Standing apart leaves the point reported and fit.
+  const PointVerdict typo = pointverdict(withleg(firstexample, 1, &LegObservation::pressAlt, 4));
+  EXPECT_TRUE(typo.reported);
+  EXPECT_TRUE(typo.fit);
+}
+
+// Failures of a solve pass through the verdict as the solve threw them.
+TEST(PointVerdict, FailedSolvesThrowAsTheSolveDoes) {
+  const LegObservation same{90, 86.9, 45, 2500, 48};
+  for (int n : {3, 4, 5}) {
+    SCOPED_TRACE(n);
+    try {
+      pointverdict(Legs(n, same));
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "singular matrix");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vestrel
