@@ -1,0 +1,5 @@
+#include "flightlog/flightlog.h"
+
+#include <gtest/gtest.h>
+
+TEST(Placeholder, Builds) {}
