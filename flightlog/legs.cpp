@@ -165,10 +165,9 @@ void addsample(LegDetector& d, const LogSample& x) {
   }
   if (d.held.kias.n == 0) return;
   addto(d.departure, x);
-  if (x.time - d.departure.first >= leggust) {
-    endstretch(d);
-    if (belongs(d.held, x)) addto(d.held, x);
-  }
+  // Held off long enough: the leg ended at its last steady sample, and the next stretch
+  // starts with the next sample that belongs to one.
+  if (x.time - d.departure.first >= leggust) endstretch(d);
 }
 
 void endlegs(LegDetector& d) { endstretch(d); }

@@ -94,7 +94,7 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
     t += f.legs[k].seconds;
     if (k + 1 < f.legs.size()) t += flown::turnseconds(f.legs[k], f.legs[k + 1]);
   }
-  const double total = t + 5;  // and a few seconds after the last leg
+  const double total = t + 5;  // and a turn away after the last leg
   if (truth) {
     truth->legs.clear();
     for (std::size_t k = 0; k < f.legs.size(); ++k)
@@ -176,7 +176,10 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
       const FlownLeg& a = f.legs[k];
       const double into = s - starts[k] - a.seconds;
       kias = a.kias, heading = a.heading, alt = a.alt;
-      if (into > 0 && k + 1 < f.legs.size()) {
+      if (into > 0 && k + 1 == f.legs.size()) {  // the turn away after the last leg
+        heading = a.heading + 3 * into;
+        roll = 20;
+      } else if (into > 0) {
         const FlownLeg& b = f.legs[k + 1];
         const double share = into / flown::turnseconds(a, b);
         const double turn = std::remainder(b.heading - a.heading, 360.0);
