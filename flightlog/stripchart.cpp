@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "flightlog/course.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -23,6 +24,7 @@ constexpr double day = 86400;            // s
 // point numbers above, the time below.
 constexpr double leftmargin = 4.6, rightmargin = 1.0, topmargin = 2.0, bottommargin = 3.2;
 constexpr double panelgap = 0.7;
+constexpr double trackpad = 8;  // deg beyond 0 and 360 in the track panel
 
 // Time ticks, s: the first step that gives at most this many.
 constexpr double timeticks = 8;
@@ -109,8 +111,9 @@ StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
     if (std::isnan(f.tlow)) f.tlow = 0;
     f.thigh = f.tlow + 60;
   }
-  f.low[coursetrack] = 0;
-  f.high[coursetrack] = 360;
+  // Tracks by their full circle, with room for north at either edge.
+  f.low[coursetrack] = -trackpad;
+  f.high[coursetrack] = 360 + trackpad;
   for (int q = coursegroundspeed; q < coursequantities; ++q) {
     if (!(f.high[q] >= f.low[q])) f.low[q] = f.high[q] = 0;
     const double least = q == coursealtitude ? 100 : 5;  // ft, kt
@@ -185,19 +188,35 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
   painter.drawText(QRectF(lowest.left(), lowest.bottom() + 1.7 * em, lowest.width(), 1.4 * em),
                    Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("time in the log"));
 
-  // The flight: each bucket's values as a band from its least to its greatest.
+  // The flight: each bucket's values as a band from its least to its greatest over its
+  // time, joined to the bucket before by a rise at its left edge, a step line.
   const FlightCourse& c = log.course;
+  const auto arc = [&](int q, double t0, double t1, double low, double high) {
+    if (q == coursetrack && high > 360) {  // an arc through north, in two pieces
+      band(painter, f, q, t0, t1, low, 360, line, striptracecolour);
+      band(painter, f, q, t0, t1, 0, high - 360, line, striptracecolour);
+    } else {
+      band(painter, f, q, t0, t1, low, high, line, striptracecolour);
+    }
+  };
   for (std::size_t i = 0; i < c.buckets.size(); ++i) {
     const CourseBucket& b = c.buckets[i];
     const double t0 = c.start + c.width * static_cast<double>(i), t1 = t0 + c.width;
     for (int q = 0; q < coursequantities; ++q) {
       if (std::isnan(b.low[q])) continue;
-      if (q == coursetrack && b.high[q] > 360) {  // an arc through north, in two pieces
-        band(painter, f, q, t0, t1, b.low[q], 360, line, striptracecolour);
-        band(painter, f, q, t0, t1, 0, b.high[q] - 360, line, striptracecolour);
+      arc(q, t0, t1, b.low[q], b.high[q]);
+      if (i == 0 || std::isnan(c.buckets[i - 1].low[q])) continue;
+      const CourseBucket& before = c.buckets[i - 1];
+      double low = b.low[q], high = b.high[q];
+      if (q == coursetrack) {
+        double width = high - low;
+        mergearc(low, width, before.low[q], before.high[q] - before.low[q]);
+        high = low + width;
       } else {
-        band(painter, f, q, t0, t1, b.low[q], b.high[q], line, striptracecolour);
+        low = std::fmin(low, before.high[q]);
+        high = std::fmax(high, before.low[q]);
       }
+      arc(q, t0, t0, low, high);
     }
   }
 

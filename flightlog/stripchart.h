@@ -16,7 +16,7 @@ namespace vestrel {
 
 constexpr QRgb stripbackground = 0xffffffff;
 constexpr QRgb striptracecolour = 0xff1f4e9a;    // the flight's values
-constexpr QRgb stripfreelegcolour = 0xffe6e6e6;  // a leg in no point
+constexpr QRgb stripfreelegcolour = 0xffe2e5ea;  // a leg in no point
 // The shading of the legs of point n is colour n - 1, modulo the count.
 constexpr std::array<QRgb, 6> strippointcolours{0xffcfe2f3, 0xfffce5cd, 0xffd9ead3,
                                                 0xffead1dc, 0xfffff2cc, 0xffd9d2e9};
