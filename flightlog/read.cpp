@@ -108,11 +108,11 @@ std::string product(std::string_view airframeinfo) {
   return std::string(value.substr(0, productlength));
 }
 
-// Reads the next line of the log into line, NUL bytes and what follows them dropped (a log
-// cut by a power loss ends in them). False at the end of the log. cutshort: the line may
-// have been cut (it is the last, or NUL bytes cut it); stop: nothing follows it.
-bool nextline(std::istream& in, Reader& r, std::string& line, bool& cutshort, bool& stop) {
-  const LineRead got = readline(in, line, loglinelimit);
+// The next line of the log, NUL bytes and what follows them dropped (a log cut by a power
+// loss ends in them). False at the end of the log. cutshort: the line may have been cut (it
+// is the last, or NUL bytes cut it); stop: nothing follows it.
+bool nextline(LineReader& lines, Reader& r, std::string_view& line, bool& cutshort, bool& stop) {
+  const LineRead got = nextline(lines, line);
   if (got == LineRead::end) return false;
   ++r.line;
   if (got == LineRead::error) throw r.fault(r.line, "cannot be read on");
@@ -120,13 +120,13 @@ bool nextline(std::istream& in, Reader& r, std::string& line, bool& cutshort, bo
   stop = false;
   if (got == LineRead::toolong) {
     // A run of NUL bytes longer than a line pads the end of the log.
-    if (nul == std::string::npos)
+    if (nul == std::string_view::npos)
       throw r.fault(r.line, "a line longer than " + std::to_string(loglinelimit) +
                                 " bytes: not a row of a data log");
     stop = true;
   }
-  cutshort = stop || in.eof() || nul != std::string::npos;
-  if (nul != std::string::npos) line.resize(nul);
+  cutshort = stop || lines.unended || nul != std::string_view::npos;
+  if (nul != std::string_view::npos) line = line.substr(0, nul);
   return true;
 }
 
@@ -145,22 +145,22 @@ struct RowReader {
 double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Quantity q) {
   if (rr.at[q] < 0) return nan;
   double value;
-  if (!readnumber(fields[static_cast<std::size_t>(rr.at[q])], value)) return nan;
+  if (!readnumber(trimmed(fields[static_cast<std::size_t>(rr.at[q])]), value)) return nan;
   return value * rr.unit[q].scale + rr.unit[q].offset;
 }
 
 // The header of each family: the columns, their units and the line of their names.
-std::vector<LogColumn> readheader(std::istream& in, Reader& r, std::string& line, LogFormat& format,
-                                  bool& unitsrow) {
+std::vector<LogColumn> readheader(LineReader& in, Reader& r, LogFormat& format, bool& unitsrow) {
+  std::string_view line;
   bool cutshort, stop;
   unitsrow = false;
   if (!nextline(in, r, line, cutshort, stop)) throw r.fault(1, "empty: not a data log");
-  std::string_view first = line;
+  const std::string firstline(line);
+  std::string_view first = firstline;
   if (first.substr(0, byteordermark.size()) == byteordermark)
     first.remove_prefix(byteordermark.size());
   format.family = logfamily(first);
   std::vector<LogColumn> columns;
-  std::vector<std::string_view> fields;
   std::string_view name, unit;
   switch (format.family) {
     case LogFamily::none:
@@ -168,8 +168,7 @@ std::vector<LogColumn> readheader(std::istream& in, Reader& r, std::string& line
                     "not a data log: the first line is neither a Garmin \"#airframe_info\" line "
                     "nor a Dynon SkyView header");
     case LogFamily::dynon:
-      splitinto(first, fields);
-      for (std::string_view f : fields) {
+      for (std::string_view f : splitfields(first)) {
         splitunit(f, name, unit);
         columns.push_back({"", std::string(name), std::string(unit), r.line});
       }
@@ -183,15 +182,14 @@ std::vector<LogColumn> readheader(std::istream& in, Reader& r, std::string& line
   if (!nextline(in, r, line, cutshort, stop) || stop)
     throw r.fault(r.line, "the log ends before its column names");
   const long long unitline = r.line;
-  std::string unitstext = line;
+  const std::string unitstext(line);
   if (!nextline(in, r, line, cutshort, stop) || stop)
     throw r.fault(r.line, "the log ends before its column names");
-  std::vector<std::string_view> units;
   std::string_view unitsview = trimmed(unitstext);
   unitsrow = !unitsview.empty() && unitsview.front() == '#';
   if (unitsrow) unitsview.remove_prefix(1);
-  splitinto(unitsview, units);
-  splitinto(line, fields);
+  const std::vector<std::string_view> units = splitfields(unitsview);
+  const std::vector<std::string_view> fields = splitfields(line);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     LogColumn c{std::string(fields[i]), "", "", unitline};
     if (i < units.size()) {
@@ -268,11 +266,14 @@ void findcolumns(const Reader& r, const std::vector<LogColumn>& columns, const L
 }
 
 // One row of data into the course, the leg detector and the counts.
-void readrow(const Reader& r, RowReader& rr, const std::vector<std::string_view>& fields,
-             bool cutshort, FlightLog& log, LegDetector& detector) {
+void readrow(const Reader& r, RowReader& rr, std::string_view row,
+             const std::vector<std::string_view>& fields, bool cutshort, FlightLog& log,
+             LegDetector& detector) {
   ++log.rows;
   // A row without a cell it needs, or a cut row short of cells, is left out.
-  if (fields.size() <= rr.lastused || (cutshort && fields.size() < rr.columns)) {
+  if (fields.size() <= rr.lastused ||
+      (cutshort &&
+       static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1 < rr.columns)) {
     ++log.cut;
     return;
   }
@@ -326,9 +327,7 @@ LogFamily logfamily(std::string_view head) {
     head.remove_prefix(byteordermark.size());
   head = head.substr(0, head.find('\n'));
   if (head.substr(0, 14) == "#airframe_info") return LogFamily::garmin;
-  std::vector<std::string_view> fields;
-  splitinto(head, fields);
-  for (std::string_view f : fields) {
+  for (std::string_view f : splitfields(head)) {
     const std::string name = lowercase(f);
     if (name == "session time" || name == "gps date & time") return LogFamily::dynon;
   }
@@ -342,9 +341,9 @@ FlightLog readflightlog(std::istream& in, const std::string& name,
   Reader r{name};
   FlightLog log;
   log.leastleg = options.leastleg;
-  std::string line;
+  LineReader lines = linereader(in, loglinelimit);
   bool unitsrow;
-  const std::vector<LogColumn> columns = readheader(in, r, line, log.format, unitsrow);
+  const std::vector<LogColumn> columns = readheader(lines, r, log.format, unitsrow);
   RowReader rr;
   findcolumns(r, columns, log.format, rr);
   // A flight deck's track is magnetic, the EFIS's true, unless its unit says otherwise.
@@ -355,11 +354,12 @@ FlightLog readflightlog(std::istream& in, const std::string& name,
   detector.leastleg = options.leastleg;
   std::vector<std::string_view> fields;
   bool cutshort = false, stop = false;
-  while (!stop && nextline(in, r, line, cutshort, stop)) {
+  std::string_view line;
+  while (!stop && nextline(lines, r, line, cutshort, stop)) {
     const std::string_view row = trimmed(line);
     if (row.empty() || row.front() == '#') continue;
-    splitinto(row, fields);
-    readrow(r, rr, fields, cutshort, log, detector);
+    splitinto(row, fields, rr.lastused + 1);
+    readrow(r, rr, row, fields, cutshort, log, detector);
   }
   endlegs(detector);
   log.legs = std::move(detector.legs);

@@ -444,7 +444,8 @@ TEST(FlightLogFaults, AnEndlessLineIsRefusedWithoutReadingOn) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "flight.csv:4: a line longer than 65536 bytes: not a row of a data log");
   }
-  EXPECT_LT(source.served, source.head.size() + loglinelimit + 2 * sizeof source.block);
+  // The limit and one block of as much read ahead, at most.
+  EXPECT_LE(source.served, source.head.size() + 2 * loglinelimit + sizeof source.block);
 }
 
 // Forty steady rows of a Dynon log with the given columns and values: its one leg.

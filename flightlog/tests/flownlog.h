@@ -226,7 +226,9 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
             number(shownroll, 1, f.plus) + "," + number(magneticheading, 1, false) + "," +
             trackcell + "," + number(std::round(tas), 0, false);
     }
-    for (int c = 0; c < f.fillers; ++c) row += "," + number(40 + c % 50 + noise(0.5), 1, false);
+    const std::string pad = f.layout == LogLayout::flightdeck ? "   " : "";
+    for (int c = 0; c < f.fillers; ++c)
+      row += "," + pad + number(40 + c % 50 + noise(0.5), 1, false);
     if (std::find(f.skipped.begin(), f.skipped.end(), i) != f.skipped.end()) continue;
     const int copies =
         std::find(f.repeated.begin(), f.repeated.end(), i) != f.repeated.end() ? 2 : 1;
