@@ -24,7 +24,7 @@ constexpr std::size_t productlength = 64;  // characters of the product name kep
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 // The quantities read, and the column names that hold each (short or long, without the
-// unit, in lower case), the first found taken.
+// unit, in lower case), the first found taken. Those from qroll on are not needed for a leg.
 enum Quantity { qclock, qias, qgs, qtrack, qoat, qpalt, qaltind, qsetting, qroll, qtas, qmagvar };
 constexpr int quantitycount = qmagvar + 1;
 
@@ -36,7 +36,7 @@ struct QuantityColumns {
 const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
   static const std::array<QuantityColumns, quantitycount> columns{{
       {{"lcl time", "gps date & time", "time", "system time", "session time", "utc time"},
-       UnitKind::angle},
+       UnitKind::angle},  // not read: a clock's unit is its format
       {{"ias", "indicated airspeed"}, UnitKind::speed},
       {{"gndspd", "gps ground speed", "ground speed"}, UnitKind::speed},
       {{"trk", "gps ground track", "ground track"}, UnitKind::angle},
@@ -253,12 +253,18 @@ void findcolumns(const Reader& r, const std::vector<LogColumn>& columns, const L
                   "no column of " + alternatives(missing) + "; the columns found: " + found);
   }
 
+  // The clock's unit is its format. A column that no leg needs (bank, true airspeed,
+  // variation) in a unit not known is left unread.
   for (int q = qias; q < quantitycount; ++q) {
     if (rr.at[q] < 0) continue;
     const LogColumn& c = columns[static_cast<std::size_t>(rr.at[q])];
-    if (!readunit(quantitycolumns()[q].kind, c.unit, rr.unit[q]))
-      throw r.fault(c.unitline, "column " + shownname(c) + " is in '" + shownfield(c.unit) +
-                                    "', a unit not read here");
+    if (readunit(quantitycolumns()[q].kind, c.unit, rr.unit[q])) continue;
+    if (q >= qroll) {
+      rr.at[q] = -1;
+      continue;
+    }
+    throw r.fault(c.unitline, "column " + shownname(c) + " is in '" + shownfield(c.unit) +
+                                  "', a unit not read here");
   }
   for (int q = 0; q < quantitycount; ++q)
     if (rr.at[q] >= 0) rr.lastused = std::max(rr.lastused, static_cast<std::size_t>(rr.at[q]));
