@@ -479,6 +479,9 @@ TEST(FlightLogUnits, AreReadFromTheHeader) {
        "100,110,45,10,4500,30.92", &FlightLeg::pressalt, 4500 - 922.74, 0.01},
       {"setting in mb", knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (mb)",
        "100,110,45,10,4500,1013.25", &FlightLeg::pressalt, 4500 + settingaltitude(29.92126), 0.01},
+      {"a true airspeed in a unit not known, left unread",
+       knots + "OAT (deg C),Pressure Altitude (ft),True Airspeed (furlongs)",
+       "100,110,45,10,5000,9", &FlightLeg::kias, 100, 1e-9},
   };
   for (const UnitCase& c : cases) {
     std::string text = "Session Time," + c.columns + "\n";
