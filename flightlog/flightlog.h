@@ -87,7 +87,7 @@ struct FlightLog {
   FlightCourse course;
   double leastleg = 30;   // s: the shortest leg looked for
   long long rows = 0;     // rows of data in the log
-  long long novalue = 0;  // skipped: a cell needed for a leg empty or not a number
+  long long novalue = 0;  // skipped: a cell needed for a leg empty, or no plausible reading
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
 };

@@ -32,13 +32,6 @@ bool colon(std::string_view& s) {
   return true;
 }
 
-std::string lowercase(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
-}
-
 // The unit without blanks, degree signs or a leading "deg"/"degrees", in lower case.
 std::string bare(std::string_view text) {
   std::string out;
@@ -101,6 +94,13 @@ LineRead nextline(LineReader& r, std::string_view& line) {
     r.end += static_cast<std::size_t>(r.in.gcount());
     r.atend = r.in.eof() || r.in.gcount() == 0;
   }
+}
+
+std::string lowercase(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return out;
 }
 
 void splitinto(std::string_view line, std::vector<std::string_view>& fields, std::size_t most) {

@@ -23,6 +23,11 @@ constexpr std::size_t columnsshown = 30;   // names a message lists, then how ma
 constexpr std::size_t productlength = 64;  // characters of the product name kept
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
+// Readings outside these are no readings (a logger's mark for "none", a garbled cell).
+constexpr double speedmost = 2000;                              // kt
+constexpr double altitudeleast = -5000, altitudemost = 150000;  // ft
+constexpr double oatleast = -150, oatmost = 200;                // deg F
+
 // The quantities read, and the column names that hold each (short or long, without the
 // unit, in lower case), the first found taken. Those from qroll on are not needed for a leg.
 enum Quantity { qclock, qias, qgs, qtrack, qoat, qpalt, qaltind, qsetting, qroll, qtas, qmagvar };
@@ -49,13 +54,6 @@ const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
       {{"magvar", "magnetic variation"}, UnitKind::angle},
   }};
   return columns;
-}
-
-std::string lowercase(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
 }
 
 // A long column name split into its name and the unit in its closing parentheses.
@@ -293,7 +291,11 @@ void readrow(const Reader& r, RowReader& rr, std::string_view row,
   rr.lastclock = clock.seconds;
   const double time = clock.seconds + rr.dayoffset;
 
-  const double ias = cell(rr, fields, qias), gs = cell(rr, fields, qgs);
+  const auto within = [](double v, double least, double most) {
+    return v >= least && v <= most ? v : nan;
+  };
+  const double ias = within(cell(rr, fields, qias), 0, speedmost);
+  const double gs = within(cell(rr, fields, qgs), 0, speedmost);
   double track = cell(rr, fields, qtrack);
   if (!std::isnan(track)) {
     track = std::fmod(track, 360.0);
@@ -310,12 +312,13 @@ void readrow(const Reader& r, RowReader& rr, std::string_view row,
       pressalt = cell(rr, fields, qaltind) + rr.lastsettingaltitude;
     }
   }
-  const double oat = cell(rr, fields, qoat);
+  pressalt = within(pressalt, altitudeleast, altitudemost);
+  const double oat = within(cell(rr, fields, qoat), oatleast, oatmost);
   const double magvar = cell(rr, fields, qmagvar);
   if (!std::isnan(magvar)) add(rr.magvar, magvar);
   addtocourse(log.course, time, {track, gs, ias, pressalt});
 
-  if (!(ias >= 0 && gs >= 0) || std::isnan(track + pressalt + oat)) {
+  if (std::isnan(ias + gs + track + pressalt + oat)) {
     ++log.novalue;
     return;
   }
@@ -370,7 +373,7 @@ FlightLog readflightlog(std::istream& in, const std::string& name,
   endlegs(detector);
   log.legs = std::move(detector.legs);
   log.points = formpoints(log.legs);
-  // Garmin logs the variation west-positive: 13 deg east reads -12.8 at Oakland.
+  // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E.
   if (rr.magvar.n > 0) log.format.variation = -rr.magvar.mean;
   return log;
 }

@@ -53,7 +53,7 @@ std::string flightlogtext(const FlightLog& log) {
   if (left > 0) {
     std::vector<std::string> why;
     if (log.novalue > 0)
-      why.push_back(std::to_string(log.novalue) + " with a cell empty or no number");
+      why.push_back(std::to_string(log.novalue) + " with a cell empty or no reading");
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
     if (log.notime > 0) why.push_back(std::to_string(log.notime) + " without a time");
     out += ", " + std::to_string(left) + " left out (";

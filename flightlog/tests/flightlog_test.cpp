@@ -304,7 +304,7 @@ TEST(FlightLogText, ListsTheLegsAndPoints) {
   const FlightLog log = readtext(flownlog(f));
   EXPECT_EQ(flightlogtext(log),
             "Garmin data log (GDU 1040): 630 rows, 5 left out (5 with a cell empty or no "
-            "number)\n"
+            "reading)\n"
             "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
             "\n"
             "7 steady legs of 30 s or more:\n"
