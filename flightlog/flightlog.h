@@ -102,7 +102,8 @@ constexpr std::size_t loglegsmax = 20000;      // legs of one log, at most
 // The legs and speed points of the log read from in. name is the log's file name, for
 // messages. Throws std::runtime_error worded "name:line: what is wrong" on a log that
 // cannot be read: not a data log, a quantity missing (naming the columns found), a line
-// over loglinelimit bytes, a unit not known.
+// over loglinelimit bytes, a unit not known; std::invalid_argument for a leastleg that is not
+// a positive number of seconds.
 FlightLog readflightlog(std::istream& in, const std::string& name,
                         const FlightLogOptions& options = {});
 
