@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the fuzz targets with Clang in build-fuzz and fuzzes each for about a minute from
-# its committed seed corpus: solve_fuzzer (the numerical core, seeds in fuzz/corpus) and
+# its committed seed corpus: solve_fuzzer (the numerical core, seeds in fuzz/corpus),
 # form_fuzzer (the window's start-up from an arbitrary form, offscreen; seeds in
-# fuzz/formcorpus and the project's own form). Any finding fails: a sanitizer report, a
+# fuzz/formcorpus and the project's own form) and flightlog_fuzzer (a flight's data log read
+# into legs and points; seeds in fuzz/logcorpus). Any finding fails: a sanitizer report, a
 # throw that is not a std::exception, an abort, or an input that takes more than 10 s.
 # The input behind a finding is kept in build-fuzz/findings/TARGET and shown. Expects the
 # dependencies to be installed (scripts/install-deps.sh).
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j 2 --target solve_fuzzer form_fuzzer
+cmake --build build-fuzz -j 2 --target solve_fuzzer form_fuzzer flightlog_fuzzer
 
 # The fuzzers add the inputs they find to their corpus: they work on copies, so the
 # repository stays as committed.
@@ -49,6 +50,8 @@ text() { head -c 4000 "$1" | cat -v; }
 
 # 280 bytes hold every field the core's target reads.
 fuzz solve_fuzzer fuzz/corpus hex -max_len=280
+# Logs are text: room for the header and a hundred rows of each seed.
+fuzz flightlog_fuzzer fuzz/logcorpus text -max_len=20000
 # Forms are text: a dictionary of their tokens, and room for the project's form (15 kB).
 # Leaks are not looked for here: Qt's own form builder drops a layout item on some broken
 # forms (two items in one cell of a form layout), which would end every run; the start-up's

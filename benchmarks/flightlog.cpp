@@ -1,0 +1,119 @@
+// Speed of reading a flight's data log into legs and speed points, against a bare pass over
+// the same bytes (read the file, count its lines), both from a file of three hours' flight:
+// at 1 Hz in the flight-deck layout (10,800 rows of 60 columns) and at 16 Hz in the Dynon
+// layout (172,800 rows). The reading should stay within 10 times the bare pass, and the 1 Hz
+// log under 0.1 s on one core; read/bare of each benchmark reads that ratio directly.
+#include "flightlog/flightlog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "flightlog/tests/flownlog.h"
+
+namespace vestrel {
+namespace {
+
+constexpr int fillercolumns = 47;  // beside the 13 the layouts write: 60 in all
+constexpr double threehours = 3 * 3600;
+
+// Ten speed points from 60 to 150 KIAS, each a box of four 60 s legs, then a cruise out
+// and back to make up three hours.
+FlownLog threehourflight(LogLayout layout, double rate) {
+  FlownLog f;
+  f.layout = layout;
+  f.rate = rate;
+  f.fillers = fillercolumns;
+  f.ground = 300;
+  f.legs = boxes({60, 70, 80, 90, 100, 110, 120, 130, 140, 150}, 60, 4500);
+  double flown = f.ground;
+  for (std::size_t k = 0; k < f.legs.size(); ++k)
+    flown += f.legs[k].seconds +
+             (k + 1 < f.legs.size() ? flown::turnseconds(f.legs[k], f.legs[k + 1]) : 0);
+  const double cruise = (threehours - flown - 120) / 2;
+  f.legs.push_back({120, 90, cruise, 6500});
+  f.legs.push_back({120, 270, cruise, 6500});
+  return f;
+}
+
+// The log written once to a file of its own, removed at the end of the run.
+struct LogFile {
+  std::filesystem::path path;
+  std::size_t bytes = 0;
+  LogFile(const FlownLog& flight, const std::string& name) {
+    path = std::filesystem::temp_directory_path() /
+           ("vestrel-bench-" + std::to_string(std::time(nullptr)) + "-" + name);
+    const std::string text = flownlog(flight);
+    std::ofstream(path, std::ios::binary) << text;
+    bytes = text.size();
+  }
+  ~LogFile() { std::filesystem::remove(path); }
+};
+
+// CPU time of this thread, s: a time slice lost to another process counts on neither side.
+double threadseconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The bare pass: the file's bytes read and its lines counted.
+std::size_t countlines(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::vector<char> block(1 << 16);
+  std::size_t lines = 0, got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
+    lines += static_cast<std::size_t>(std::count(block.data(), block.data() + got, '\n'));
+  std::fclose(file);
+  return lines;
+}
+
+// Reading and the bare pass taken in turns, so that both see the same machine load.
+void readvsbare(benchmark::State& state, const LogFile& log) {
+  double readtime = 0, baretime = 0;
+  std::size_t legs = 0, points = 0;
+  for (auto _ : state) {
+    const double before = threadseconds();
+    std::ifstream in(log.path, std::ios::binary);
+    const FlightLog read = readflightlog(in, "flight.csv");
+    const double between = threadseconds();
+    std::size_t lines = countlines(log.path);
+    benchmark::DoNotOptimize(lines);
+    const double after = threadseconds();
+    readtime += between - before;
+    baretime += after - between;
+    legs = read.legs.size();
+    points = read.points.size();
+  }
+  state.counters["read/bare"] = readtime / baretime;
+  state.counters["read_ms"] =
+      benchmark::Counter(1e3 * readtime, benchmark::Counter::kAvgIterations);
+  state.counters["bare_ms"] =
+      benchmark::Counter(1e3 * baretime, benchmark::Counter::kAvgIterations);
+  state.counters["MB"] = static_cast<double>(log.bytes) / 1e6;
+  state.counters["legs"] = static_cast<double>(legs);
+  state.counters["points"] = static_cast<double>(points);
+}
+
+void flightdeck1Hz(benchmark::State& state) {
+  static const LogFile log(threehourflight(LogLayout::flightdeck, 1), "deck-1Hz.csv");
+  readvsbare(state, log);
+}
+
+void skyview16Hz(benchmark::State& state) {
+  static const LogFile log(threehourflight(LogLayout::skyview, 16), "skyview-16Hz.csv");
+  readvsbare(state, log);
+}
+
+BENCHMARK(flightdeck1Hz)->Name("flightlog_flightdeck_1Hz_vs_bare")->Unit(benchmark::kMillisecond);
+BENCHMARK(skyview16Hz)->Name("flightlog_skyview_16Hz_vs_bare")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vestrel

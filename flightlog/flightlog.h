@@ -1,0 +1,114 @@
+// A flight's own data log, read for the three-leg method: the steady legs it holds and the
+// speed points they form, so that nothing is written on a kneeboard or typed.
+//
+// Two families of log, told from the content: Garmin CSV data logs (a "#airframe_info,"
+// line, then a row of units or of long names with units, then the short column names) and
+// Dynon SkyView user data logs (one header row, units in parentheses). Columns are found by
+// name; a log is read a row at a time into running sums, in bounded memory.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <istream>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/card.h"
+
+namespace vestrel {
+
+enum class LogFamily {
+  none,    // not a data log read here (a test card, say)
+  garmin,  // Garmin CSV data log, flight deck or touch-screen EFIS
+  dynon,   // Dynon SkyView user data log
+};
+
+// The family of a log, from its first bytes (the first line is enough).
+LogFamily logfamily(std::string_view head);
+
+constexpr double inHgtopsi = 0.4911542;     // psi in one inch of mercury
+constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
+constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
+constexpr double settinghigh = 33;          // are no setting: the cell reads as empty
+
+// Pressure altitude, ft, of an altimeter setting in inHg: the height in the standard
+// atmosphere whose pressure P0 * pressureratio(h) is the setting. The altimeter shows the
+// height between the static pressure and the setting, so pressure altitude = indicated
+// altitude + this.
+double settingaltitude(double inHg);
+
+struct LogFormat {
+  LogFamily family = LogFamily::none;
+  std::string product;    // the unit the log names ("GDU 460"); empty where it names none
+  bool magnetic = false;  // tracks are magnetic
+  // Magnetic variation, deg east (true = magnetic + variation): the mean of the log's own
+  // column; nan without one.
+  double variation = std::numeric_limits<double>::quiet_NaN();
+};
+
+struct FlightLeg {
+  std::string starttext, endtext;  // the log's clock at the first and the last sample
+  double start, end;               // the same, s from midnight of the log's first day
+  long long line;                  // line of the log holding the first sample
+  long long samples;
+  double kias, kiassd;            // indicated airspeed: mean and spread, kt
+  double groundspeed, track;      // vector mean of the ground velocities: kt, deg as logged
+  double groundspeedsd, tracksd;  // spreads of ground speed, kt, and track (circular), deg
+  double pressalt, pressaltsd;    // pressure altitude, ft
+  double oat, oatsd;              // outside air temperature, deg F
+  double logtas;                  // mean of the log's own true airspeed, kt; nan without one
+  int point;                      // the speed point it belongs to, from 1; 0 for none
+};
+
+struct SpeedPointFound {
+  std::vector<std::size_t> legs;  // indices into FlightLog::legs, 3 to 8, in time order
+};
+
+// The flight's course for a strip chart, decimated to a bounded number of time buckets,
+// each with the least and greatest value of each quantity in it (nan where none).
+enum CourseQuantity { coursetrack, coursegroundspeed, courseias, coursealtitude, coursequantities };
+struct CourseBucket {
+  // For the track an arc: from low (0 to 360), high - low degrees clockwise (at most 360).
+  std::array<double, coursequantities> low, high;
+};
+constexpr std::size_t coursebuckets = 1024;  // at most; full, neighbours merge in pairs
+struct FlightCourse {
+  double start = std::numeric_limits<double>::quiet_NaN();  // of the first bucket, s
+  double width = 1;                                         // of each bucket, s
+  std::vector<CourseBucket> buckets;
+};
+
+struct FlightLog {
+  LogFormat format;
+  std::vector<FlightLeg> legs;          // in time order
+  std::vector<SpeedPointFound> points;  // in time order
+  FlightCourse course;
+  double leastleg = 30;   // s: the shortest leg looked for
+  long long rows = 0;     // rows of data in the log
+  long long novalue = 0;  // skipped: a cell needed for a leg empty, or no plausible reading
+  long long cut = 0;      // skipped: fewer cells than columns (a cut row)
+  long long notime = 0;   // skipped: no clock to read
+};
+
+struct FlightLogOptions {
+  double leastleg = 30;  // a steady stretch shorter than this, s, is no leg
+};
+
+constexpr std::size_t loglinelimit = 1 << 16;  // bytes of a line of a log, at most
+constexpr std::size_t loglegsmax = 20000;      // legs of one log, at most
+
+// The legs and speed points of the log read from in. name is the log's file name, for
+// messages. Throws std::runtime_error worded "name:line: what is wrong" on a log that
+// cannot be read: not a data log, a quantity missing (naming the columns found), a line
+// over loglinelimit bytes, a unit not known; std::invalid_argument for a leastleg that is not
+// a positive number of seconds.
+FlightLog readflightlog(std::istream& in, const std::string& name,
+                        const FlightLogOptions& options = {});
+
+// The speed points as a card holds them: points numbered from 1 in time order, legs from 1,
+// tracks made true where the log's are magnetic and its variation is known.
+std::vector<CardPoint> tocardpoints(const FlightLog& log);
+
+}  // namespace vestrel

@@ -1,0 +1,88 @@
+// Steady legs found in a stream of samples, keeping only the running sums of the stretch
+// being held, and the speed points the legs form.
+//
+// A leg is a stretch of at least FlightLogOptions::leastleg in which every sample lies
+// within these bands of the stretch's running means, wings level and flying. A departure
+// that lasts under leggust is a gust and stays in the leg; a longer one ends it at its last
+// steady sample.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flightlog/flightlog.h"
+
+namespace vestrel {
+
+constexpr double legtrackband = 5;  // deg: a heading held in light turbulence, drift included
+constexpr double leggsband = 5;     // kt: ground speed, the airspeed band plus gusts
+constexpr double legiasband = 3;    // kt: indicated airspeed held to a knot or two, and noise
+constexpr double legaltband = 100;  // ft: altitude held, as a check ride asks
+constexpr double legrollband = 5;   // deg: wings level, where the log has the bank
+constexpr double legleastias = 30;  // kt: slower than this the airplane is not flying
+constexpr double leggust = 2;       // s: a departure this long ends the leg
+constexpr double leggap = 5;        // s: no sample for this long ends the leg
+
+// A speed point: pointleastlegs to pointmostlegs legs in a row, each starting within
+// pointgap of the last one's end, all within pointspan, at one indicated airspeed, height and
+// temperature within these ranges, three of them on tracks at least closetracks apart (the
+// solver's weak-geometry limit). The solve allows each leg its own speed, height and
+// temperature; the ranges keep one wind and one correction true of all of them.
+constexpr std::size_t pointleastlegs = 3;
+constexpr std::size_t pointmostlegs = 8;
+constexpr double pointgap = 5 * 60;    // s: a turn and a settling, or a short break
+constexpr double pointspan = 20 * 60;  // s: the wind holds this long
+constexpr double pointiasrange = 4;    // kt: the correction moves a fraction of a knot
+constexpr double pointaltrange = 500;  // ft: the wind and temperature hold this far
+constexpr double pointoatrange = 9;    // deg F (5 deg C)
+
+// One row of a log, in the project's units.
+struct LogSample {
+  double time;               // s
+  std::string_view clock;    // the log's text of the time
+  long long line;            // of the log
+  double kias, groundspeed;  // kt
+  double track;              // deg
+  double pressalt;           // ft
+  double oat;                // deg F
+  double roll;               // deg; nan where the log has no bank
+  double tas;                // the log's own true airspeed, kt; nan where it has none
+};
+
+// Mean and spread of a running stream (Welford's update), and of two streams merged.
+struct Running {
+  long long n = 0;
+  double mean = 0, m2 = 0;
+};
+void add(Running& r, double x);
+void merge(Running& r, const Running& other);
+double spread(const Running& r);  // sample standard deviation (n - 1); 0 for one value
+
+// The running sums of a stretch of samples.
+struct Stretch {
+  Running kias, groundspeed, pressalt, oat, tas;
+  double east = 0, north = 0;       // sums of the ground velocity's components, kt
+  double unitsin = 0, unitcos = 0;  // sums of the track's unit vector
+  double first = 0, last = 0;       // times of the first and last sample, s
+  std::string firstclock, lastclock;
+  long long line = 0;
+};
+
+struct LegDetector {
+  double leastleg = 30;  // s
+  Stretch held;          // the stretch held so far
+  Stretch departure;     // samples off the held stretch that may yet be a gust
+  double lasttime = 0;   // of the last sample
+  std::vector<FlightLeg> legs;
+};
+
+void addsample(LegDetector& detector, const LogSample& sample);
+
+// Ends the stretch held at the end of the log.
+void endlegs(LegDetector& detector);
+
+// The speed points of legs in time order, each leg's point number set.
+std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs);
+
+}  // namespace vestrel

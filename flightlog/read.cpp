@@ -1,0 +1,387 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "atmosphere/atmosphere.h"
+#include "card/textinput.h"
+#include "flightlog/course.h"
+#include "flightlog/flightlog.h"
+#include "flightlog/legs.h"
+#include "flightlog/logtext.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double day = 86400;              // s
+constexpr std::size_t columnsshown = 30;   // names a message lists, then how many more
+constexpr std::size_t productlength = 64;  // characters of the product name kept
+constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+
+// Readings outside these are no readings (a logger's mark for "none", a garbled cell).
+constexpr double speedmost = 2000;                              // kt
+constexpr double altitudeleast = -5000, altitudemost = 150000;  // ft
+constexpr double oatleast = -150, oatmost = 200;                // deg F
+
+// The quantities read, and the column names that hold each (short or long, without the
+// unit, in lower case), the first found taken. Those from qroll on are not needed for a leg.
+enum Quantity { qclock, qias, qgs, qtrack, qoat, qpalt, qaltind, qsetting, qroll, qtas, qmagvar };
+constexpr int quantitycount = qmagvar + 1;
+
+struct QuantityColumns {
+  std::vector<std::string_view> names;
+  UnitKind kind;
+};
+
+const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
+  static const std::array<QuantityColumns, quantitycount> columns{{
+      {{"lcl time", "gps date & time", "time", "system time", "session time", "utc time"},
+       UnitKind::angle},  // not read: a clock's unit is its format
+      {{"ias", "indicated airspeed"}, UnitKind::speed},
+      {{"gndspd", "gps ground speed", "ground speed"}, UnitKind::speed},
+      {{"trk", "gps ground track", "ground track"}, UnitKind::angle},
+      {{"oat", "outside air temp", "outside air temperature"}, UnitKind::temperature},
+      {{"altp", "pressure altitude"}, UnitKind::altitude},
+      {{"altind", "altb", "baro altitude", "indicated altitude"}, UnitKind::altitude},
+      {{"baroa", "baro", "baro setting", "barometer setting"}, UnitKind::pressure},
+      {{"roll"}, UnitKind::angle},
+      {{"tas", "true airspeed"}, UnitKind::speed},
+      {{"magvar", "magnetic variation"}, UnitKind::angle},
+  }};
+  return columns;
+}
+
+// A long column name split into its name and the unit in its closing parentheses.
+void splitunit(std::string_view field, std::string_view& name, std::string_view& unit) {
+  const std::size_t open = field.rfind('(');
+  if (!field.empty() && field.back() == ')' && open != std::string_view::npos) {
+    name = trimmed(field.substr(0, open));
+    unit = trimmed(field.substr(open + 1, field.size() - open - 2));
+  } else {
+    name = field;
+    unit = {};
+  }
+}
+
+struct LogColumn {
+  std::string shortname, longname;  // as written; either may be empty
+  std::string unit;
+  long long unitline;  // the line that gives the unit
+};
+
+std::string shownname(const LogColumn& c) {
+  return shownfield(c.shortname.empty() ? c.longname : c.shortname);
+}
+
+struct Reader {
+  const std::string& name;
+  long long line = 0;
+
+  std::runtime_error fault(long long at, const std::string& what) const {
+    return std::runtime_error(name + ":" + std::to_string(at) + ": " + what);
+  }
+};
+
+// "a", "a or b", "a, b or c".
+std::string alternatives(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " or " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+std::string product(std::string_view airframeinfo) {
+  constexpr std::string_view key = "product=\"";
+  const std::size_t at = airframeinfo.find(key);
+  if (at == std::string_view::npos) return {};
+  std::string_view value = airframeinfo.substr(at + key.size());
+  value = value.substr(0, value.find('"'));
+  return std::string(value.substr(0, productlength));
+}
+
+// The next line of the log, NUL bytes and what follows them dropped (a log cut by a power
+// loss ends in them). False at the end of the log. cutshort: the line may have been cut (it
+// is the last, or NUL bytes cut it); stop: nothing follows it.
+bool nextline(LineReader& lines, Reader& r, std::string_view& line, bool& cutshort, bool& stop) {
+  const LineRead got = nextline(lines, line);
+  if (got == LineRead::end) return false;
+  ++r.line;
+  if (got == LineRead::error) throw r.fault(r.line, "cannot be read on");
+  const std::size_t nul = line.find('\0');
+  stop = false;
+  if (got == LineRead::toolong) {
+    // A run of NUL bytes longer than a line pads the end of the log.
+    if (nul == std::string_view::npos)
+      throw r.fault(r.line, "a line longer than " + std::to_string(loglinelimit) +
+                                " bytes: not a row of a data log");
+    stop = true;
+  }
+  cutshort = stop || lines.unended || nul != std::string_view::npos;
+  if (nul != std::string_view::npos) line = line.substr(0, nul);
+  return true;
+}
+
+// The state of the rows read so far.
+struct RowReader {
+  std::array<int, quantitycount> at;  // column of each quantity; -1 where none
+  std::array<Unit, quantitycount> unit;
+  std::size_t columns = 0;   // named in the header
+  std::size_t lastused = 0;  // the last column read
+  double dayoffset = 0;      // s: days the clock has rolled over midnight
+  double lastclock = nan;    // s: the clock of the last row, before any rollover
+  double lastsetting = nan, lastsettingaltitude = nan;  // inHg, ft: the last setting seen
+  Running magvar;
+};
+
+double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Quantity q) {
+  if (rr.at[q] < 0) return nan;
+  double value;
+  if (!readnumber(trimmed(fields[static_cast<std::size_t>(rr.at[q])]), value)) return nan;
+  return value * rr.unit[q].scale + rr.unit[q].offset;
+}
+
+// The header of each family: the columns, their units and the line of their names.
+std::vector<LogColumn> readheader(LineReader& in, Reader& r, LogFormat& format, bool& unitsrow) {
+  std::string_view line;
+  bool cutshort, stop;
+  unitsrow = false;
+  if (!nextline(in, r, line, cutshort, stop)) throw r.fault(1, "empty: not a data log");
+  const std::string firstline(line);
+  std::string_view first = firstline;
+  if (first.substr(0, byteordermark.size()) == byteordermark)
+    first.remove_prefix(byteordermark.size());
+  format.family = logfamily(first);
+  std::vector<LogColumn> columns;
+  std::string_view name, unit;
+  switch (format.family) {
+    case LogFamily::none:
+      throw r.fault(1,
+                    "not a data log: the first line is neither a Garmin \"#airframe_info\" line "
+                    "nor a Dynon SkyView header");
+    case LogFamily::dynon:
+      for (std::string_view f : splitfields(first)) {
+        splitunit(f, name, unit);
+        columns.push_back({"", std::string(name), std::string(unit), r.line});
+      }
+      return columns;
+    case LogFamily::garmin:
+      break;
+  }
+  format.product = product(first);
+  // A row of units (flight decks, starting with #) or of long names with units (the EFIS),
+  // then the short names.
+  if (!nextline(in, r, line, cutshort, stop) || stop)
+    throw r.fault(r.line, "the log ends before its column names");
+  const long long unitline = r.line;
+  const std::string unitstext(line);
+  if (!nextline(in, r, line, cutshort, stop) || stop)
+    throw r.fault(r.line, "the log ends before its column names");
+  std::string_view unitsview = trimmed(unitstext);
+  unitsrow = !unitsview.empty() && unitsview.front() == '#';
+  if (unitsrow) unitsview.remove_prefix(1);
+  const std::vector<std::string_view> units = splitfields(unitsview);
+  const std::vector<std::string_view> fields = splitfields(line);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    LogColumn c{std::string(fields[i]), "", "", unitline};
+    if (i < units.size()) {
+      if (unitsrow) {
+        c.unit = std::string(units[i]);
+      } else {
+        splitunit(units[i], name, unit);
+        c.longname = std::string(name);
+        c.unit = std::string(unit);
+      }
+    }
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+// The column of each quantity, with its unit; a fault naming what is missing and the
+// columns found when no leg can be made from them.
+void findcolumns(const Reader& r, const std::vector<LogColumn>& columns, const LogFormat& format,
+                 RowReader& rr) {
+  std::vector<std::string> shortnames, longnames;
+  for (const LogColumn& c : columns) {
+    shortnames.push_back(lowercase(c.shortname));
+    longnames.push_back(lowercase(c.longname));
+  }
+  rr.at.fill(-1);
+  for (int q = 0; q < quantitycount; ++q) {
+    if (q == qmagvar && format.family != LogFamily::garmin) continue;  // its sign is Garmin's
+    for (std::string_view wanted : quantitycolumns()[q].names) {
+      for (std::size_t i = 0; i < columns.size() && rr.at[q] < 0; ++i)
+        if (shortnames[i] == wanted || longnames[i] == wanted) rr.at[q] = static_cast<int>(i);
+      if (rr.at[q] >= 0) break;
+    }
+  }
+  if (rr.at[qpalt] >= 0) rr.at[qaltind] = rr.at[qsetting] = -1;  // the log's own is taken
+  const bool altitude = rr.at[qpalt] >= 0 || (rr.at[qaltind] >= 0 && rr.at[qsetting] >= 0);
+  std::vector<std::string> missing;
+  const std::pair<Quantity, const char*> needed[] = {{qclock, "time"},
+                                                     {qias, "indicated airspeed"},
+                                                     {qgs, "ground speed"},
+                                                     {qtrack, "ground track"},
+                                                     {qoat, "outside air temperature"}};
+  for (const auto& [q, words] : needed)
+    if (rr.at[q] < 0) missing.push_back(words);
+  if (!altitude)
+    missing.push_back("pressure altitude (nor indicated altitude with the altimeter setting)");
+  if (!missing.empty()) {
+    std::string found;
+    std::size_t shown = 0, more = 0;
+    for (const LogColumn& c : columns) {
+      if (c.shortname.empty() && c.longname.empty()) continue;
+      if (shown == columnsshown) {
+        ++more;
+        continue;
+      }
+      found += (shown++ > 0 ? ", " : "") + shownname(c);
+    }
+    if (more > 0) found += " and " + std::to_string(more) + " more";
+    if (shown == 0) found = "none";
+    throw r.fault(r.line,
+                  "no column of " + alternatives(missing) + "; the columns found: " + found);
+  }
+
+  // The clock's unit is its format. A column that no leg needs (bank, true airspeed,
+  // variation) in a unit not known is left unread.
+  for (int q = qias; q < quantitycount; ++q) {
+    if (rr.at[q] < 0) continue;
+    const LogColumn& c = columns[static_cast<std::size_t>(rr.at[q])];
+    if (readunit(quantitycolumns()[q].kind, c.unit, rr.unit[q])) continue;
+    if (q >= qroll) {
+      rr.at[q] = -1;
+      continue;
+    }
+    throw r.fault(c.unitline, "column " + shownname(c) + " is in '" + shownfield(c.unit) +
+                                  "', a unit not read here");
+  }
+  for (int q = 0; q < quantitycount; ++q)
+    if (rr.at[q] >= 0) rr.lastused = std::max(rr.lastused, static_cast<std::size_t>(rr.at[q]));
+  rr.columns = columns.size();
+}
+
+// One row of data into the course, the leg detector and the counts.
+void readrow(const Reader& r, RowReader& rr, std::string_view row,
+             const std::vector<std::string_view>& fields, bool cutshort, FlightLog& log,
+             LegDetector& detector) {
+  ++log.rows;
+  // A row without a cell it needs, or a cut row short of cells, is left out.
+  if (fields.size() <= rr.lastused ||
+      (cutshort &&
+       static_cast<std::size_t>(std::count(row.begin(), row.end(), ',')) + 1 < rr.columns)) {
+    ++log.cut;
+    return;
+  }
+  Clock clock;
+  if (!readclock(fields[static_cast<std::size_t>(rr.at[qclock])], clock)) {
+    ++log.notime;
+    return;
+  }
+  // A time of day that goes back by more than half a day has passed midnight.
+  if (clock.timeofday && clock.seconds < rr.lastclock - day / 2) rr.dayoffset += day;
+  rr.lastclock = clock.seconds;
+  const double time = clock.seconds + rr.dayoffset;
+
+  const auto within = [](double v, double least, double most) {
+    return v >= least && v <= most ? v : nan;
+  };
+  const double ias = within(cell(rr, fields, qias), 0, speedmost);
+  const double gs = within(cell(rr, fields, qgs), 0, speedmost);
+  double track = cell(rr, fields, qtrack);
+  if (!std::isnan(track)) {
+    track = std::fmod(track, 360.0);
+    if (track < 0) track += 360;
+  }
+  double pressalt = cell(rr, fields, qpalt);
+  if (rr.at[qpalt] < 0) {
+    const double setting = cell(rr, fields, qsetting);
+    if (setting >= settinglow && setting <= settinghigh) {
+      if (setting != rr.lastsetting) {
+        rr.lastsetting = setting;
+        rr.lastsettingaltitude = settingaltitude(setting);
+      }
+      pressalt = cell(rr, fields, qaltind) + rr.lastsettingaltitude;
+    }
+  }
+  pressalt = within(pressalt, altitudeleast, altitudemost);
+  const double oat = within(cell(rr, fields, qoat), oatleast, oatmost);
+  const double magvar = cell(rr, fields, qmagvar);
+  if (!std::isnan(magvar)) add(rr.magvar, magvar);
+  addtocourse(log.course, time, {track, gs, ias, pressalt});
+
+  if (std::isnan(ias + gs + track + pressalt + oat)) {
+    ++log.novalue;
+    return;
+  }
+  addsample(detector, {time, clock.text, r.line, ias, gs, track, pressalt, oat,
+                       cell(rr, fields, qroll), cell(rr, fields, qtas)});
+  if (detector.legs.size() > loglegsmax)
+    throw r.fault(r.line, "more than " + std::to_string(loglegsmax) +
+                              " steady legs: not the log of a flight");
+}
+
+}  // namespace
+
+LogFamily logfamily(std::string_view head) {
+  if (head.substr(0, byteordermark.size()) == byteordermark)
+    head.remove_prefix(byteordermark.size());
+  head = head.substr(0, head.find('\n'));
+  if (head.substr(0, 14) == "#airframe_info") return LogFamily::garmin;
+  for (std::string_view f : splitfields(head)) {
+    const std::string name = lowercase(f);
+    if (name == "session time" || name == "gps date & time") return LogFamily::dynon;
+  }
+  return LogFamily::none;
+}
+
+FlightLog readflightlog(std::istream& in, const std::string& name,
+                        const FlightLogOptions& options) {
+  if (!(options.leastleg > 0 && std::isfinite(options.leastleg)))
+    throw std::invalid_argument("the shortest leg must be a positive number of seconds");
+  Reader r{name};
+  FlightLog log;
+  log.leastleg = options.leastleg;
+  LineReader lines = linereader(in, loglinelimit);
+  bool unitsrow;
+  const std::vector<LogColumn> columns = readheader(lines, r, log.format, unitsrow);
+  RowReader rr;
+  findcolumns(r, columns, log.format, rr);
+  // A flight deck's track is magnetic, the EFIS's true, unless its unit says otherwise.
+  const Unit& track = rr.unit[qtrack];
+  log.format.magnetic = track.magnetic || (unitsrow && !track.istrue);
+
+  LegDetector detector;
+  detector.leastleg = options.leastleg;
+  std::vector<std::string_view> fields;
+  bool cutshort = false, stop = false;
+  std::string_view line;
+  while (!stop && nextline(lines, r, line, cutshort, stop)) {
+    const std::string_view row = trimmed(line);
+    if (row.empty() || row.front() == '#') continue;
+    splitinto(row, fields, rr.lastused + 1);
+    readrow(r, rr, row, fields, cutshort, log, detector);
+  }
+  endlegs(detector);
+  log.legs = std::move(detector.legs);
+  log.points = formpoints(log.legs);
+  // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E.
+  if (rr.magvar.n > 0) log.format.variation = -rr.magvar.mean;
+  return log;
+}
+
+double settingaltitude(double inHg) {
+  const double ratio = inHg * inHgtopsi / P0;
+  // The altitudes of the settings an altimeter takes lie well inside this bracket.
+  return findval([](double h) { return pressureratio(h); }, ratio, -10000, 20000);
+}
+
+}  // namespace vestrel

@@ -1,0 +1,130 @@
+#include "flightlog/report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "card/textinput.h"
+#include "flightlog/legs.h"
+#include "solver/quality.h"
+#include "solver/solver.h"
+
+namespace vestrel {
+
+namespace {
+
+std::string count(long long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() < width ? s + std::string(width - s.size(), ' ') : s;
+}
+
+std::string rightaligned(const std::string& s, std::size_t width) {
+  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+std::string formattext(const LogFormat& f) {
+  std::string text = f.family == LogFamily::dynon ? "Dynon SkyView data log" : "Garmin data log";
+  if (!f.product.empty()) text += " (" + shownfield(f.product) + ")";
+  return text;
+}
+
+std::string trackstext(const LogFormat& f) {
+  if (!f.magnetic) return "Tracks true.";
+  if (std::isnan(f.variation))
+    return "Tracks magnetic, and no variation in the log: a wind from them is magnetic.";
+  return "Tracks magnetic, made true with the log's variation of " +
+         fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E") + ".";
+}
+
+// A number for the card: no "-0.0" where the digits written are all zero.
+std::string cardnumber(double value, int decimals) {
+  std::string text = fixedtext(value, 0, decimals);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+std::string flightlogtext(const FlightLog& log) {
+  std::string out = formattext(log.format) + ": " + count(log.rows, "row", "rows");
+  const long long left = log.novalue + log.cut + log.notime;
+  if (left > 0) {
+    std::vector<std::string> why;
+    if (log.novalue > 0)
+      why.push_back(std::to_string(log.novalue) + " with a cell empty or no reading");
+    if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
+    if (log.notime > 0) why.push_back(std::to_string(log.notime) + " without a time");
+    out += ", " + std::to_string(left) + " left out (";
+    for (std::size_t i = 0; i < why.size(); ++i) out += (i > 0 ? ", " : "") + why[i];
+    out += ")";
+  }
+  out += "\n" + trackstext(log.format) + "\n\n";
+
+  const std::string shortest = fixedtext(log.leastleg, 0, 0) + " s or more";
+  if (log.legs.empty()) return out + "No steady leg of " + shortest + ", so no speed point.\n";
+
+  std::size_t clockwidth = 5;  // "start"
+  for (const FlightLeg& l : log.legs) clockwidth = std::max(clockwidth, l.starttext.size());
+  out += count(static_cast<long long>(log.legs.size()), "steady leg", "steady legs") + " of " +
+         shortest + ":\n";
+  out += "  leg  " + padded("start", clockwidth) +
+         "  length  track     GS    IAS      alt    OAT  point\n";
+  out += "       " + padded("", clockwidth) + "       s    deg     kt     kt       ft      F\n";
+  for (std::size_t i = 0; i < log.legs.size(); ++i) {
+    const FlightLeg& l = log.legs[i];
+    out += fixedtext(static_cast<double>(i + 1), 5, 0) + "  " + padded(l.starttext, clockwidth) +
+           fixedtext(l.end - l.start, 8, 0) + fixedtext(l.track, 7, 0) +
+           fixedtext(l.groundspeed, 7, 1) + fixedtext(l.kias, 7, 1) + fixedtext(l.pressalt, 9, 0) +
+           fixedtext(l.oat, 7, 1) + (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string()) + "\n";
+  }
+  out += "\n";
+
+  if (log.points.empty())
+    return out + "No speed point: no " + std::to_string(pointleastlegs) + " to " +
+           std::to_string(pointmostlegs) + " legs within " + fixedtext(pointspan / 60, 0, 0) +
+           " min at one speed and height, three of them on tracks " + fixedtext(closetracks, 0, 0) +
+           " deg apart.\n";
+
+  out += count(static_cast<long long>(log.points.size()), "speed point", "speed points") + ":\n";
+  out += "  point  legs    KIAS      alt  from\n";
+  for (std::size_t p = 0; p < log.points.size(); ++p) {
+    const std::vector<std::size_t>& legs = log.points[p].legs;
+    double kias = 0, alt = 0;
+    for (std::size_t i : legs) kias += log.legs[i].kias, alt += log.legs[i].pressalt;
+    const auto n = static_cast<double>(legs.size());
+    const std::string range =
+        std::to_string(legs.front() + 1) + "-" + std::to_string(legs.back() + 1);
+    out += fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
+           fixedtext(kias / n, 8, 1) + fixedtext(alt / n, 9, 0) + "  " +
+           log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext + "\n";
+  }
+  return out;
+}
+
+std::string flightlogcard(const FlightLog& log, const std::string& name) {
+  std::string out = "# Speed points found in " + shownfield(name) + ", a " +
+                    formattext(log.format) + "\n# " + trackstext(log.format) + "\n";
+  out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  const std::vector<CardPoint> points = tocardpoints(log);
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const CardPoint& point = points[p];
+    for (std::size_t k = 0; k < point.legs.size(); ++k) {
+      const FlightLeg& l = log.legs[log.points[p].legs[k]];
+      const LegObservation& leg = point.legs[k];
+      out += "# point " + std::to_string(point.point) + " leg " +
+             std::to_string(point.legnumbers[k]) + ": " + l.starttext + " to " + l.endtext + ", " +
+             fixedtext(l.end - l.start, 0, 0) + " s, " + count(l.samples, "sample", "samples") +
+             "\n";
+      out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]) + "," +
+             cardnumber(leg.kias, 1) + "," + cardnumber(leg.groundspeed, 1) + "," +
+             cardnumber(leg.track, 1) + "," + cardnumber(leg.tempF, 1) + "," +
+             cardnumber(leg.pressAlt, 0) + "\n";
+    }
+  }
+  if (points.empty()) out += "# No speed point in the log.\n";
+  return out;
+}
+
+}  // namespace vestrel

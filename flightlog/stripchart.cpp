@@ -1,0 +1,238 @@
+#include "flightlog/stripchart.h"
+
+#include <QFont>
+#include <QPen>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "flightlog/course.h"
+#include "solver/solver.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr QRgb inkcolour = 0xff202020;   // frames and texts
+constexpr QRgb gridcolour = 0xffd0d0d0;  // grid lines
+constexpr double day = 86400;            // s
+
+// Margins around the panels and between them, in em: the tick labels on the left, the
+// point numbers above, the time below.
+constexpr double leftmargin = 4.6, rightmargin = 1.0, topmargin = 2.0, bottommargin = 3.2;
+constexpr double panelgap = 0.7;
+constexpr double trackpad = 8;  // deg beyond 0 and 360 in the track panel
+
+// Time ticks, s: the first step that gives at most this many.
+constexpr double timeticks = 8;
+constexpr double timesteps[] = {10, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600};
+
+const std::array<const char*, coursequantities> paneltitles{
+    "track (deg)", "ground speed (kt)", "indicated airspeed (kt)", "pressure altitude (ft)"};
+
+// A round value step (1, 2 or 5 times a power of ten) for about four ticks over span.
+double valuestep(double span) {
+  const double raw = span / 4;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / power;
+  return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * power;
+}
+
+QString qtext(const std::string& s) {
+  return QString::fromStdString(s).replace(QLatin1Char('-'), QChar(0x2212));
+}
+
+// "hh:mm" of t, s from midnight of the log's first day, or "hh:mm:ss" for steps under a
+// minute.
+QString clocktext(double t, bool seconds) {
+  const auto whole = static_cast<long long>(std::floor(std::fmod(std::fmod(t, day) + day, day)));
+  char text[16];
+  const auto h = static_cast<int>(whole / 3600), m = static_cast<int>(whole / 60 % 60),
+             s = static_cast<int>(whole % 60);
+  if (seconds)
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", h, m, s);
+  else
+    std::snprintf(text, sizeof text, "%02d:%02d", h, m);
+  return QString::fromLatin1(text);
+}
+
+double x(const StripFrame& f, double t) {
+  const QRectF& p = f.panels[0];
+  return p.left() + (t - f.tlow) / (f.thigh - f.tlow) * p.width();
+}
+
+// A band of panel q from value a to b (a at most b) over times t0 to t1, at least least px
+// high and wide.
+void band(QPainter& painter, const StripFrame& f, int q, double t0, double t1, double a, double b,
+          double least, QRgb colour) {
+  const QPointF top = strippoint(f, q, t0, b), bottom = strippoint(f, q, t1, a);
+  QRectF r(top, bottom);
+  if (r.width() < least) r.setWidth(least);
+  if (r.height() < least) r.setTop(r.center().y() - least / 2), r.setHeight(least);
+  painter.fillRect(r.intersected(f.panels[static_cast<std::size_t>(q)]), QColor::fromRgba(colour));
+}
+
+}  // namespace
+
+StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
+  StripFrame f{};
+  f.em = std::clamp(size.height() / 48, 9.0, 40.0);
+  const double left = leftmargin * f.em, width = size.width() - (leftmargin + rightmargin) * f.em;
+  const double panelheight =
+      (size.height() - (topmargin + bottommargin + panelgap * (coursequantities - 1)) * f.em) /
+      coursequantities;
+  for (int q = 0; q < coursequantities; ++q)
+    f.panels[static_cast<std::size_t>(q)] =
+        QRectF(left, (topmargin + q * panelgap) * f.em + q * panelheight, width, panelheight);
+
+  const FlightCourse& c = log.course;
+  f.tlow = c.start;
+  f.thigh = c.start + c.width * static_cast<double>(c.buckets.size());
+  f.low.fill(HUGE_VAL);
+  f.high.fill(-HUGE_VAL);
+  for (const CourseBucket& b : c.buckets)
+    for (int q = coursegroundspeed; q < coursequantities; ++q) {
+      f.low[q] = std::fmin(f.low[q], b.low[q]);
+      f.high[q] = std::fmax(f.high[q], b.high[q]);
+    }
+  for (const FlightLeg& l : log.legs) {
+    f.tlow = std::fmin(f.tlow, l.start);
+    f.thigh = std::fmax(f.thigh, l.end);
+    const double means[] = {l.track, l.groundspeed, l.kias, l.pressalt};
+    for (int q = coursegroundspeed; q < coursequantities; ++q) {
+      f.low[q] = std::fmin(f.low[q], means[q]);
+      f.high[q] = std::fmax(f.high[q], means[q]);
+    }
+  }
+  if (!(f.thigh > f.tlow)) {
+    if (std::isnan(f.tlow)) f.tlow = 0;
+    f.thigh = f.tlow + 60;
+  }
+  // Tracks by their full circle, with room for north at either edge.
+  f.low[coursetrack] = -trackpad;
+  f.high[coursetrack] = 360 + trackpad;
+  for (int q = coursegroundspeed; q < coursequantities; ++q) {
+    if (!(f.high[q] >= f.low[q])) f.low[q] = f.high[q] = 0;
+    const double least = q == coursealtitude ? 100 : 5;  // ft, kt
+    const double pad = std::fmax(0.08 * (f.high[q] - f.low[q]), least);
+    f.low[q] -= pad;
+    f.high[q] += pad;
+  }
+  return f;
+}
+
+QPointF strippoint(const StripFrame& f, int q, double t, double value) {
+  const QRectF& p = f.panels[static_cast<std::size_t>(q)];
+  return {x(f, t), p.bottom() - (value - f.low[q]) / (f.high[q] - f.low[q]) * p.height()};
+}
+
+void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log) {
+  const StripFrame f = stripframe(size, log);
+  const double em = f.em;
+  const double line = std::max(1.5, em / 8);  // px: the thinnest trace drawn
+  painter.save();
+  painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(stripbackground));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(static_cast<int>(std::lround(em)));
+  painter.setFont(font);
+
+  // The legs, shaded behind everything else.
+  for (const FlightLeg& l : log.legs) {
+    const QRgb colour =
+        l.point > 0
+            ? strippointcolours[static_cast<std::size_t>(l.point - 1) % strippointcolours.size()]
+            : stripfreelegcolour;
+    for (int q = 0; q < coursequantities; ++q)
+      band(painter, f, q, l.start, l.end, f.low[q], f.high[q], 1, colour);
+  }
+
+  // Grid and value labels, each panel its title inside at the top left.
+  const QPen grid(QColor::fromRgba(gridcolour), 1);
+  const QPen ink(QColor::fromRgba(inkcolour), 1);
+  for (int q = 0; q < coursequantities; ++q) {
+    const QRectF& p = f.panels[static_cast<std::size_t>(q)];
+    const double step = q == coursetrack ? 90 : valuestep(f.high[q] - f.low[q]);
+    for (double i = std::ceil(f.low[q] / step); i * step <= f.high[q]; ++i) {
+      const double y = strippoint(f, q, f.tlow, i * step).y();
+      painter.setPen(grid);
+      painter.drawLine(QPointF(p.left(), y), QPointF(p.right(), y));
+      painter.setPen(ink);
+      painter.drawText(QRectF(0, y - 0.7 * em, p.left() - 0.4 * em, 1.4 * em),
+                       Qt::AlignRight | Qt::AlignVCenter, qtext(fixedtext(i * step + 0.0, 0, 0)));
+    }
+    painter.setPen(ink);
+    painter.drawText(QRectF(p.left() + 0.4 * em, p.top() + 0.1 * em, p.width(), 1.4 * em),
+                     Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(paneltitles[q]));
+  }
+
+  // Time grid and labels under the lowest panel.
+  double step = timesteps[std::size(timesteps) - 1];
+  for (double s : timesteps)
+    if ((f.thigh - f.tlow) / s <= timeticks) {
+      step = s;
+      break;
+    }
+  const QRectF& lowest = f.panels[coursequantities - 1];
+  for (double i = std::ceil(f.tlow / step); i * step <= f.thigh; ++i) {
+    const double px = x(f, i * step);
+    painter.setPen(grid);
+    for (const QRectF& p : f.panels)
+      painter.drawLine(QPointF(px, p.top()), QPointF(px, p.bottom()));
+    painter.setPen(ink);
+    painter.drawText(QRectF(px - 3 * em, lowest.bottom() + 0.3 * em, 6 * em, 1.4 * em),
+                     Qt::AlignHCenter | Qt::AlignTop, clocktext(i * step, step < 60));
+  }
+  painter.drawText(QRectF(lowest.left(), lowest.bottom() + 1.7 * em, lowest.width(), 1.4 * em),
+                   Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("time in the log"));
+
+  // The flight: each bucket's values as a band from its least to its greatest over its
+  // time, joined to the bucket before by a rise at its left edge, a step line.
+  const FlightCourse& c = log.course;
+  const auto arc = [&](int q, double t0, double t1, double low, double high) {
+    if (q == coursetrack && high > 360) {  // an arc through north, in two pieces
+      band(painter, f, q, t0, t1, low, 360, line, striptracecolour);
+      band(painter, f, q, t0, t1, 0, high - 360, line, striptracecolour);
+    } else {
+      band(painter, f, q, t0, t1, low, high, line, striptracecolour);
+    }
+  };
+  for (std::size_t i = 0; i < c.buckets.size(); ++i) {
+    const CourseBucket& b = c.buckets[i];
+    const double t0 = c.start + c.width * static_cast<double>(i), t1 = t0 + c.width;
+    for (int q = 0; q < coursequantities; ++q) {
+      if (std::isnan(b.low[q])) continue;
+      arc(q, t0, t1, b.low[q], b.high[q]);
+      if (i == 0 || std::isnan(c.buckets[i - 1].low[q])) continue;
+      const CourseBucket& before = c.buckets[i - 1];
+      double low = b.low[q], high = b.high[q];
+      if (q == coursetrack) {
+        double width = high - low;
+        mergearc(low, width, before.low[q], before.high[q] - before.low[q]);
+        high = low + width;
+      } else {
+        low = std::fmin(low, before.high[q]);
+        high = std::fmax(high, before.low[q]);
+      }
+      arc(q, t0, t0, low, high);
+    }
+  }
+
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(ink);
+  for (const QRectF& p : f.panels) painter.drawRect(p);
+
+  // Each point's number above the panels, over the middle of its legs.
+  for (std::size_t p = 0; p < log.points.size(); ++p) {
+    const std::vector<std::size_t>& legs = log.points[p].legs;
+    const double middle = x(f, (log.legs[legs.front()].start + log.legs[legs.back()].end) / 2);
+    painter.drawText(QRectF(middle - 2 * em, f.panels[0].top() - 1.6 * em, 4 * em, 1.4 * em),
+                     Qt::AlignHCenter | Qt::AlignBottom,
+                     qtext(fixedtext(static_cast<double>(p + 1), 0, 0)));
+  }
+  painter.restore();
+}
+
+}  // namespace vestrel

@@ -1,0 +1,40 @@
+// The flight as a strip chart: track, ground speed, indicated airspeed and pressure altitude
+// against the log's time, one panel each, the legs shaded (each point in a colour of its
+// own, a leg in no point in grey) and each point numbered above them.
+#pragma once
+
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QRgb>
+#include <QSizeF>
+#include <array>
+
+#include "flightlog/flightlog.h"
+
+namespace vestrel {
+
+constexpr QRgb stripbackground = 0xffffffff;
+constexpr QRgb striptracecolour = 0xff1f4e9a;    // the flight's values
+constexpr QRgb stripfreelegcolour = 0xffe2e5ea;  // a leg in no point
+// The shading of the legs of point n is colour n - 1, modulo the count.
+constexpr std::array<QRgb, 6> strippointcolours{0xffcfe2f3, 0xfffce5cd, 0xffd9ead3,
+                                                0xffead1dc, 0xfffff2cc, 0xffd9d2e9};
+
+// Where the panels sit in a picture of size px and what they span.
+struct StripFrame {
+  std::array<QRectF, coursequantities> panels;     // top to bottom, in CourseQuantity order
+  std::array<double, coursequantities> low, high;  // values at each panel's bottom and top
+  double tlow, thigh;                              // s at the left and right edges
+  double em;                                       // font size, px
+};
+
+StripFrame stripframe(const QSizeF& size, const FlightLog& log);
+
+// The point of panel quantity at time t, s, and value, in px.
+QPointF strippoint(const StripFrame& frame, int quantity, double t, double value);
+
+// Paints the whole chart, background included, on a device of the given size.
+void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log);
+
+}  // namespace vestrel

@@ -1,0 +1,562 @@
+#include "flightlog/flightlog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "airspeed/airspeed.h"
+#include "atmosphere/atmosphere.h"
+#include "card/card.h"
+#include "card/reduce.h"
+#include "flightlog/course.h"
+#include "flightlog/legs.h"
+#include "flightlog/report.h"
+#include "flownlog.h"
+
+namespace vestrel {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+FlightLog readtext(const std::string& text, const FlightLogOptions& options = {}) {
+  std::istringstream in(text);
+  return readflightlog(in, "flight.csv", options);
+}
+
+std::string failure(const std::string& text) {
+  try {
+    readtext(text);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// Two speed points, flown at 10:00:00 on the log's clock in a wind from 240 at 15 kt: a box
+// of four 60 s legs at 80 KIAS, then three legs at 100 KIAS on tracks 120 deg apart.
+FlownLog twopoints() {
+  FlownLog f;
+  f.legs = boxes({80}, 60, 4500);
+  for (double heading : {0.0, 120.0, 240.0}) f.legs.push_back({100, heading, 60, 4600});
+  return f;
+}
+
+TEST(LogFamily, ToldFromTheFirstLine) {
+  const struct {
+    const char* name;
+    std::string head;
+    LogFamily family;
+  } cases[] = {
+      {"Garmin", "#airframe_info, log_version=\"1.00\"\n#yyy-mm-dd,hh:mm:ss", LogFamily::garmin},
+      {"Garmin after a byte-order mark", "\xEF\xBB\xBF#airframe_info,product=\"GDU 460\"",
+       LogFamily::garmin},
+      {"Dynon", "Session Time,System Time,GPS Date & Time,Pitch (deg)\n1,2,3,4", LogFamily::dynon},
+      {"Dynon, the GPS clock alone", "gps date & time,Indicated Airspeed (knots)",
+       LogFamily::dynon},
+      {"a test card", "# flight 12\npoint,leg,kias,gs,track,oat_f,alt_ft\n", LogFamily::none},
+      {"Dynon's name on a later line", "Pitch (deg)\nSession Time", LogFamily::none},
+      {"airframe line not at the start", " #airframe_info,", LogFamily::none},
+      {"empty", "", LogFamily::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logfamily(c.head), c.family) << c.name;
+}
+
+// Against the closed form of the lowest layer with the same constants. The project's P0 of
+// 14.69 psi (not 14.696) puts the standard setting, 29.92 inHg, 10 ft below its sea level;
+// an inch of setting is 923 to 928 ft here, not the rule of thumb's 1000.
+TEST(SettingAltitude, IsTheStandardHeightOfTheSetting) {
+  for (double setting : {26.5, 28.92, 29.92, 30.92, 32.5}) {
+    const double ratio = setting * inHgtopsi / P0;
+    const double closed = T0 * (std::pow(ratio, R * lapse1 / -g0) - 1) / lapse1;
+    EXPECT_NEAR(settingaltitude(setting), closed, 1e-3) << setting;
+  }
+  EXPECT_NEAR(settingaltitude(29.92), -10.05, 0.01);
+  EXPECT_NEAR(settingaltitude(30.92), -922.74, 0.01);
+  EXPECT_NEAR(settingaltitude(28.92), 927.69, 0.01);
+}
+
+struct LayoutCase {
+  const char* name;
+  LogLayout layout;
+  double rate;       // rows a second
+  bool plus;         // numbers with a leading +
+  std::size_t nuls;  // at the end
+  bool magnetic;     // tracks
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+// A box of four 60 s legs at 80 KIAS in each layout, after 20 s on the ground without a GPS
+// fix, one row written twice and one left out, the last row cut and NUL bytes after it.
+TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
+  const LayoutCase& c = GetParam();
+  FlownLog f;
+  f.layout = c.layout;
+  f.rate = c.rate;
+  f.plus = c.plus;
+  f.nuls = c.nuls;
+  f.legs = boxes({80}, 60, 4500);
+  f.ground = 20;
+  f.repeated = {130};
+  f.skipped = {150};
+  f.cutlast = true;
+  f.fillers = 40;
+  FlownTruth truth;
+  const FlightLog log = readtext(flownlog(f, &truth));
+
+  EXPECT_EQ(log.format.family,
+            c.layout == LogLayout::skyview ? LogFamily::dynon : LogFamily::garmin);
+  EXPECT_EQ(log.format.magnetic, c.magnetic);
+  if (c.layout == LogLayout::skyview)
+    EXPECT_TRUE(std::isnan(log.format.variation));
+  else
+    EXPECT_NEAR(log.format.variation, 13, 1e-9);
+  EXPECT_EQ(log.rows, static_cast<long long>(truth.rows));
+  EXPECT_EQ(log.novalue + log.notime, static_cast<long long>(f.ground * f.rate));
+  EXPECT_EQ(log.cut, 1);
+
+  ASSERT_EQ(log.legs.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE("leg " + std::to_string(k + 1));
+    const FlightLeg& l = log.legs[k];
+    EXPECT_EQ(l.starttext, flown::clocktext(truth.legs[k][0]));
+    EXPECT_EQ(l.endtext, flown::clocktext(truth.legs[k][1]));
+    EXPECT_EQ(l.start, truth.legs[k][0]);
+    EXPECT_EQ(l.end, truth.legs[k][1]);
+    EXPECT_NEAR(l.kias, 80, 0.15);
+    const auto [gs, track] = flownvelocity(f, k);
+    EXPECT_NEAR(l.groundspeed, gs, 0.15);
+    EXPECT_LT(angleoff(l.track + (c.magnetic ? f.variation : 0), track), 0.15);
+    EXPECT_NEAR(l.pressalt, 4500, 5);
+    EXPECT_NEAR(l.oat, 45, 0.1);
+    // Uniform noise of +/-0.6 kt and deg, +/-0.4 kt: deviations of 0.35 and 0.23.
+    EXPECT_NEAR(l.kiassd, 0.35, 0.07);
+    EXPECT_NEAR(l.tracksd, 0.35, 0.07);
+    EXPECT_NEAR(l.groundspeedsd, 0.23, 0.05);
+    EXPECT_NEAR(l.pressaltsd, 8.7, 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FlightLog, Layouts,
+    testing::Values(LayoutCase{"flightdeck_1Hz", LogLayout::flightdeck, 1, false, 300, true},
+                    LayoutCase{"efis_1Hz_NULs_longer_than_a_line", LogLayout::efis, 1, false,
+                               100000, false},
+                    LayoutCase{"skyview_4Hz_leading_plus", LogLayout::skyview, 4, true, 0, false},
+                    LayoutCase{"skyview_16Hz", LogLayout::skyview, 16, false, 10, false}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// A leg flown due north in a wind from the south: its tracks scatter either side of 360,
+// and their vector mean is north, where the mean of the angles would be near 180.
+TEST(Legs, MeanTrackAcrossNorthIsTheVectorMean) {
+  FlownLog f;
+  f.layout = LogLayout::efis;
+  f.windfrom = 180;
+  f.noise = 3;  // tracks +/-1.8 deg
+  f.legs = {{90, 360, 120, 3000}};
+  const FlightLog log = readtext(flownlog(f));
+  ASSERT_EQ(log.legs.size(), 1u);
+  EXPECT_LT(angleoff(log.legs[0].track, 0), 0.3);
+  EXPECT_NEAR(log.legs[0].tracksd, 1.04, 0.2);
+  EXPECT_NEAR(log.legs[0].groundspeed, flownvelocity(f, 0).first, 0.3);
+}
+
+struct DetectorCase {
+  const char* name;
+  std::function<void(LogSample&, int)> change;  // to row i of 90 steady rows at 1 Hz
+  std::vector<std::array<double, 2>> legs;      // from, to, s
+};
+
+// Ninety rows a second apart, steady but for the change, legs of 20 s or more.
+TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
+  const auto skip = [](LogSample& x, int) { x.time = nan; };
+  const DetectorCase cases[] = {
+      {"steady", [](LogSample&, int) {}, {{0, 89}}},
+      {"no bank in the log", [](LogSample& x, int) { x.roll = nan; }, {{0, 89}}},
+      {"a one-second gust", [](LogSample& x, int i) { x.kias += i == 45 ? 10 : 0; }, {{0, 89}}},
+      {"two seconds off the speed",
+       [](LogSample& x, int i) { x.kias += i == 45 || i == 46 ? 10 : 0; },
+       {{0, 89}}},
+      {"three seconds off the speed",
+       [](LogSample& x, int i) { x.kias += i >= 45 && i <= 47 ? 10 : 0; },
+       {{0, 44}, {48, 89}}},
+      {"a new height from row 60",
+       [](LogSample& x, int i) { x.pressalt += i >= 60 ? 150 : 0; },
+       {{0, 59}, {63, 89}}},
+      {"a track 6 deg off from row 50",
+       [](LogSample& x, int i) { x.track += i >= 50 ? 6 : 0; },
+       {{0, 49}, {53, 89}}},
+      {"rows 40 to 49 missing",
+       [&skip](LogSample& x, int i) {
+         if (i >= 40 && i < 50) skip(x, i);
+       },
+       {{0, 39}, {50, 89}}},
+      {"the clock back 5 s at row 60",
+       [](LogSample& x, int i) { x.time -= i >= 60 ? 5 : 0; },
+       {{0, 59}, {55, 84}}},
+      {"too slow to be flying", [](LogSample& x, int) { x.kias = 25; }, {}},
+      {"banked 10 deg", [](LogSample& x, int) { x.roll = 10; }, {}},
+  };
+  for (const DetectorCase& c : cases) {
+    LegDetector d;
+    d.leastleg = 20;
+    for (int i = 0; i < 90; ++i) {
+      LogSample x{double(i), "10:00:00", i + 4, 100, 110, 45, 5000, 40, 0, nan};
+      c.change(x, i);
+      if (!std::isnan(x.time)) addsample(d, x);
+    }
+    endlegs(d);
+    std::vector<std::array<double, 2>> found;
+    for (const FlightLeg& l : d.legs) found.push_back({l.start, l.end});
+    EXPECT_EQ(found, c.legs) << c.name;
+  }
+}
+
+// The gust stays in the leg's sums: its mean holds the 10 kt of that second.
+TEST(Legs, AGustStaysInTheMeans) {
+  LegDetector d;
+  for (int i = 0; i < 60; ++i)
+    addsample(d, {double(i), "10:00:00", 1, i == 30 ? 110.0 : 100.0, 110, 45, 5000, 40, 0, nan});
+  endlegs(d);
+  ASSERT_EQ(d.legs.size(), 1u);
+  EXPECT_EQ(d.legs[0].samples, 60);
+  EXPECT_DOUBLE_EQ(d.legs[0].kias, 100 + 10.0 / 60);
+}
+
+// Two speed points, a box of four legs and three legs 120 deg apart, in a wind from 240 at
+// 15 kt: the points formed are the ones flown, their tracks are made true, and the card's
+// reducer finds the correction and the true wind from them.
+TEST(SpeedPoints, FormedFromTheLegsOfAPatternAndReduced) {
+  const FlownLog f = twopoints();
+  const FlightLog log = readtext(flownlog(f));
+  ASSERT_EQ(log.legs.size(), 7u);
+  ASSERT_EQ(log.points.size(), 2u);
+  EXPECT_EQ(log.points[0].legs, (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(log.points[1].legs, (std::vector<std::size_t>{4, 5, 6}));
+  for (std::size_t i = 0; i < log.legs.size(); ++i)
+    EXPECT_EQ(log.legs[i].point, i < 4 ? 1 : 2) << "leg " << i + 1;
+
+  const std::vector<CardPoint> points = tocardpoints(log);
+  ASSERT_EQ(points.size(), 2u);
+  for (std::size_t k = 0; k < 7; ++k) {
+    const CardPoint& p = points[k < 4 ? 0 : 1];
+    const std::size_t leg = k < 4 ? k : k - 4;
+    EXPECT_EQ(p.legnumbers[leg], static_cast<int>(leg) + 1);
+    EXPECT_LT(angleoff(p.legs[leg].track, flownvelocity(f, k).second), 0.15) << "leg " << k + 1;
+  }
+
+  for (const CardRow& row : reducecard(points)) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.3);
+    EXPECT_NEAR(row.windfrom, 240, 1.5);
+    EXPECT_NEAR(row.windspeed, 15, 0.5);
+  }
+}
+
+// Legs that do not make a speed point: the log gives them, no point, and says so.
+TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
+  const struct {
+    const char* name;
+    std::vector<FlownLeg> legs;
+  } cases[] = {
+      {"a cruise on one track",
+       {{110, 90, 600, 6500}, {110, 100, 600, 6500}, {110, 92, 600, 6500}}},
+      {"three speeds 10 kt apart", {{80, 0, 60, 4500}, {90, 120, 60, 4500}, {100, 240, 60, 4500}}},
+      {"three heights 1000 ft apart",
+       {{80, 0, 60, 4500}, {80, 120, 60, 5500}, {80, 240, 60, 6500}}},
+      {"a leg of 25 min between the others",
+       {{80, 0, 60, 4500}, {80, 120, 1500, 4500}, {80, 240, 60, 4500}}},
+      {"two legs", {{80, 0, 60, 4500}, {80, 120, 60, 4500}}},
+      {"tracks 20 deg apart", {{80, 0, 60, 4500}, {80, 20, 60, 4500}, {80, 40, 60, 4500}}},
+  };
+  const std::string nopoint =
+      "No speed point: no 3 to 8 legs within 20 min at one speed and height, three of them on "
+      "tracks 30 deg apart.\n";
+  for (const auto& c : cases) {
+    FlownLog f;
+    f.legs = c.legs;
+    const FlightLog log = readtext(flownlog(f));
+    EXPECT_EQ(log.legs.size(), c.legs.size()) << c.name;
+    EXPECT_TRUE(log.points.empty()) << c.name;
+    const std::string text = flightlogtext(log);
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), nopoint.size())), nopoint) << c.name;
+  }
+}
+
+// What was read, how the tracks stand, the legs and the points, as printed.
+TEST(FlightLogText, ListsTheLegsAndPoints) {
+  FlownLog f = twopoints();
+  f.ground = 5;
+  f.fillers = 2;
+  const FlightLog log = readtext(flownlog(f));
+  EXPECT_EQ(flightlogtext(log),
+            "Garmin data log (GDU 1040): 630 rows, 5 left out (5 with a cell empty or no "
+            "reading)\n"
+            "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
+            "\n"
+            "7 steady legs of 30 s or more:\n"
+            "  leg  start     length  track     GS    IAS      alt    OAT  point\n"
+            "                      s    deg     kt     kt       ft      F\n"
+            "    1  10:00:05      60    355   94.3   80.1     4499   45.0      1\n"
+            "    2  10:01:35      60     73   99.2   80.1     4500   45.0      1\n"
+            "    3  10:03:05      60    158   79.5   80.0     4501   45.0      1\n"
+            "    4  10:04:35      60    263   73.3   80.0     4500   45.0      1\n"
+            "    5  10:06:05      60    353  114.0  100.0     4601   45.0      2\n"
+            "    6  10:07:45      60    101  114.0  100.1     4602   45.0      2\n"
+            "    7  10:09:25      60    227   90.8  100.0     4600   45.0      2\n"
+            "\n"
+            "2 speed points:\n"
+            "  point  legs    KIAS      alt  from\n"
+            "      1   1-4    80.1     4500  10:00:05 to 10:05:35\n"
+            "      2   5-7   100.0     4601  10:06:05 to 10:10:25\n");
+}
+
+TEST(FlightLogText, SaysWhenThereIsNoLeg) {
+  FlownLog f;
+  f.layout = LogLayout::efis;
+  f.legs = {{80, 0, 20, 4500}};
+  EXPECT_EQ(flightlogtext(readtext(flownlog(f))),
+            "Garmin data log (GDU 460): 25 rows\n"
+            "Tracks true.\n"
+            "\n"
+            "No steady leg of 30 s or more, so no speed point.\n");
+}
+
+// The card of the points found reads back to the same legs within the digits written, and
+// each leg's comment line gives its times in the log.
+TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
+  const FlightLog log = readtext(flownlog(twopoints()));
+  const std::string card = flightlogcard(log, "flight.csv");
+  const std::vector<CardPoint> found = tocardpoints(log);
+  const std::vector<CardPoint> read = parsecard(card, "legs.csv");
+  ASSERT_EQ(read.size(), found.size());
+  for (std::size_t p = 0; p < read.size(); ++p) {
+    EXPECT_EQ(read[p].point, found[p].point);
+    EXPECT_EQ(read[p].legnumbers, found[p].legnumbers);
+    ASSERT_EQ(read[p].legs.size(), found[p].legs.size());
+    for (std::size_t k = 0; k < read[p].legs.size(); ++k) {
+      SCOPED_TRACE("point " + std::to_string(p + 1) + " leg " + std::to_string(k + 1));
+      const LegObservation &a = read[p].legs[k], &b = found[p].legs[k];
+      EXPECT_NEAR(a.kias, b.kias, 0.05 + 1e-9);
+      EXPECT_NEAR(a.groundspeed, b.groundspeed, 0.05 + 1e-9);
+      EXPECT_NEAR(a.track, b.track, 0.05 + 1e-9);
+      EXPECT_NEAR(a.tempF, b.tempF, 0.05 + 1e-9);
+      EXPECT_NEAR(a.pressAlt, b.pressAlt, 0.5 + 1e-9);
+    }
+  }
+  EXPECT_EQ(card.substr(0, card.find("\n# point 1 leg 2")),
+            "# Speed points found in flight.csv, a Garmin data log (GDU 1040)\n"
+            "# Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
+            "point,leg,kias,gs,track,oat_f,alt_ft\n"
+            "# point 1 leg 1: 10:00:00 to 10:01:00, 60 s, 61 samples\n"
+            "1,1,80.0,94.3,8.0,45.0,4501");
+}
+
+// Faults that stop a reading, each in one line with the log's name and line.
+TEST(FlightLogFaults, SayWhatIsWrongInOneLine) {
+  std::string many = "Session Time,GPS Date & Time,Ground Speed (knots),OAT (deg C)";
+  std::string shown = "Session Time, GPS Date & Time, Ground Speed, OAT";
+  for (int i = 1; i <= 40; ++i) {
+    many += ",E1 X" + std::to_string(i) + " (psi)";
+    if (i <= 26) shown += ", E1 X" + std::to_string(i);
+  }
+  const struct {
+    const char* name;
+    std::string text, message;
+  } cases[] = {
+      {"no temperature",
+       "#airframe_info, product=\"GDU 1040\"\n"
+       "#yyy-mm-dd, hh:mm:ss, ft Baro, inch, kt, kt, deg\n"
+       "  Lcl Date, Lcl Time,  AltInd, BaroA,    IAS, GndSpd,    TRK\n"
+       "2024-05-04, 10:00:00,    4500, 30.12,     80,     90,     10\n",
+       "flight.csv:3: no column of outside air temperature; the columns found: Lcl Date, Lcl "
+       "Time, AltInd, BaroA, IAS, GndSpd, TRK"},
+      {"an indicated altitude without its setting",
+       "#airframe_info, product=\"GDU 1040\"\n"
+       "#yyy-mm-dd, hh:mm:ss, ft Baro, deg C, kt, kt, deg\n"
+       "  Lcl Date, Lcl Time,  AltInd,   OAT,    IAS, GndSpd,    TRK\n",
+       "flight.csv:3: no column of pressure altitude (nor indicated altitude with the altimeter "
+       "setting); the columns found: Lcl Date, Lcl Time, AltInd, OAT, IAS, GndSpd, TRK"},
+      {"two missing of many columns", many + "\n",
+       "flight.csv:1: no column of indicated airspeed, ground track or pressure altitude (nor "
+       "indicated altitude with the altimeter setting); the columns found: " +
+           shown + " and 14 more"},
+      {"a unit not known",
+       "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+       "OAT (K),Pressure Altitude (ft)\n",
+       "flight.csv:1: column OAT is in 'K', a unit not read here"},
+      {"a test card", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,80,90,10,45,4500\n",
+       "flight.csv:1: not a data log: the first line is neither a Garmin \"#airframe_info\" line "
+       "nor a Dynon SkyView header"},
+      {"the header cut short", "#airframe_info, product=\"GDU 1040\"\n#yyy-mm-dd, hh:mm:ss\n",
+       "flight.csv:2: the log ends before its column names"},
+      {"a name that would take over the terminal",
+       "Session Time,Indicated Airspeed (knots),\x1b[2J\n",
+       "flight.csv:1: no column of ground speed, ground track, outside air temperature or "
+       "pressure altitude (nor indicated altitude with the altimeter setting); the columns "
+       "found: Session Time, Indicated Airspeed, \\x1b[2J"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.name;
+}
+
+// A stream that serves its head, then 'x' for ever, counting what it served.
+struct Endless : std::streambuf {
+  std::string head;
+  std::size_t served = 0;
+  char block[4096];
+
+  int_type underflow() override {
+    std::size_t n = sizeof block;
+    if (served < head.size()) {
+      n = std::min(n, head.size() - served);
+      std::memcpy(block, head.data() + served, n);
+    } else {
+      std::memset(block, 'x', n);
+    }
+    served += n;
+    setg(block, block, block + n);
+    return traits_type::to_int_type(block[0]);
+  }
+};
+
+TEST(FlightLogFaults, AnEndlessLineIsRefusedWithoutReadingOn) {
+  Endless source;
+  source.head =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n1,80,90,10,7,4500\n2,80,90,10,7,4500\n";
+  std::istream in(&source);
+  try {
+    readflightlog(in, "flight.csv");
+    ADD_FAILURE() << "an endless line was read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "flight.csv:4: a line longer than 65536 bytes: not a row of a data log");
+  }
+  // The limit and one block of as much read ahead, at most.
+  EXPECT_LE(source.served, source.head.size() + 2 * loglinelimit + sizeof source.block);
+}
+
+// Forty steady rows of a Dynon log with the given columns and values: its one leg.
+struct UnitCase {
+  const char* name;
+  std::string columns, values;
+  double FlightLeg::*quantity;
+  double expected, tolerance;
+};
+
+TEST(FlightLogUnits, AreReadFromTheHeader) {
+  const std::string knots = "Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),";
+  const UnitCase cases[] = {
+      {"knots", knots + "OAT (deg C),Pressure Altitude (ft)", "100,110,45,10,5000",
+       &FlightLeg::kias, 100, 1e-9},
+      {"mph",
+       "Indicated Airspeed (mph),Ground Speed (mph),Ground Track (deg),OAT (deg C),"
+       "Pressure Altitude (ft)",
+       "115.078,126.586,45,10,5000", &FlightLeg::kias, 100, 0.001},
+      {"km/h",
+       "Indicated Airspeed (km/h),Ground Speed (km/h),Ground Track (deg),OAT (deg C),"
+       "Pressure Altitude (ft)",
+       "185.2,203.72,45,10,5000", &FlightLeg::groundspeed, 110, 0.001},
+      {"deg C", knots + "OAT (deg C),Pressure Altitude (ft)", "100,110,45,10,5000", &FlightLeg::oat,
+       50, 1e-9},
+      {"deg F", knots + "OAT (deg F),Pressure Altitude (ft)", "100,110,45,50,5000", &FlightLeg::oat,
+       50, 1e-9},
+      {"metres", knots + "OAT (deg C),Pressure Altitude (m)", "100,110,45,10,1524",
+       &FlightLeg::pressalt, 5000, 0.01},
+      {"setting in inHg", knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (inHg)",
+       "100,110,45,10,4500,30.92", &FlightLeg::pressalt, 4500 - 922.74, 0.01},
+      {"setting in mb", knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (mb)",
+       "100,110,45,10,4500,1013.25", &FlightLeg::pressalt, 4500 + settingaltitude(29.92126), 0.01},
+      {"a true airspeed in a unit not known, left unread",
+       knots + "OAT (deg C),Pressure Altitude (ft),True Airspeed (furlongs)",
+       "100,110,45,10,5000,9", &FlightLeg::kias, 100, 1e-9},
+  };
+  for (const UnitCase& c : cases) {
+    std::string text = "Session Time," + c.columns + "\n";
+    for (int i = 0; i < 40; ++i) text += std::to_string(i) + "," + c.values + "\n";
+    const FlightLog log = readtext(text);
+    ASSERT_EQ(log.legs.size(), 1u) << c.name;
+    EXPECT_NEAR(log.legs[0].*c.quantity, c.expected, c.tolerance) << c.name;
+  }
+}
+
+// The log of a real flight: its own true airspeed against our conversion of its indicated
+// airspeed at the pressure altitude read, the log's own or made from its indicated altitude
+// and setting, on every stretch held 5 s: within a few tenths of a knot.
+TEST(RealLog, ItsTrueAirspeedIsOurs) {
+  std::ifstream file(VESTREL_FLIGHTLOG_DATA "/efis-circuit.csv", std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const std::string own = buffer.str();
+  std::string made = own;
+  made.replace(made.find("Pressure Altitude (ft)"), 17, "Pressure Alt Hidden");
+  made.replace(made.find(",AltP,"), 6, ",AltH,");
+
+  const FlightLog log = readtext(own, {5});
+  EXPECT_EQ(log.format.product, "GDU 460");
+  EXPECT_FALSE(log.format.magnetic);
+  EXPECT_NEAR(log.format.variation, 12.8, 0.1);
+  const FlightLog fromsetting = readtext(made, {5});
+  ASSERT_EQ(fromsetting.legs.size(), log.legs.size());
+  ASSERT_GE(log.legs.size(), 5u);
+  for (std::size_t i = 0; i < log.legs.size(); ++i) {
+    for (const FlightLeg* l : {&log.legs[i], &fromsetting.legs[i]}) {
+      SCOPED_TRACE(l->starttext);
+      EXPECT_NEAR(KCAStoKTAS(l->kias, l->pressalt, l->oat), l->logtas, 0.4);
+    }
+    EXPECT_NEAR(fromsetting.legs[i].pressalt, log.legs[i].pressalt, 40) << log.legs[i].starttext;
+  }
+  EXPECT_TRUE(readtext(own).legs.empty());  // a circuit holds nothing for 30 s
+}
+
+TEST(Course, MergesArcsTheShortWayRound) {
+  const struct {
+    double start, width, otherstart, otherwidth, mergedstart, mergedwidth;
+  } cases[] = {
+      {350, 0, 10, 0, 350, 20},    {10, 0, 350, 0, 350, 20},  {0, 90, 180, 90, 0, 270},
+      {0, 200, 180, 200, 0, 360},  {nan, nan, 5, 0, 5, 0},    {5, 10, nan, nan, 5, 10},
+      {100, 50, 120, 10, 100, 50}, {340, 30, 0, 20, 340, 40},
+  };
+  for (const auto& c : cases) {
+    double start = c.start, width = c.width;
+    mergearc(start, width, c.otherstart, c.otherwidth);
+    EXPECT_EQ(start, c.mergedstart) << c.start << "+" << c.otherstart;
+    EXPECT_EQ(width, c.mergedwidth) << c.start << "+" << c.otherstart;
+  }
+}
+
+// Ten hours at 1 Hz: at most coursebuckets buckets, each 64 s, holding the values flown.
+TEST(Course, StaysBoundedOverALongFlight) {
+  FlownLog f;
+  f.layout = LogLayout::skyview;
+  f.legs = {{100, 360, 36000, 3000}};
+  const FlightLog log = readtext(flownlog(f));
+  EXPECT_EQ(log.course.width, 64);
+  EXPECT_EQ(log.course.buckets.size(), 563u);
+  EXPECT_LE(log.course.buckets.size(), coursebuckets);
+  // All but the last, which holds the turn away.
+  for (std::size_t i = 0; i + 1 < log.course.buckets.size(); ++i) {
+    const CourseBucket& b = log.course.buckets[i];
+    EXPECT_GE(b.low[courseias], 99.4);
+    EXPECT_LE(b.high[courseias], 100.6);
+    EXPECT_LE(b.high[coursetrack] - b.low[coursetrack], 1.3);  // an arc across north
+  }
+  ASSERT_EQ(log.legs.size(), 1u);
+  EXPECT_EQ(log.legs[0].samples, 36001);
+}
+
+}  // namespace
+}  // namespace vestrel

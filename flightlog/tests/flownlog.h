@@ -1,0 +1,265 @@
+// Data logs of flights flown in the forward model: legs at known indicated airspeeds and
+// headings in one wind, an airspeed indicator with a known correction, turns between the
+// legs, noise on every reading, and the untidiness of real logs on request. Written in
+// either family's layout.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "airspeed/airspeed.h"
+#include "flightlog/flightlog.h"
+#include "solver/solver.h"
+
+namespace vestrel {
+
+enum class LogLayout {
+  flightdeck,  // Garmin: units row, padded short names, AltInd and BaroA, magnetic tracks
+  efis,        // Garmin: long names with units, short names, AltP, true tracks
+  skyview,     // Dynon: one header row, units in parentheses
+};
+
+// A small airplane's correction: +2.5 kt at 60 KIAS, falling to -2.7 kt at 130.
+inline double flowncurve(double kias) {
+  const double x = kias - 60;
+  return 0.0008 * x * x - 0.13 * x + 2.5;
+}
+
+struct FlownLeg {
+  double kias, heading, seconds, alt;  // kt, deg true, s, ft of pressure altitude
+};
+
+struct FlownLog {
+  LogLayout layout = LogLayout::flightdeck;
+  std::vector<FlownLeg> legs;  // flown in turn, a turn at 3 deg/s or a change between each
+  double windfrom = 240, windspeed = 15;  // deg true, kt
+  double tempF = 45;                      // deg F
+  double variation = 13;                  // deg east
+  double setting = 30.12;                 // altimeter setting, inHg
+  double rate = 1;                        // rows a second
+  double clock = 10 * 3600;               // the log's clock at its first row, s from midnight
+  double ground = 0;                   // s on the ground before the legs, GPS cells empty (no fix)
+  double noise = 1;                    // times the usual noise of each reading
+  int fillers = 0;                     // columns of other quantities (engine, radios) beside ours
+  bool plus = false;                   // numbers with a leading +
+  std::vector<int> repeated, skipped;  // rows written twice, rows not written
+  bool cutlast = false;                // the last row cut in the middle, no line end
+  std::size_t nuls = 0;                // NUL bytes at the end
+};
+
+struct FlownTruth {
+  std::vector<std::array<double, 2>> legs;  // steady from, to: s from midnight
+  std::size_t rows = 0;                     // rows written, the cut one included
+};
+
+namespace flown {
+
+inline double turnseconds(const FlownLeg& a, const FlownLeg& b) {
+  const double turn = std::fabs(std::remainder(b.heading - a.heading, 360.0)) / 3;
+  const double speed = std::fabs(b.kias - a.kias) / 1.0;  // 1 kt/s
+  const double climb = std::fabs(b.alt - a.alt) / (500.0 / 60);
+  return std::max({turn, speed, climb, 10.0});
+}
+
+inline std::string number(double v, int decimals, bool plus) {
+  char text[48];
+  std::snprintf(text, sizeof text, plus ? "%+.*f" : "%.*f", decimals, v);
+  return text;
+}
+
+inline std::string clocktext(double seconds) {
+  const auto whole = static_cast<long long>(std::floor(seconds)) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                whole % 60);
+  return text;
+}
+
+}  // namespace flown
+
+// The log's text, and when each leg was steady.
+inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
+  using flown::number;
+  // Timeline: on the ground, then each leg and the turn after it.
+  std::vector<double> starts;
+  double t = f.ground;
+  for (std::size_t k = 0; k < f.legs.size(); ++k) {
+    starts.push_back(t);
+    t += f.legs[k].seconds;
+    if (k + 1 < f.legs.size()) t += flown::turnseconds(f.legs[k], f.legs[k + 1]);
+  }
+  const double total = t + 5;  // and a turn away after the last leg
+  if (truth) {
+    truth->legs.clear();
+    for (std::size_t k = 0; k < f.legs.size(); ++k)
+      truth->legs.push_back({f.clock + starts[k], f.clock + starts[k] + f.legs[k].seconds});
+  }
+
+  std::mt19937 generator(20240504);
+  const auto noise = [&](double size) {
+    return f.noise * size * (2.0 * generator() / 4294967295.0 - 1);
+  };
+  const double altoffset = settingaltitude(f.setting);
+  std::string text;
+  const bool garmin = f.layout != LogLayout::skyview;
+  std::string units, longnames, names;
+  const auto column = [&](const char* unit, const char* longname, const char* name) {
+    units += std::string(units.empty() ? "#" : ",") + unit;
+    longnames += std::string(longnames.empty() ? "" : ",") + longname;
+    names += std::string(names.empty() ? "" : ",") + name;
+  };
+  if (f.layout == LogLayout::flightdeck) {
+    text =
+        "#airframe_info, log_version=\"1.00\", airframe_name=\"Skyhawk\", product=\"GDU 1040\", "
+        "software_version=\"9.00\"\n";
+    for (const auto& c : {std::array<const char*, 2>{"yyy-mm-dd", "  Lcl Date"},
+                          {"hh:mm:ss", " Lcl Time"},
+                          {"hh:mm", " UTCOfst"},
+                          {"ft Baro", "  AltInd"},
+                          {"inch", "  BaroA"},
+                          {"deg C", "    OAT"},
+                          {"kt", "    IAS"},
+                          {"kt", " GndSpd"},
+                          {"deg", "   Roll"},
+                          {"deg", "    HDG"},
+                          {"deg", "    TRK"},
+                          {"kt", "    TAS"},
+                          {"deg", " MagVar"}})
+      column(c[0], "", c[1]);
+  } else if (f.layout == LogLayout::efis) {
+    text = "#airframe_info,log_version=\"1.00\",product=\"GDU 460\",aircraft_ident=\"N12345\"\n";
+    column("", "Date (yyyy-mm-dd)", "Lcl Date");
+    column("", "Time (hh:mm:ss)", "Lcl Time");
+    column("", "UTC Offset (hh:mm)", "UTCOfst");
+    column("", "Pressure Altitude (ft)", "AltP");
+    column("", "Baro Setting (inch Hg)", "Baro");
+    column("", "Outside Air Temp (deg C)", "OAT");
+    column("", "Indicated Airspeed (kt)", "IAS");
+    column("", "GPS Ground Speed (kt)", "GndSpd");
+    column("", "Roll (deg)", "Roll");
+    column("", "Magnetic Heading (deg)", "HDG");
+    column("", "GPS Ground Track (deg)", "TRK");
+    column("", "True Airspeed (kt)", "TAS");
+    column("", "Magnetic Variation (deg)", "MagVar");
+  } else {
+    for (const char* name :
+         {"Session Time", "GPS Date & Time", "Pressure Altitude (ft)", "Barometer Setting (inHg)",
+          "OAT (deg C)", "Indicated Airspeed (knots)", "Ground Speed (knots)", "Roll (deg)",
+          "Magnetic Heading (deg)", "Ground Track (deg)", "True Airspeed (knots)"})
+      column("", name, name);
+  }
+  for (int i = 0; i < f.fillers; ++i) {
+    const std::string name = "E1 X" + std::to_string(i + 1);
+    column("psi", (name + " (psi)").c_str(), name.c_str());
+  }
+  if (f.layout == LogLayout::flightdeck) text += units + "\n" + names + "\n";
+  if (f.layout == LogLayout::efis) text += longnames + "\n" + names + "\n";
+  if (f.layout == LogLayout::skyview) text += longnames + "\n";
+
+  const int rows = static_cast<int>(std::ceil(total * f.rate));
+  std::string row;
+  std::size_t written = 0;
+  for (int i = 0; i < rows; ++i) {
+    const double s = i / f.rate;
+    // Where the airplane is: on the ground, on leg k, or turning after it.
+    double kias = 0, heading = 0, alt = f.legs.empty() ? 0 : f.legs[0].alt, roll = 0;
+    const bool flying = s >= f.ground;
+    if (flying) {
+      std::size_t k = 0;
+      while (k + 1 < f.legs.size() && s >= starts[k + 1]) ++k;
+      const FlownLeg& a = f.legs[k];
+      const double into = s - starts[k] - a.seconds;
+      kias = a.kias, heading = a.heading, alt = a.alt;
+      if (into > 0 && k + 1 == f.legs.size()) {  // the turn away after the last leg
+        heading = a.heading + 3 * into;
+        roll = 20;
+      } else if (into > 0) {
+        const FlownLeg& b = f.legs[k + 1];
+        const double share = into / flown::turnseconds(a, b);
+        const double turn = std::remainder(b.heading - a.heading, 360.0);
+        heading = a.heading + share * turn;
+        kias = a.kias + share * (b.kias - a.kias);
+        alt = a.alt + share * (b.alt - a.alt);
+        if (turn != 0) roll = turn > 0 ? 20 : -20;
+      }
+    }
+    const double kcas = kias + flowncurve(kias);
+    const auto [gs, track] =
+        flying ? gndspeedtrack(kcas, heading, alt, f.tempF, f.windfrom, f.windspeed)
+               : std::pair<double, double>{0, 0};
+    const double tas = flying ? KCAStoKTAS(kcas, alt, f.tempF) : 0;
+    const double shownalt = alt + noise(15);
+    const double oatC = (f.tempF - 32) / 1.8 + noise(0.2);
+    const double shownias = flying ? kias + noise(0.6) : 0;
+    const double showngs = gs + noise(0.4);
+    double showntrack = std::fmod(track + noise(0.6) + 360, 360.0);
+    const bool magnetic = f.layout == LogLayout::flightdeck;
+    if (magnetic) showntrack = std::fmod(showntrack - f.variation + 360, 360.0);
+    const double magneticheading = std::fmod(heading - f.variation + 360, 360.0);
+    const double shownroll = roll + noise(1.5);
+    const double clock = f.clock + s;
+    const std::string gpscell = flying ? number(showngs, 1, f.plus) : "";
+    const std::string trackcell = flying ? number(showntrack, 1, false) : "";
+    row.clear();
+    if (garmin) {
+      const std::string pad = f.layout == LogLayout::flightdeck ? "  " : "";
+      row = "2024-05-04," + pad + flown::clocktext(clock) + "," + pad + "-05:00,";
+      if (f.layout == LogLayout::flightdeck)
+        row += pad + number(std::round(shownalt - altoffset), 0, f.plus) + ",";
+      else
+        row += number(std::round(shownalt), 0, f.plus) + ",";
+      row += pad + number(f.setting, 2, false) + "," + pad + number(oatC, 1, f.plus) + "," + pad +
+             number(shownias, 1, false) + "," + pad + gpscell + "," + pad +
+             number(shownroll, 2, f.plus) + "," + pad + number(magneticheading, 1, false) + "," +
+             pad + trackcell + "," + pad + number(std::round(tas), 0, false) + "," + pad +
+             number(-f.variation, 1, f.plus);
+    } else {
+      row = number(s, 2, false) + "," + (flying ? "2024-05-04 " + flown::clocktext(clock) : "") +
+            "," + number(std::round(shownalt), 0, f.plus) + "," + number(f.setting, 2, false) +
+            "," + number(oatC, 1, f.plus) + "," + number(shownias, 1, false) + "," + gpscell + "," +
+            number(shownroll, 1, f.plus) + "," + number(magneticheading, 1, false) + "," +
+            trackcell + "," + number(std::round(tas), 0, false);
+    }
+    const std::string pad = f.layout == LogLayout::flightdeck ? "   " : "";
+    for (int c = 0; c < f.fillers; ++c)
+      row += "," + pad + number(40 + c % 50 + noise(0.5), 1, false);
+    if (std::find(f.skipped.begin(), f.skipped.end(), i) != f.skipped.end()) continue;
+    const int copies =
+        std::find(f.repeated.begin(), f.repeated.end(), i) != f.repeated.end() ? 2 : 1;
+    for (int c = 0; c < copies; ++c) {
+      if (f.cutlast && i + 1 == rows && c + 1 == copies) {
+        text += row.substr(0, row.size() / 2);
+      } else {
+        text += row + "\n";
+      }
+      ++written;
+    }
+  }
+  text += std::string(f.nuls, '\0');
+  if (truth) truth->rows = written;
+  return text;
+}
+
+// Ground speed and track of leg k as flown, without noise: what the log's means should be.
+inline std::pair<double, double> flownvelocity(const FlownLog& f, std::size_t k) {
+  const FlownLeg& l = f.legs[k];
+  return gndspeedtrack(l.kias + flowncurve(l.kias), l.heading, l.alt, f.tempF, f.windfrom,
+                       f.windspeed);
+}
+
+// A box of four legs on the headings 360, 090, 180 and 270 at each speed, legs of seconds.
+inline std::vector<FlownLeg> boxes(const std::vector<double>& speeds, double seconds, double alt) {
+  std::vector<FlownLeg> legs;
+  for (double kias : speeds)
+    for (double heading : {360.0, 90.0, 180.0, 270.0})
+      legs.push_back({kias, heading, seconds, alt});
+  return legs;
+}
+
+}  // namespace vestrel

@@ -1,0 +1,187 @@
+#include "flightlog/stripchart.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "flownlog.h"
+
+namespace {
+
+using vestrel::FlightLog;
+
+FlightLog readflown(const vestrel::FlownLog& f) {
+  std::istringstream in(vestrel::flownlog(f));
+  return vestrel::readflightlog(in, "flight.csv");
+}
+
+// Two speed points at 80 and 100 KIAS, and a leg on its own at 120 KIAS after them.
+FlightLog twopointsandaleg() {
+  vestrel::FlownLog f;
+  f.legs = vestrel::boxes({80}, 60, 4500);
+  for (double heading : {0.0, 120.0, 240.0}) f.legs.push_back({100, heading, 60, 4600});
+  f.legs.push_back({120, 300, 60, 4600});
+  return readflown(f);
+}
+
+QImage painted(const QSize& size, const FlightLog& log) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::black);  // the painting must cover it
+  QPainter painter(&image);
+  vestrel::paintflightlog(painter, size, log);
+  return image;
+}
+
+// The pixels of colour in column x of the panel, as a share of its height, and the
+// highest and lowest row that has it. Shading and trace are filled without antialiasing:
+// their colours are exact.
+struct Column {
+  double share;
+  int top, bottom;
+};
+Column column(const QImage& image, const QRectF& panel, double x, QRgb colour) {
+  Column c{0, -1, -1};
+  const int px = static_cast<int>(std::floor(x));
+  const int from = static_cast<int>(std::ceil(panel.top())) + 1;
+  const int to = static_cast<int>(std::floor(panel.bottom())) - 1;
+  int count = 0;
+  for (int y = from; y < to; ++y)
+    if (image.pixel(px, y) == colour) {
+      ++count;
+      if (c.top < 0) c.top = y;
+      c.bottom = y;
+    }
+  c.share = double(count) / (to - from);
+  return c;
+}
+
+QRgb shading(int point) {
+  return point > 0 ? vestrel::strippointcolours[static_cast<std::size_t>(point - 1)]
+                   : vestrel::stripfreelegcolour;
+}
+
+}  // namespace
+
+class StripChartTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void legsshadedbypoint_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1200x800") << QSize(1200, 800);
+    QTest::newRow("640x400") << QSize(640, 400);
+    QTest::newRow("2400x1600") << QSize(2400, 1600);
+  }
+
+  // Through the middle of each leg, every panel is shaded in its point's colour (grey for
+  // the leg in no point) but for the grid and the trace; through a turn, nothing is.
+  void legsshadedbypoint() {
+    QFETCH(QSize, size);
+    const FlightLog log = twopointsandaleg();
+    QCOMPARE(log.legs.size(), std::size_t{8});
+    QCOMPARE(log.legs.back().point, 0);
+    const QImage image = painted(size, log);
+    const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);
+    for (std::size_t i = 0; i < log.legs.size(); ++i) {
+      const vestrel::FlightLeg& l = log.legs[i];
+      // Five columns, so that one of them misses the time grid.
+      const double middle = vestrel::strippoint(f, 0, (l.start + l.end) / 2, 0).x();
+      for (const QRectF& panel : f.panels) {
+        double share = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+          share = std::max(share, column(image, panel, middle + dx, shading(l.point)).share);
+        QVERIFY2(share > 0.7, qPrintable(QStringLiteral("leg %1: %2").arg(i + 1).arg(share)));
+      }
+      if (i + 1 == log.legs.size()) break;
+      const double turn = vestrel::strippoint(f, 0, (l.end + log.legs[i + 1].start) / 2, 0).x();
+      for (const QRectF& panel : f.panels)
+        for (int point = 0; point <= 2; ++point)
+          for (int dx = -2; dx <= 2; ++dx)
+            QCOMPARE(column(image, panel, turn + dx, shading(point)).share, 0.0);
+    }
+  }
+
+  // Through the middle of each leg, the indicated airspeed's trace lies at the leg's mean
+  // within the noise of one sample (0.6 kt) and a pixel.
+  void traceatthevalues() {
+    const FlightLog log = twopointsandaleg();
+    const QSize size(1200, 800);
+    const QImage image = painted(size, log);
+    const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);
+    const QRectF& panel = f.panels[vestrel::courseias];
+    for (const vestrel::FlightLeg& l : log.legs) {
+      const double t = (l.start + l.end) / 2;
+      const Column trace =
+          column(image, panel, vestrel::strippoint(f, 0, t, 0).x(), vestrel::striptracecolour);
+      QVERIFY(trace.top >= 0);
+      const double high = vestrel::strippoint(f, vestrel::courseias, t, l.kias + 0.6).y() - 2;
+      const double low = vestrel::strippoint(f, vestrel::courseias, t, l.kias - 0.6).y() + 2;
+      QVERIFY2(trace.top >= high && trace.bottom <= low,
+               qPrintable(QStringLiteral("%1 to %2 outside %3 to %4")
+                              .arg(trace.top)
+                              .arg(trace.bottom)
+                              .arg(high)
+                              .arg(low)));
+    }
+  }
+
+  // Tracks either side of north show at both the top and the bottom of the track panel,
+  // never as a bar across it.
+  void trackacrossnorth() {
+    vestrel::FlownLog flown;
+    flown.layout = vestrel::LogLayout::efis;
+    flown.windfrom = 180;
+    flown.noise = 3;
+    flown.legs = {{90, 360, 120, 3000}};
+    const FlightLog log = readflown(flown);
+    QCOMPARE(log.legs.size(), std::size_t{1});
+    const QSize size(800, 600);
+    const QImage image = painted(size, log);
+    const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);
+    const QRectF& panel = f.panels[vestrel::coursetrack];
+    int top = 0, bottom = 0;
+    for (double t = log.legs[0].start + 2; t < log.legs[0].end - 2; t += 1) {
+      const Column trace =
+          column(image, panel, vestrel::strippoint(f, 0, t, 0).x(), vestrel::striptracecolour);
+      QVERIFY(trace.share < 0.1);
+      top += trace.top >= 0 && trace.top < vestrel::strippoint(f, 0, t, 350).y();
+      bottom += trace.bottom > vestrel::strippoint(f, 0, t, 10).y();
+    }
+    QVERIFY(top > 10);
+    QVERIFY(bottom > 10);
+  }
+
+  // Above each point's legs, its number.
+  void pointsnumbered() {
+    const FlightLog log = twopointsandaleg();
+    const QSize size(1200, 800);
+    const QImage image = painted(size, log);
+    const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);
+    for (const vestrel::SpeedPointFound& p : log.points) {
+      const double middle =
+          vestrel::strippoint(f, 0,
+                              (log.legs[p.legs.front()].start + log.legs[p.legs.back()].end) / 2, 0)
+              .x();
+      int ink = 0;
+      for (int x = static_cast<int>(middle - f.em); x < middle + f.em; ++x)
+        for (int y = static_cast<int>(f.panels[0].top() - 1.6 * f.em); y < f.panels[0].top() - 2;
+             ++y)
+          ink += qGray(image.pixel(x, y)) < 128;
+      QVERIFY(ink > 5);
+    }
+  }
+
+  // A log without a row covers the picture all the same.
+  void emptylog() {
+    const QImage image = painted(QSize(400, 300), FlightLog{});
+    QCOMPARE(image.pixel(0, 0), vestrel::stripbackground);
+    QCOMPARE(image.pixel(399, 299), vestrel::stripbackground);
+  }
+};
+
+QTEST_MAIN(StripChartTest)
+#include "stripchart_test.moc"
