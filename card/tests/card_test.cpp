@@ -578,6 +578,23 @@ const FitCase fitcases[] = {
     {"ClearCurveOutlierLeftOut", withoutlier(curved(0.2)), 2, clearcurve, 44.8, 5, clearequation},
     {"TwoPoints", twopoints, 1, {4.221, -0.0512}, nan, 2, "c = -0.05120 KIAS + 4.22"},
     {"OneSpeed", rowsof({{90, 1}, {90, 2}, {90, 1.5}}), 0, {}, nan, 3, "no fit"},
+    // The same point flown twice, its legs typed in another order: means a bit apart.
+    {"OneSpeedFlownTwice",
+     rowsof({{124.66666666666667, -5.62}, {124.66666666666666, -5.63}}),
+     0,
+     {},
+     nan,
+     2,
+     "no fit"},
+    {"OneSpeedWithinHalfAKnot", rowsof({{90, 1}, {90.5, 2}}), 0, {}, nan, 2, "no fit"},
+    // Five points at two speeds: a line through them, no quadratic tried.
+    {"FivePointsTwoSpeeds",
+     rowsof({{80, 2}, {80.3, 1.9925}, {120, 1}, {120.4, 0.99}, {120.2, 0.995}}),
+     1,
+     {4, -0.025, 0},
+     nan,
+     5,
+     "c = -0.02500 KIAS + 4.00"},
     {"Nothing", {}, 0, {}, nan, 0, "no fit"},
 };
 
