@@ -229,6 +229,11 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
                              : columnof(row, content) + static_cast<int>(content.size());
       faults.add(column, std::to_string(values.size()) + " values where the header names " +
                              std::to_string(columns) + " columns");
+      int pointnumber = 0;
+      const auto pointat = static_cast<std::size_t>(at[point]);
+      if (pointat < values.size() && wholenumber(values[pointat], pointnumber) &&
+          rejected.size() < cardpointlimit)
+        rejected.insert(pointnumber);
       faults.endline();
       continue;
     }

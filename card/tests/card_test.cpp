@@ -210,6 +210,10 @@ const BadCard badcards[] = {
      "card.csv:6:8: gs '8O' is not a number\n"
      "card.csv:6:15: oat_f is empty\n"
      "card.csv:8: point 3 has 1 leg: a point needs 3 to 8"},
+    // A leg refused for its count of values does not make its point short of legs either.
+    {"DecimalCommaInAPoint",
+     cardwith("2,1,90,80,30,45,4500\n2,2,90,80,150,45,4500\n2,3,90,80,270,45,4500,5\n"),
+     "card.csv:7:23: 8 values where the header names 7 columns"},
     // A line past its limit ends the reading at once, after the faults before it.
     {"LongLine", cardwith("2,1,x,80,30,45,4500\n" + std::string(100000, ',') + "\n2,2,y\n"),
      "card.csv:5:5: kias 'x' is not a number\n"
