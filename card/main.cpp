@@ -371,12 +371,12 @@ void writedirect(const Output& out, const QByteArray& bytes) {
   if (!closed) writefailure(out.path, std::strerror(errno));
 }
 
-// A regular file, written beside its place and synced; commit() renames it onto its place.
 // Why the file failed: the system's own word where it left one.
 std::string whyfailed(const QSaveFile& file, int error) {
   return error != 0 ? std::strerror(error) : file.errorString().toLocal8Bit().toStdString();
 }
 
+// A regular file, written beside its place and synced; commit() renames it onto its place.
 std::unique_ptr<QSaveFile> writebeside(const Output& out, const QByteArray& bytes) {
   auto file = std::make_unique<QSaveFile>(QString::fromLocal8Bit(out.path.c_str()));
   // Unbuffered, so that a failed write shows in the write's result and not only in a flush
