@@ -94,9 +94,9 @@ Options:
   --help        show this text
 
 An output file is written beside its place and renamed onto it only when all of it is
-written, so a failure leaves the file as it was. A FIFO or a character device (such as
-/dev/stdout) is written directly; a folder, the card itself, or one file for both
-outputs is refused.
+written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
+a terminal, /dev/null) is written directly; a folder, the card itself, or one file for
+both outputs is refused.
 
 Warnings in a row: "no fit" (the legs fit no one wind), "implausible" (no instrument
 errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
@@ -256,8 +256,8 @@ std::vector<Output> checkoutputs(const Options& o) {
   if (::fstat(STDOUT_FILENO, &out) == 0 && file(out)) {
     if (cardexists && samefile(out, card))
       throw refusal("standard output is the card itself: the table would replace it");
-    for (const Output& o : outputs)
-      if (o.exists && samefile(out, o.status))
+    for (const Output& o : outputs)  // renamed onto, its file would no longer be the table's
+      if (o.exists && !o.direct && samefile(out, o.status))
         throw refusal(std::string("standard output is the file of ") + o.option +
                       ": the table would be lost");
   }

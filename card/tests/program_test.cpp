@@ -374,6 +374,15 @@ class ProgramTest : public QObject {
     QCOMPARE(kind(fifo), mode_t(S_IFIFO));
   }
 
+  // Standard output is a pipe here: the CSV and then the table go down it.
+  void csvonstandardoutput() {
+    const Run r = run(QDir::currentPath(), {QStringLiteral("--csv=/dev/stdout"), examplecardpath});
+    QCOMPARE(r.status, 0);
+    const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
+    QCOMPARE(r.out.toStdString(),
+             vestrel::cardcsv(rows) + vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+  }
+
   void socket() {
     QTemporaryDir folder;
     sockaddr_un address{};
