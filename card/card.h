@@ -6,6 +6,8 @@
 // Columns in any order; blank lines and lines starting with # are skipped.
 #pragma once
 
+#include <cstddef>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@ constexpr double cardtempmax = 150;
 constexpr double cardaltmin = -2000;  // pressure altitude, ft
 constexpr double cardaltmax = 60000;
 
+// A point is flown as three to eight legs.
+constexpr std::size_t cardlegsmin = 3;
+constexpr std::size_t cardlegsmax = 8;
+
+// What a card may be, so that any file read as one costs bounded time and memory. A real
+// card is a few kB with a line under 100 bytes and a dozen points.
+constexpr std::size_t cardlinelimit = 65536;     // bytes a line, its end not counted
+constexpr std::size_t cardbytelimit = 64 << 20;  // bytes a card, line ends counted
+constexpr std::size_t cardpointlimit = 1000;     // speed points a card
+constexpr std::size_t cardfaultlimit = 20;       // faults listed before the rest are counted
+
 struct CardPoint {
   int point;                         // the card's number of the speed point
   int line;                          // line of its first leg on the card
@@ -28,9 +41,15 @@ struct CardPoint {
   std::vector<LegObservation> legs;  // in that order, temperatures in deg F
 };
 
-// The points of a card, in the order their first legs appear, each with three or four
-// legs. name is the card's file name, for messages. Throws std::runtime_error on the first
-// fault, worded "name:line: what is wrong" (or "name: what is wrong" for the whole card).
+// The points of a card, in the order their first legs appear, each with three to eight
+// legs, read from in as a stream. name is the card's file name, for messages. A card with
+// faults throws std::runtime_error listing them all, one a line in the order of the card,
+// as a compiler lists them: "name:line:column: what is wrong" (without the column where
+// the whole line is at fault, "name: what is wrong" for the whole card); past
+// cardfaultlimit of them, one more line says how many more there are. A fault that leaves
+// the rest unreadable (the header, a line or card over its limit, a read error) ends the
+// list.
+std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
 
 }  // namespace vestrel

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "card/reduce.h"
 #include "solver/solver.h"
@@ -49,6 +50,22 @@ std::array<double, 3> leastsquares(const Eigen::VectorXd& x, const Eigen::Vector
   return {p[0] - p1 * mid + p2 * mid * mid, p1 - 2 * p2 * mid, p2};
 }
 
+// Indicated airspeeds within this count as one speed, kt: the same point flown twice (its
+// means can differ in the last bit) or two means of whole knots a third apart. A slope
+// between them is the noise of c over nothing.
+constexpr double samespeed = 0.5;
+
+// The number of speeds among xs, each within samespeed of the slowest of its group.
+int speedsamong(std::vector<double> xs) {
+  std::sort(xs.begin(), xs.end());
+  int speeds = 0;
+  for (std::size_t i = 0; i < xs.size(); ++speeds) {
+    const double slowest = xs[i];
+    while (i < xs.size() && xs[i] - slowest <= samespeed) ++i;
+  }
+  return speeds;
+}
+
 // The fitted c is read to this, kt: each coefficient is written with the decimals that
 // keep its term within it at the fastest point fitted.
 constexpr double readresolution = 0.01;
@@ -59,21 +76,20 @@ CorrectionFit fitcorrection(const std::vector<CardRow>& rows) {
   CorrectionFit fit{0, {nan, nan, nan}, 0, nan, nan, nan, nan};
   std::vector<double> xs, ys;
   for (const CardRow& r : rows)
-    if (r.fitted && std::isfinite(r.c)) xs.push_back(r.kias), ys.push_back(r.c);
+    if (r.fitted && std::isfinite(r.c) && std::isfinite(r.kias))
+      xs.push_back(r.kias), ys.push_back(r.c);
   fit.points = static_cast<int>(xs.size());
   if (xs.empty()) return fit;
   const Eigen::Map<const Eigen::VectorXd> x(xs.data(), fit.points), y(ys.data(), fit.points);
   fit.kiaslow = x.minCoeff();
   fit.kiashigh = x.maxCoeff();
-  if (fit.kiaslow == fit.kiashigh) return fit;  // one speed: no slope
+  const int speeds = speedsamong(xs);
+  if (speeds < 2) return fit;  // one speed: no slope
 
   double rss1 = 0, rss2 = 0;
   fit.degree = 1;
   fit.coefficient = leastsquares(x, y, 1, rss1);
-  std::vector<double> speeds = xs;
-  std::sort(speeds.begin(), speeds.end());
-  const auto distinct = std::unique(speeds.begin(), speeds.end()) - speeds.begin();
-  if (fit.points < quadraticpoints || distinct < 3) return fit;
+  if (fit.points < quadraticpoints || speeds < 3) return fit;
 
   const std::array<double, 3> quadratic = leastsquares(x, y, 2, rss2);
   const int freedom = fit.points - 3;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "solver/solver.h"
 
@@ -32,8 +33,22 @@ double tickstep(double span) {
   return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * power;
 }
 
+constexpr int mostticks = 50;  // a round step gives at most 10; more is a range gone wrong
+
+// The ticks from low to high, step apart. None where the range has no finite round step,
+// and never more than mostticks: a count, not a running value, ends the loop, since past
+// 2^53 steps adding one step no longer moves a double.
+std::vector<double> ticks(double low, double high, double step) {
+  std::vector<double> out;
+  if (!(std::isfinite(step) && step > 0)) return out;
+  const double first = std::ceil(low / step), last = std::floor(high / step);
+  if (!(last - first >= 0 && last - first < mostticks)) return out;
+  for (int i = 0; i <= static_cast<int>(last - first); ++i) out.push_back((first + i) * step);
+  return out;
+}
+
 int tickdecimals(double step) {
-  return std::max(0, -static_cast<int>(std::floor(std::log10(step))));
+  return std::clamp(-static_cast<int>(std::floor(std::log10(step))), 0, 17);
 }
 
 // A text for the picture, with a minus sign in place of each hyphen-minus.
@@ -41,12 +56,29 @@ QString qtext(const std::string& s) {
   return QString::fromStdString(s).replace(QLatin1Char('-'), QChar(0x2212));
 }
 
-// Both ends of the range, widened by a share of its span (or by least when it has none).
+// Both ends of the range, widened by a share of its span; a range narrower than least
+// becomes least either side of its middle, so that one speed (or one value of c) still
+// spans the axis.
 void widen(double& low, double& high, double share, double least) {
-  const double pad = high > low ? share * (high - low) : least;
-  low -= pad;
-  high += pad;
+  if (high - low > least) {
+    const double pad = share * (high - low);
+    low -= pad;
+    high += pad;
+  } else {
+    const double middle = low / 2 + high / 2;
+    low = middle - least;
+    high = middle + least;
+  }
 }
+
+// A range the painter can map: finite ends, apart by a finite span; else the one given.
+void keepsane(double& low, double& high, double fallbacklow, double fallbackhigh) {
+  if (std::isfinite(high - low) && high > low) return;
+  low = fallbacklow;
+  high = fallbackhigh;
+}
+
+bool drawn(const CardRow& r) { return std::isfinite(r.kias) && std::isfinite(r.c); }
 
 QPen pen(QRgb colour, double width, Qt::PenStyle style = Qt::SolidLine) {
   QPen p{QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin};
@@ -59,6 +91,21 @@ void marker(QPainter& painter, const QPointF& at, double radius, bool filled) {
   painter.drawEllipse(at, radius, radius);
 }
 
+// A point beyond the axes: a triangle just inside their edge at the point's place along
+// it, pointing the way the point lies.
+void edgemarker(QPainter& painter, const QRectF& axes, QPointF at, const QPointF& way,
+                double radius, bool filled) {
+  const double inset = 1.5 * radius;
+  at.setX(std::clamp(at.x(), axes.left() + inset, axes.right() - inset));
+  at.setY(std::clamp(at.y(), axes.top() + inset, axes.bottom() - inset));
+  const double length = std::hypot(way.x(), way.y());
+  const QPointF along = way / length, across(-along.y(), along.x());
+  painter.setPen(pen(plotpointcolour, radius / 2.5));
+  painter.setBrush(filled ? QBrush(QColor::fromRgba(plotpointcolour)) : QBrush(Qt::white));
+  painter.drawPolygon(QPolygonF({at + along * (1.4 * radius), at - along * radius + across * radius,
+                                 at - along * radius - across * radius}));
+}
+
 }  // namespace
 
 PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows,
@@ -69,26 +116,38 @@ PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows,
       QRectF(leftmargin * f.em, topmargin * f.em, size.width() - (leftmargin + rightmargin) * f.em,
              size.height() - (topmargin + bottommargin) * f.em);
 
+  // The fitted points set the scale; those left out are drawn where it puts them, at its
+  // edge when beyond. Without a fitted point, every point drawn sets it.
+  const bool anyfitted =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return r.fitted && drawn(r); });
   f.kiaslow = f.clow = HUGE_VAL;
   f.kiashigh = f.chigh = -HUGE_VAL;
-  const auto hold = [&f](double c) {
-    if (!std::isfinite(c)) return;
-    f.clow = std::min(f.clow, c);
-    f.chigh = std::max(f.chigh, c);
+  const auto hold = [&f](double kias, double c) {
+    if (std::isfinite(kias)) {
+      f.kiaslow = std::min(f.kiaslow, kias);
+      f.kiashigh = std::max(f.kiashigh, kias);
+    }
+    if (std::isfinite(c)) {
+      f.clow = std::min(f.clow, c);
+      f.chigh = std::max(f.chigh, c);
+    }
   };
-  hold(0);  // c = 0, the perfect instrument, is always in view
+  hold(NAN, 0);  // c = 0, the perfect instrument, is always in view
   for (const CardRow& r : rows) {
-    f.kiaslow = std::min(f.kiaslow, r.kias);
-    f.kiashigh = std::max(f.kiashigh, r.kias);
-    const double bar = std::isfinite(r.csigma) ? r.csigma : 0;
-    hold(r.c - bar);
-    hold(r.c + bar);
+    if (!drawn(r) || (anyfitted && !r.fitted)) continue;
+    const double bar = std::isfinite(r.csigma) ? std::fabs(r.csigma) : 0;
+    hold(r.kias, r.c - bar);
+    hold(r.kias, r.c + bar);
   }
-  for (int i = 0; fit.degree > 0 && i <= fitsamples; ++i)
-    hold(fitvalue(fit, fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples));
-  if (rows.empty()) f.kiaslow = f.kiashigh = 0;
+  for (int i = 0; fit.degree > 0 && i <= fitsamples; ++i) {
+    const double x = fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples;
+    hold(x, fitvalue(fit, x));
+  }
+  if (f.kiaslow > f.kiashigh) f.kiaslow = f.kiashigh = 0;  // nothing drawn
   widen(f.kiaslow, f.kiashigh, 0.06, 5);
   widen(f.clow, f.chigh, 0.08, 1);
+  keepsane(f.kiaslow, f.kiashigh, -5, 5);
+  keepsane(f.clow, f.chigh, -1, 1);
   return f;
 }
 
@@ -113,9 +172,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
 
   // Grid and tick labels.
   const double xstep = tickstep(f.kiashigh - f.kiaslow), ystep = tickstep(f.chigh - f.clow);
-  painter.setPen(pen(gridcolour, 1));
-  for (double i = std::ceil(f.kiaslow / xstep); i * xstep <= f.kiashigh; ++i) {
-    const double x = i * xstep;
+  for (const double x : ticks(f.kiaslow, f.kiashigh, xstep)) {
     const double px = world.map(QPointF(x, 0)).x();
     painter.setPen(pen(gridcolour, 1));
     painter.drawLine(QPointF(px, f.axes.top()), QPointF(px, f.axes.bottom()));
@@ -124,8 +181,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     painter.drawText(QRectF(px - 3 * em, f.axes.bottom() + 0.3 * em, 6 * em, 1.4 * em),
                      Qt::AlignHCenter | Qt::AlignTop, label);
   }
-  for (double i = std::ceil(f.clow / ystep); i * ystep <= f.chigh; ++i) {
-    const double y = i * ystep;
+  for (const double y : ticks(f.clow, f.chigh, ystep)) {
     const double py = world.map(QPointF(0, y)).y();
     painter.setPen(pen(gridcolour, 1));
     painter.drawLine(QPointF(f.axes.left(), py), QPointF(f.axes.right(), py));
@@ -154,34 +210,45 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   painter.save();
   painter.setClipRect(f.axes);
   if (fit.degree > 0) {
+    painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
     QPolygonF curve;
     for (int i = 0; i <= fitsamples; ++i) {
       const double x = fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples;
-      curve << world.map(QPointF(x, fitvalue(fit, x)));
+      const double c = fitvalue(fit, x);
+      if (std::isfinite(x) && std::isfinite(c)) curve << world.map(QPointF(x, c));
     }
-    painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
     painter.drawPolyline(curve);
   }
-  const double barwidth = std::max(2.0, em / 7), cap = em / 2.5;
+  const double barwidth = std::max(2.0, em / 7), cap = em / 2.5, radius = em / 3;
+  bool fittedshown = false, leftoutshown = false;
   for (const CardRow& r : rows) {
-    if (!std::isfinite(r.c)) continue;
-    const QPointF at = world.map(QPointF(r.kias, r.c));
+    if (!drawn(r)) continue;
+    (r.fitted ? fittedshown : leftoutshown) = true;
+    const double kias = std::clamp(r.kias, f.kiaslow, f.kiashigh);
+    const double c = std::clamp(r.c, f.clow, f.chigh);
+    const QPointF at = world.map(QPointF(kias, c));
+    if (kias != r.kias || c != r.c) {
+      edgemarker(painter, f.axes, at, QPointF(r.kias - kias, c - r.c), radius, r.fitted);
+      continue;
+    }
     if (std::isfinite(r.csigma)) {
-      const QPointF top = world.map(QPointF(r.kias, r.c + r.csigma));
-      const QPointF bottom = world.map(QPointF(r.kias, r.c - r.csigma));
+      // Held to the axes: a bar far beyond them is cut at their edge all the same.
+      const double sigma = std::fabs(r.csigma);
+      const QPointF top = world.map(QPointF(kias, std::min(c + sigma, f.chigh + cap)));
+      const QPointF bottom = world.map(QPointF(kias, std::max(c - sigma, f.clow - cap)));
       painter.setPen(pen(plotpointcolour, barwidth));
       painter.drawLine(top, bottom);
       painter.drawLine(top - QPointF(cap, 0), top + QPointF(cap, 0));
       painter.drawLine(bottom - QPointF(cap, 0), bottom + QPointF(cap, 0));
     }
-    marker(painter, at, em / 3, r.fitted);
+    marker(painter, at, radius, r.fitted);
   }
   painter.restore();
   painter.setBrush(Qt::NoBrush);
   painter.setPen(pen(inkcolour, 1));
   painter.drawRect(f.axes);
 
-  // Legend above the axes, one line.
+  // Legend above the axes, one line, of what the picture shows.
   const double baseline = f.axes.top() - 0.8 * em;
   double x = f.axes.left();
   const auto entry = [&](const QString& text) {
@@ -190,12 +257,13 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     painter.drawText(QPointF(x, baseline + 0.35 * em), text);
     x += metrics.horizontalAdvance(text) + 1.2 * em;
   };
-  marker(painter, QPointF(x + 0.4 * em, baseline), em / 3, true);
-  x += 0.8 * em;
-  entry(QStringLiteral("point, c \u00b1 1\u03c3"));
-  if (std::any_of(rows.begin(), rows.end(),
-                  [](const CardRow& r) { return std::isfinite(r.c) && !r.fitted; })) {
-    marker(painter, QPointF(x + 0.4 * em, baseline), em / 3, false);
+  if (fittedshown) {
+    marker(painter, QPointF(x + 0.4 * em, baseline), radius, true);
+    x += 0.8 * em;
+    entry(QStringLiteral("point, c \u00b1 1\u03c3"));
+  }
+  if (leftoutshown) {
+    marker(painter, QPointF(x + 0.4 * em, baseline), radius, false);
     x += 0.8 * em;
     entry(QStringLiteral("left out of the fit"));
   }
@@ -206,6 +274,8 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     QString equation = qtext(fitequation(fit) + " kt");
     equation.replace(QStringLiteral("^2"), QStringLiteral("\u00b2"));
     entry(equation);
+  } else {
+    entry(QString::fromStdString(fitequation(fit)));  // "no fit"
   }
   painter.restore();
 }

@@ -7,34 +7,37 @@
 namespace vestrel {
 
 LineRead readline(std::istream& in, std::string& line, std::size_t limit) {
-  // getline with a count stops at the limit instead of growing the string without end;
-  // one byte more than the limit shows whether the line ends in time.
-  line.resize(limit + 2);  // and the NUL that getline writes after what it stores
-  in.getline(line.data(), static_cast<std::streamsize>(limit + 2));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  if (in.bad()) {
+  // A byte at a time from the stream's buffer into a string that keeps its room from line
+  // to line: the cost is that of the bytes read, never that of the limit.
+  line.clear();
+  const std::istream::sentry ready(in, true);  // no blanks skipped
+  if (!ready) return in.bad() ? LineRead::error : LineRead::end;
+  std::streambuf& buffer = *in.rdbuf();
+  LineRead result = LineRead::line;
+  try {
+    for (bool any = false;; any = true) {
+      const int ch = buffer.sbumpc();
+      if (ch == std::char_traits<char>::eof()) {
+        in.setstate(std::ios::eofbit);
+        if (!any) return LineRead::end;
+        break;
+      }
+      if (ch == '\n') break;
+      if (line.size() > limit) {  // limit bytes and a "\r" at most, and no line end
+        result = LineRead::toolong;
+        break;
+      }
+      line.push_back(static_cast<char>(ch));
+    }
+  } catch (...) {  // the stream's buffer reports a failed read so
     line.clear();
+    in.setstate(std::ios::badbit);
     return LineRead::error;
   }
-  if (in.fail() && !in.eof() && got >= limit + 1) {  // stored limit + 1 bytes, no line end
-    line.resize(limit);
-    return LineRead::toolong;
-  }
-  if (got == 0 && in.eof()) {
-    line.clear();
-    return LineRead::end;
-  }
-  // gcount counts the "\n" that ended the line; a last line without one has none.
-  std::size_t length = got;
-  if (!in.eof() && length > 0) --length;
-  if (length > limit) {
-    line.resize(limit);
-    return LineRead::toolong;
-  }
-  line.resize(length);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  in.clear(in.rdstate() & std::ios::eofbit);  // a short last line is a line, not a failure
-  return LineRead::line;
+  if (result == LineRead::line && !line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > limit) result = LineRead::toolong;
+  if (result == LineRead::toolong) line.resize(limit);
+  return result;
 }
 
 std::string_view trimmed(std::string_view s) {

@@ -1,18 +1,20 @@
 #!/bin/sh
 # Builds the fuzz targets with Clang in build-fuzz and fuzzes each for about a minute from
 # its committed seed corpus: solve_fuzzer (the numerical core, seeds in fuzz/corpus),
-# form_fuzzer (the window's start-up from an arbitrary form, offscreen; seeds in
-# fuzz/formcorpus and the project's own form) and flightlog_fuzzer (a flight's data log read
-# into legs and points; seeds in fuzz/logcorpus). Any finding fails: a sanitizer report, a
-# throw that is not a std::exception, an abort, or an input that takes more than 10 s.
-# The input behind a finding is kept in build-fuzz/findings/TARGET and shown. Expects the
-# dependencies to be installed (scripts/install-deps.sh).
+# card_fuzzer (a test card read, reduced, fitted and written as table, CSV and plot in
+# memory; seeds in fuzz/cardcorpus), flightlog_fuzzer (a flight's data log read into legs
+# and points; seeds in fuzz/logcorpus) and form_fuzzer (the window's start-up from an
+# arbitrary form, offscreen; seeds in fuzz/formcorpus and the project's own form). Any
+# finding fails: a sanitizer report, a throw that is not a std::exception, an abort, or an
+# input that takes more than 10 s. The input behind a finding is kept in
+# build-fuzz/findings/TARGET and shown. Expects the dependencies to be installed
+# (scripts/install-deps.sh).
 set -eu
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j 2 --target solve_fuzzer form_fuzzer flightlog_fuzzer
+cmake --build build-fuzz -j 2 --target solve_fuzzer card_fuzzer flightlog_fuzzer form_fuzzer
 
 # The fuzzers add the inputs they find to their corpus: they work on copies, so the
 # repository stays as committed.
@@ -50,6 +52,11 @@ text() { head -c 4000 "$1" | cat -v; }
 
 # 280 bytes hold every field the core's target reads.
 fuzz solve_fuzzer fuzz/corpus hex -max_len=280
+# Cards are text: a dictionary of their tokens, and room for a card of some forty legs.
+# Leaks are looked for, but not in the font configuration's caches, kept until the end
+# by design.
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
+fuzz card_fuzzer fuzz/cardcorpus text -max_len=2048 -dict="$(pwd)/fuzz/card.dict"
 # Logs are text: room for the header and a hundred rows of each seed.
 fuzz flightlog_fuzzer fuzz/logcorpus text -max_len=20000
 # Forms are text: a dictionary of their tokens, and room for the project's form (15 kB).

@@ -19,6 +19,8 @@
 namespace vestrel {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // What a pilot may write beyond the plain form: a byte-order mark, DOS line ends, comments,
@@ -70,8 +72,8 @@ void PrintTo(const BadCard& k, std::ostream* os) { *os << k.name; }  // for test
 
 class ParseBadCard : public testing::TestWithParam<BadCard> {};
 
-// Each fault gets its own message naming the file, the line and the column, and the
-// first fault on the card is the one reported.
+// Each fault gets its own message naming the file, the line and, where one field is at
+// fault, its column; every fault of the card is listed, one a line, in the card's order.
 TEST_P(ParseBadCard, NamesFileLineAndColumn) {
   try {
     parsecard(GetParam().card, "card.csv");
@@ -87,77 +89,211 @@ std::string cardwith(const std::string& lines,
   return header + "\n1,1,90,80,0,45,4500\n1,2,90,100,120,45,4500\n1,3,90,95,240,45,4500\n" + lines;
 }
 
+// Legs 4 up to last of point 1, for a card that goes past the most legs a point has.
+std::string morelegs(int last) {
+  std::string lines;
+  for (int leg = 4; leg <= last; ++leg)
+    lines += "1," + std::to_string(leg) + ",90,80," + std::to_string(leg * 10) + ",45,4500\n";
+  return lines;
+}
+
+const std::string longfield(60000, '7');
+
 const BadCard badcards[] = {
     {"TrackNotANumber", cardwith("2,1,90,80,3O7,45,4500\n"),
-     "card.csv:5: track '3O7' is not a number"},
+     "card.csv:5:11: track '3O7' is not a number"},
     {"KiasTwoPoints", cardwith("2,1,90.1.2,80,30,45,4500\n"),
-     "card.csv:5: kias '90.1.2' is not a number"},
+     "card.csv:5:5: kias '90.1.2' is not a number"},
     {"NotANumberAtAll", cardwith("2,1,90,nan,30,45,4500\n"),
-     "card.csv:5: gs 'nan' is not a number"},
-    {"Infinite", cardwith("2,1,90,80,30,45,inf\n"), "card.csv:5: alt_ft 'inf' is not a number"},
+     "card.csv:5:8: gs 'nan' is not a number"},
+    {"Infinite", cardwith("2,1,90,80,30,45,inf\n"), "card.csv:5:17: alt_ft 'inf' is not a number"},
+    {"ColumnAfterBlanks", cardwith("2, 1 ,\t90 ,80,30, 4 5,4500\n"),
+     "card.csv:5:19: oat_f '4 5' is not a number"},
     {"DecimalComma", cardwith("2,1,90,80,30,45,4500,5\n"),
-     "card.csv:5: 8 values where the header names 7 columns"},
+     "card.csv:5:22: 8 values where the header names 7 columns"},
     {"TooFewValues", cardwith("2,1,90,80,30,45\n"),
-     "card.csv:5: 6 values where the header names 7 columns"},
-    {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5: kias is empty"},
+     "card.csv:5:16: 6 values where the header names 7 columns"},
+    {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5:5: kias is empty"},
     {"PointNotWhole", cardwith("2.5,1,90,80,30,45,4500\n"),
-     "card.csv:5: point '2.5' is not a whole number from 1"},
+     "card.csv:5:1: point '2.5' is not a whole number from 1"},
     {"LegZero", cardwith("2,0,90,80,30,45,4500\n"),
-     "card.csv:5: leg '0' is not a whole number from 1"},
+     "card.csv:5:3: leg '0' is not a whole number from 1"},
+    {"PointPastInt", cardwith("2147483648,1,90,80,30,45,4500\n"),
+     "card.csv:5:1: point '2147483648' is not a whole number from 1"},
     {"DuplicateLeg", cardwith("1,2,90,80,30,45,4500\n"),
-     "card.csv:5: point 1 has leg 2 twice (first on line 3)"},
-    {"FifthLeg", cardwith("1,4,90,80,30,45,4500\n1,5,90,80,60,45,4500\n"),
-     "card.csv:6: point 1 has a fifth leg: a point has three or four"},
+     "card.csv:5:3: point 1 has leg 2 twice (first on line 3)"},
+    {"NinthLeg", cardwith(morelegs(9)),
+     "card.csv:10:3: point 1 has more than 8 legs: a point has 3 to 8"},
     {"TwoLegs", cardwith("# point 2\n2,1,90,80,30,45,4500\n2,2,90,80,150,45,4500\n"),
-     "card.csv:6: point 2 has 2 legs: a point needs three or four"},
+     "card.csv:6: point 2 has 2 legs: a point needs 3 to 8"},
     {"OneLeg", cardwith("2,1,90,80,30,45,4500\n"),
-     "card.csv:5: point 2 has 1 leg: a point needs three or four"},
+     "card.csv:5: point 2 has 1 leg: a point needs 3 to 8"},
     {"KiasBelow", cardwith("2,1,-0.1,80,30,45,4500\n"),
-     "card.csv:5: kias -0.1 is outside 0 to 999.9 kt"},
+     "card.csv:5:5: kias -0.1 is outside 0 to 999.9 kt"},
     {"KiasAbove", cardwith("2,1,1000,80,30,45,4500\n"),
-     "card.csv:5: kias 1000 is outside 0 to 999.9 kt"},
+     "card.csv:5:5: kias 1000 is outside 0 to 999.9 kt"},
     {"GsAbove", cardwith("2,1,90,999.95,30,45,4500\n"),
-     "card.csv:5: gs 999.95 is outside 0 to 999.9 kt"},
+     "card.csv:5:8: gs 999.95 is outside 0 to 999.9 kt"},
     {"TrackBelow", cardwith("2,1,90,80,-1,45,4500\n"),
-     "card.csv:5: track -1 is outside 0 to 360 deg"},
+     "card.csv:5:11: track -1 is outside 0 to 360 deg"},
     {"TrackAbove", cardwith("2,1,90,80,360.5,45,4500\n"),
-     "card.csv:5: track 360.5 is outside 0 to 360 deg"},
+     "card.csv:5:11: track 360.5 is outside 0 to 360 deg"},
     {"OatFBelow", cardwith("2,1,90,80,30,-100.5,4500\n"),
-     "card.csv:5: oat_f -100.5 is outside -100 to 150 deg F"},
+     "card.csv:5:14: oat_f -100.5 is outside -100 to 150 deg F"},
     {"OatFAbove", cardwith("2,1,90,80,30,151,4500\n"),
-     "card.csv:5: oat_f 151 is outside -100 to 150 deg F"},
+     "card.csv:5:14: oat_f 151 is outside -100 to 150 deg F"},
     {"OatCAbove", cardwith("2,1,90,80,30,66,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
-     "card.csv:5: oat_c 66 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+     "card.csv:5:14: oat_c 66 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
     {"OatCBelow", cardwith("2,1,90,80,30,-73.4,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
-     "card.csv:5: oat_c -73.4 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+     "card.csv:5:14: oat_c -73.4 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
     {"AltBelow", cardwith("2,1,90,80,30,45,-2001\n"),
-     "card.csv:5: alt_ft -2001 is outside -2000 to 60000 ft"},
+     "card.csv:5:17: alt_ft -2001 is outside -2000 to 60000 ft"},
     {"AltAbove", cardwith("2,1,90,80,30,45,60001\n"),
-     "card.csv:5: alt_ft 60001 is outside -2000 to 60000 ft"},
+     "card.csv:5:17: alt_ft 60001 is outside -2000 to 60000 ft"},
     {"MissingColumn", "# card\npoint,leg,kias,track,oat_f,alt_ft\n1,1,90,0,45,4500\n",
      "card.csv:2: no column gs"},
     {"MissingTemperature", "point,leg,kias,gs,track,alt_ft\n",
      "card.csv:1: no column oat_f or oat_c"},
     {"BothTemperatures", "point,leg,kias,gs,track,oat_f,oat_c,alt_ft\n",
-     "card.csv:1: both oat_f and oat_c: give the temperature once"},
+     "card.csv:1:31: both oat_f and oat_c: give the temperature once"},
     {"ColumnTwice", "point,leg,kias,gs,GS,track,oat_f,alt_ft\n",
-     "card.csv:1: column gs is named twice"},
+     "card.csv:1:19: column gs is named twice"},
     {"UnknownColumn", "point,leg,kias,gs,trk,oat_f,alt_ft\n",
-     "card.csv:1: unknown column 'trk': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+     "card.csv:1:19: unknown column 'trk': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1: no column track"},
     {"NoHeaderRow", "1,1,90,80,0,45,4500\n",
-     "card.csv:1: unknown column '1': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+     "card.csv:1:1: unknown column '1': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:3: unknown column '1': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:5: unknown column '90': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:8: unknown column '80': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:11: unknown column '0': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:13: unknown column '45': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1:16: unknown column '4500': the header names "
+     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "card.csv:1: no column point\n"
+     "card.csv:1: no column leg\n"
+     "card.csv:1: no column kias\n"
+     "card.csv:1: no column gs\n"
+     "card.csv:1: no column track\n"
+     "card.csv:1: no column alt_ft\n"
+     "card.csv:1: no column oat_f or oat_c"},
     {"Empty", "# nothing flown\n\n",
      "card.csv: no header row: the first row names the columns "
      "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
     {"HeaderOnly", "point,leg,kias,gs,track,oat_f,alt_ft\n", "card.csv: no legs under the header"},
+    // A field as the message quotes it: escapes for what a terminal would act on, at most
+    // 40 characters.
+    {"EscapeInField", cardwith("2,1,90,80,\x1b[2J\x1b]0;x\a,45,4500\n"),
+     "card.csv:5:11: track '\\x1b[2J\\x1b]0;x\\x07' is not a number"},
+    {"NulInField",
+     cardwith("2,1,90,8\0"
+              "0,30,45,4500\n"s),
+     "card.csv:5:8: gs '8\\x000' is not a number"},
+    {"LongField", cardwith("2,1,90,80," + longfield + ",45,4500\n"),
+     "card.csv:5:11: track '" + longfield.substr(0, 40) +
+         "... (60000 characters)' is not a number"},
+    {"LongNumberInRange", cardwith("2,1,90,80," + std::string(100, '0') + "361,45,4500\n"),
+     "card.csv:5:11: track " + std::string(40, '0') +
+         "... (103 characters) is outside 0 to 360 deg"},
+    // Three faults at once, in the card's order whatever order they are found in; the
+    // point whose leg is refused is not also said to be short of legs.
+    {"ThreeFaults",
+     cardwith("2,1,90,80,30,45,4500\n2,2,90,8O,150,,4500\n2,3,90,70,270,45,4500\n"
+              "3,1,90,80,30,45,4500\n"),
+     "card.csv:6:8: gs '8O' is not a number\n"
+     "card.csv:6:15: oat_f is empty\n"
+     "card.csv:8: point 3 has 1 leg: a point needs 3 to 8"},
+    // A leg refused for its count of values does not make its point short of legs either.
+    {"DecimalCommaInAPoint",
+     cardwith("2,1,90,80,30,45,4500\n2,2,90,80,150,45,4500\n2,3,90,80,270,45,4500,5\n"),
+     "card.csv:7:23: 8 values where the header names 7 columns"},
+    // A line past its limit ends the reading at once, after the faults before it.
+    {"LongLine", cardwith("2,1,x,80,30,45,4500\n" + std::string(100000, ',') + "\n2,2,y\n"),
+     "card.csv:5:5: kias 'x' is not a number\n"
+     "card.csv:6: the line is longer than 65536 bytes, the most a card's line may hold"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ParseBadCard, testing::ValuesIn(badcards),
                          [](const testing::TestParamInfo<BadCard>& info) {
                            return std::string(info.param.name);
                          });
+
+// The message of a card read, empty when it reads.
+std::string faultsof(std::istream& in) {
+  try {
+    parsecard(in, "card.csv");
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ParseCard, TakesUpToEightLegsAPoint) {
+  const std::vector<CardPoint> points = parsecard(cardwith(morelegs(8)), "card.csv");
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].legnumbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(points[0].legs[7].track, 80);
+}
+
+// Past twenty faults the rest are counted in one line.
+TEST(ParseCard, ListsTwentyFaultsThenCountsTheRest) {
+  std::string lines, listed;
+  for (int line = 5; line < 5 + 25; ++line) {
+    lines += "2,1,90,80,x,45,4500\n";
+    if (line < 5 + 20)
+      listed += "card.csv:" + std::to_string(line) + ":11: track 'x' is not a number\n";
+  }
+  std::istringstream in(cardwith(lines));
+  EXPECT_EQ(faultsof(in), listed + "card.csv: 5 more faults not listed");
+}
+
+// A card of more points than a card may hold is refused at the first point too many.
+TEST(ParseCard, RefusesThePointPastTheLimit) {
+  std::string card = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  for (std::size_t p = 1; p <= cardpointlimit + 1; ++p)
+    for (int leg = 1; leg <= 3; ++leg)
+      card += std::to_string(p) + "," + std::to_string(leg) + ",90,80," +
+              std::to_string(leg * 120) + ",45,4500\n";
+  card += "not even read\n";
+  std::istringstream in(card);
+  EXPECT_EQ(faultsof(in),
+            "card.csv:3002:1: point 1001 is one point more than the 1000 a card "
+            "may hold");
+  std::istringstream fewer(card.substr(0, card.find("1001,")));
+  EXPECT_EQ(parsecard(fewer, "card.csv").size(), cardpointlimit);
+}
+
+// A stream of comments that never ends, as from a program that writes on and on: read
+// only as far as the most a card may hold.
+struct EndlessComments : std::streambuf {
+  EndlessComments() { setg(line, line, line + sizeof line - 1); }
+  int_type underflow() override {
+    setg(line, line, line + sizeof line - 1);
+    return traits_type::to_int_type(line[0]);
+  }
+  char line[65] = "# on and on and on and on and on and on and on and on and on an\n";
+};
+
+TEST(ParseCard, StopsAnEndlessCardAtItsLimit) {
+  EndlessComments comments;
+  std::istream in(&comments);
+  // 64-byte lines: the first past 64 MiB is line 2^20 + 1.
+  EXPECT_EQ(faultsof(in),
+            "card.csv:1048577: the card goes on past 64 MiB, the most a card may "
+            "hold");
+}
+
+TEST(ParseCard, SaysWhenTheCardCannotBeRead) {
+  std::ifstream folder(".");
+  EXPECT_EQ(faultsof(folder), "card.csv:1: cannot read: Is a directory");
+}
 
 // A curve flown in the forward model and written in full comes back point by point, with
 // the wind that flew it, and the fit gives back the curve's own coefficients.
@@ -465,6 +601,23 @@ const FitCase fitcases[] = {
     {"ClearCurveOutlierLeftOut", withoutlier(curved(0.2)), 2, clearcurve, 44.8, 5, clearequation},
     {"TwoPoints", twopoints, 1, {4.221, -0.0512}, nan, 2, "c = -0.05120 KIAS + 4.22"},
     {"OneSpeed", rowsof({{90, 1}, {90, 2}, {90, 1.5}}), 0, {}, nan, 3, "no fit"},
+    // The same point flown twice, its legs typed in another order: means a bit apart.
+    {"OneSpeedFlownTwice",
+     rowsof({{124.66666666666667, -5.62}, {124.66666666666666, -5.63}}),
+     0,
+     {},
+     nan,
+     2,
+     "no fit"},
+    {"OneSpeedWithinHalfAKnot", rowsof({{90, 1}, {90.5, 2}}), 0, {}, nan, 2, "no fit"},
+    // Five points at two speeds: a line through them, no quadratic tried.
+    {"FivePointsTwoSpeeds",
+     rowsof({{80, 2}, {80.3, 1.9925}, {120, 1}, {120.4, 0.99}, {120.2, 0.995}}),
+     1,
+     {4, -0.025, 0},
+     nan,
+     5,
+     "c = -0.02500 KIAS + 4.00"},
     {"Nothing", {}, 0, {}, nan, 0, "no fit"},
 };
 

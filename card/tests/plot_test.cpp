@@ -1,7 +1,9 @@
 #include "card/plot.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QtTest>
 #include <array>
 #include <cmath>
@@ -39,6 +41,20 @@ QImage painted(const QSize& size, const std::vector<CardRow>& rows) {
   QPainter painter(&image);
   vestrel::paintcalibration(painter, size, rows, vestrel::fitcorrection(rows));
   return image;
+}
+
+// The picture as SVG text.
+QByteArray svgof(const QSize& size, const std::vector<CardRow>& rows) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  QPainter painter(&svg);
+  vestrel::paintcalibration(painter, size, rows, vestrel::fitcorrection(rows));
+  painter.end();
+  return buffer.data();
 }
 
 // From the marker at centre, px, up the bar's column while it has the bar's colour.
@@ -108,24 +124,98 @@ class PlotTest : public QObject {
     QVERIFY(std::fabs((x[1] - x[0]) / (x[2] - x[0]) - 0.5) < 0.005);  // 70, 100, 130 KIAS
   }
 
-  // A point that could not be solved has no mark; one left out of the fit is drawn hollow.
+  // A point that could not be solved has no mark; one left out of the fit is drawn hollow
+  // and does not set the scale: beyond it, it is a hollow triangle at the edge.
   void failedandleftout() {
     std::vector<CardRow> rows = linerows;
-    rows[1].c = rows[1].csigma = std::nan("");
-    rows[1].fitted = false;
-    rows[2].fitted = false;
+    rows.push_back(rowsof({{92, std::nan(""), std::nan("")}})[0]);  // a solver error
+    rows.push_back(rowsof({{85, 1.5, 0.2}})[0]);                    // left out, in range
+    rows.push_back(rowsof({{115, 40, 0.5}})[0]);                    // left out, far above
+    rows[3].fitted = rows[4].fitted = rows[5].fitted = false;
     const vestrel::CorrectionFit fit = vestrel::fitcorrection(rows);
-    QCOMPARE(fit.degree, 0);  // one fitted speed
+    const vestrel::PlotFrame frame = vestrel::plotframe(QSizeF(800, 500), rows, fit);
+    const vestrel::PlotFrame fittedonly = vestrel::plotframe(QSizeF(800, 500), linerows, fit);
+    QCOMPARE(frame.clow, fittedonly.clow);
+    QCOMPARE(frame.chigh, fittedonly.chigh);
+    QCOMPARE(frame.kiaslow, fittedonly.kiaslow);
+    QCOMPARE(frame.kiashigh, fittedonly.kiashigh);
+
     const QImage image = painted(QSize(800, 500), rows);
-    const vestrel::PlotFrame frame = vestrel::plotframe(QSizeF(image.size()), rows, fit);
     const QTransform world = vestrel::plottransform(frame);
-    for (int y = static_cast<int>(frame.axes.top()) + 1; y < frame.axes.bottom() - 1; ++y)
-      QVERIFY(!vestrel::near(vestrel::pixelat(image, QPointF(world.map(QPointF(100, 0)).x(), y)),
-                             vestrel::plotpointcolour));
-    const QPointF hollow = world.map(QPointF(130, -1));
-    QVERIFY(!vestrel::near(vestrel::pixelat(image, hollow), vestrel::plotpointcolour));
-    const QPointF filled = world.map(QPointF(70, 2));
-    QVERIFY(vestrel::near(vestrel::pixelat(image, filled), vestrel::plotpointcolour));
+    const auto coloured = [&](double kias, double c) {
+      return vestrel::near(vestrel::pixelat(image, world.map(QPointF(kias, c))),
+                           vestrel::plotpointcolour);
+    };
+    const int top = static_cast<int>(frame.axes.top()) + 1;
+    const int column = static_cast<int>(std::floor(world.map(QPointF(92, 0)).x()));
+    for (int y = top; y < frame.axes.bottom() - 1; ++y)
+      QVERIFY2(!vestrel::near(image.pixel(column, y), vestrel::plotpointcolour),
+               qPrintable(QString::number(y)));
+    QVERIFY(coloured(70, 2));                // fitted: filled
+    QVERIFY(!coloured(85, 1.5));             // left out: hollow,
+    QVERIFY(coloured(85, 1.5 + 0.2 * 0.7));  // with its bar
+    // The one far above: a hollow triangle just under the top edge at 115 KIAS.
+    const QPointF edge = world.map(QPointF(115, frame.chigh));
+    int outline = 0;
+    for (int y = top; y < top + frame.em; ++y)
+      if (vestrel::near(vestrel::pixelat(image, QPointF(edge.x(), y)), vestrel::plotpointcolour))
+        ++outline;
+    QVERIFY(outline >= 2);
+    QVERIFY(!vestrel::near(vestrel::pixelat(image, QPointF(edge.x(), top + frame.em / 2)),
+                           vestrel::plotpointcolour));
+  }
+
+  void legend_data() {
+    QTest::addColumn<std::vector<CardRow>>("rows");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notshown");
+    const QString point = QStringLiteral("point, c \u00b1 1");  // the sigma in a font of its own
+    const QString leftout = QStringLiteral("left out of the fit");
+    const QString nofit = QStringLiteral("no fit");
+    std::vector<CardRow> unfitted = linerows;
+    for (CardRow& r : unfitted) r.fitted = false;
+    QTest::newRow("empty") << std::vector<CardRow>() << QStringList{nofit}
+                           << QStringList{point, leftout, QStringLiteral("KIAS +")};
+    QTest::newRow("all left out") << unfitted << QStringList{leftout, nofit} << QStringList{point};
+    QTest::newRow("fitted") << linerows
+                            << QStringList{point,
+                                           QStringLiteral("c = \u22120.05000 KIAS + 5.50 kt")}
+                            << QStringList{leftout, nofit};
+  }
+  // The legend names what the picture shows, and says when there is no curve.
+  void legend() {
+    QFETCH(std::vector<CardRow>, rows);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notshown);
+    const QString svg = QString::fromUtf8(svgof(QSize(800, 500), rows));
+    for (const QString& text : shown) QVERIFY2(svg.contains(text), qPrintable(text));
+    for (const QString& text : notshown) QVERIFY2(!svg.contains(text), qPrintable(text));
+  }
+
+  void anyrange_data() {
+    QTest::addColumn<std::vector<CardRow>>("rows");
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    QTest::newRow("one speed flown twice")
+        << rowsof({{124.66666666666667, -5.62, 0.37}, {124.66666666666666, -5.62, 0.37}});
+    QTest::newRow("one point") << rowsof({{90, -1, 0.1}});
+    QTest::newRow("c within an ulp") << rowsof({{90, 1e-300, 0}, {100, 1e-300, 0}});
+    QTest::newRow("huge values") << rowsof({{-1e308, 1e308, 1e308}, {1e308, -1e308, 1e308}});
+    QTest::newRow("huge sigma") << rowsof({{90, 1, 1e308}, {100, 2, inf}});
+    QTest::newRow("not a number") << rowsof({{nan, 1, 0.1}, {90, nan, 0.1}, {100, 1, nan}});
+    QTest::newRow("infinite") << rowsof({{inf, 1, 0.1}, {90, -inf, 0.1}});
+  }
+  // Any values end in a picture of a few ticks a side, in bounded time and size, the frame
+  // spanning finite ranges.
+  void anyrange() {
+    QFETCH(std::vector<CardRow>, rows);
+    const vestrel::PlotFrame f =
+        vestrel::plotframe(QSizeF(800, 500), rows, vestrel::fitcorrection(rows));
+    QVERIFY(std::isfinite(f.kiashigh - f.kiaslow) && f.kiashigh > f.kiaslow);
+    QVERIFY(std::isfinite(f.chigh - f.clow) && f.chigh > f.clow);
+    const QByteArray svg = svgof(QSize(800, 500), rows);
+    QVERIFY2(svg.size() < 100000, qPrintable(QString::number(svg.size())));
+    QVERIFY(svg.count("<text") <= 40);
+    painted(QSize(800, 500), rows);
   }
 };
 

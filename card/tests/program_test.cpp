@@ -1,5 +1,14 @@
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -7,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +39,23 @@ struct Run {
   QByteArray out, err;
 };
 
-Run run(const QString& folder, const QStringList& arguments) {
+// The program run in folder, standard output and error read unless setup points them
+// elsewhere; through the shell with script when one is given ("$0" is the program).
+Run run(const QString& folder, const QStringList& arguments,
+        const std::function<void(QProcess&)>& setup = {}, const QString& script = {}) {
   QProcess process;
   process.setWorkingDirectory(folder);
-  process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+  if (setup) setup(process);
+  if (script.isEmpty())
+    process.start(program, arguments);
+  else
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{QStringLiteral("-c"), script, program} + arguments);
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+    process.kill();
+    process.waitForFinished();
     return {-1, {}, {}};
+  }
   return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
@@ -45,6 +68,26 @@ void write(const QString& path, const QByteArray& text) {
 QByteArray contents(const QString& path) {
   QFile file(path);
   return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The kind of file at path, as stat tells it; 0 when there is none.
+mode_t kind(const QString& path) {
+  struct stat s {};
+  return ::stat(QFile::encodeName(path).constData(), &s) == 0 ? s.st_mode & S_IFMT : 0;
+}
+
+// A character device of the memory devices (major 1) to write to: /dev/null is 3, /dev/full
+// 7. Run as root, a node of our own in folder, so that a fault that renamed over a device
+// would replace ours and never the system's; empty when none can be made and opened there.
+QString device(const QTemporaryDir& folder, const QString& name, unsigned minor) {
+  if (::geteuid() != 0) return QStringLiteral("/dev/") + name;
+  const QString path = folder.filePath(name);
+  if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+    return QString();
+  const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+  if (fd < 0) return QString();
+  ::close(fd);
+  return path;
 }
 
 // The card reduced in this process, as the program must reduce it.
@@ -87,6 +130,12 @@ class ProgramTest : public QObject {
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith("Usage: vestrel-card "));
     QVERIFY(r.out.contains("point,leg,kias,gs,track,oat_f,alt_ft"));
+    QVERIFY(r.out.contains("three to eight legs a point"));
+    const std::string limits = "A card holds at most " + std::to_string(vestrel::cardpointlimit) +
+                               " points and " + std::to_string(vestrel::cardbytelimit >> 20) +
+                               " MiB, a line at most " + std::to_string(vestrel::cardlinelimit) +
+                               " bytes.";
+    QVERIFY2(r.out.contains(limits.c_str()), limits.c_str());
     QVERIFY(r.err.isEmpty());
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
     QCOMPARE(rows.size(), std::size_t(3));
@@ -121,11 +170,45 @@ class ProgramTest : public QObject {
     const QString card = QStringLiteral("card.csv");
     QTest::newRow("not a number") << QByteArray(goodcard).replace("240", "2A0")
                                   << outputs + QStringList(card)
-                                  << QByteArray("card.csv:4: track '2A0' is not a number\n");
+                                  << QByteArray("card.csv:4:11: track '2A0' is not a number\n");
     QTest::newRow("two legs") << goodcard.left(goodcard.lastIndexOf("1,3")) << QStringList(card)
                               << QByteArray(
-                                     "card.csv:2: point 1 has 2 legs: a point needs "
-                                     "three or four\n");
+                                     "card.csv:2: point 1 has 2 legs: a point needs 3 to 8\n");
+    QTest::newRow("three faults")
+        << QByteArray(goodcard).replace("1,1,70,85,9", "1,1,7O,85,9").replace(",111,", ",,") +
+               "2,1,70,85,9,45,4500\n"
+        << outputs + QStringList(card)
+        << QByteArray(
+               "card.csv:2:5: kias '7O' is not a number\n"
+               "card.csv:3:11: track is empty\n"
+               "card.csv:5: point 2 has 1 leg: a point needs 3 to 8\n");
+    QTest::newRow("escape in a field")
+        << QByteArray(goodcard).replace("240", "\x1b]0;owned\x07\x1b[2J") << QStringList(card)
+        << QByteArray("card.csv:4:11: track '\\x1b]0;owned\\x07\\x1b[2J' is not a number\n");
+    QTest::newRow("endless card")
+        << goodcard << outputs + QStringList(QStringLiteral("/dev/zero"))
+        << QByteArray(
+               "/dev/zero:1: the line is longer than 65536 bytes, the most a card's line may "
+               "hold\n");
+    QTest::newRow("card is a folder") << goodcard << outputs + QStringList(QStringLiteral("."))
+                                      << QByteArray(".: cannot read: Is a directory\n");
+    QTest::newRow("output is the card")
+        << goodcard << QStringList({QStringLiteral("--csv"), card, card})
+        << QByteArray(
+               "vestrel-card: --csv 'card.csv' is the card itself: it would replace the card\n");
+    QTest::newRow("output is a folder")
+        << goodcard << QStringList({QStringLiteral("--csv"), QStringLiteral("."), card})
+        << QByteArray("vestrel-card: --csv '.' is a folder\n");
+    QTest::newRow("both outputs one file")
+        << goodcard
+        << QStringList({QStringLiteral("--csv"), QStringLiteral("both.png"),
+                        QStringLiteral("--plot"), QStringLiteral("both.png"), card})
+        << QByteArray("vestrel-card: --csv and --plot name one file: 'both.png'\n");
+    QTest::newRow("both outputs one file by two names")
+        << goodcard
+        << QStringList({QStringLiteral("--csv"), QStringLiteral("out.svg"),
+                        QStringLiteral("--plot"), QStringLiteral("./out.svg"), card})
+        << QByteArray("vestrel-card: --csv and --plot name one file: './out.svg'\n");
     QTest::newRow("no card file") << QByteArray() << outputs + QStringList(card)
                                   << QByteArray(
                                          "card.csv: cannot read: No such file or "
@@ -139,7 +222,20 @@ class ProgramTest : public QObject {
     QTest::newRow("plot size")
         << goodcard
         << outputs + QStringList({QStringLiteral("--size"), QStringLiteral("80x50"), card})
-        << "vestrel-card: --size wants WIDTHxHEIGHT in px, at least 240x160: '80x50'\n" + usage;
+        << "vestrel-card: --size wants WIDTHxHEIGHT in px, from 240x160 to 8000x8000: '80x50'\n" +
+               usage;
+    QTest::newRow("plot size too large")
+        << goodcard
+        << outputs + QStringList({QStringLiteral("--size"), QStringLiteral("8001x500"), card})
+        << "vestrel-card: --size wants WIDTHxHEIGHT in px, from 240x160 to 8000x8000: "
+           "'8001x500'\n" +
+               usage;
+    QTest::newRow("plot size past int")  // once read as 800x500
+        << goodcard
+        << outputs + QStringList({QStringLiteral("--size"), QStringLiteral("4294968096x500"), card})
+        << "vestrel-card: --size wants WIDTHxHEIGHT in px, from 240x160 to 8000x8000: "
+           "'4294968096x500'\n" +
+               usage;
     QTest::newRow("no card") << goodcard << outputs << "vestrel-card: no card given\n" + usage;
     QTest::newRow("two cards") << goodcard << QStringList({card, card})
                                << "vestrel-card: one card at a time: 'card.csv'\n" + usage;
@@ -162,6 +258,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))), QByteArray("earlier\n"));
+    if (!card.isEmpty()) QCOMPARE(contents(folder.filePath(QStringLiteral("card.csv"))), card);
   }
 
   // An output that cannot be written: exit status 1, and the other output is not written.
@@ -176,6 +273,250 @@ class ProgramTest : public QObject {
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList(QStringLiteral("card.csv")));
+  }
+
+  void flowntwice_data() {
+    QTest::addColumn<QString>("plot");  // empty: none
+    QTest::newRow("table") << QString();
+    QTest::newRow("svg") << QStringLiteral("plot.svg");
+    QTest::newRow("png") << QStringLiteral("plot.png");
+  }
+  // One speed point flown twice, its legs typed in another order: the two mean indicated
+  // airspeeds differ in the last bit. No fit, and a plot of ordinary size, soon.
+  void flowntwice() {
+    QFETCH(QString, plot);
+    QTemporaryDir folder;
+    const QByteArray card =
+        "point,leg,kias,gs,track,oat_f,alt_ft\n"
+        "1,1,124,134,6,45,4500\n1,2,124,142,86,45,4500\n1,3,126,123,174,45,4500\n"
+        "2,1,126,134,6,45,4500\n2,2,124,142,86,45,4500\n2,3,124,123,174,45,4500\n";
+    write(folder.filePath(QStringLiteral("card.csv")), card);
+    QStringList arguments{QStringLiteral("card.csv")};
+    if (!plot.isEmpty()) arguments << QStringLiteral("--plot") << plot;
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const std::vector<vestrel::CardRow> rows = reduced(card);
+    QVERIFY(rows[0].kias != rows[1].kias);  // the case itself
+    QCOMPARE(r.out.toStdString(), vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QVERIFY(r.out.contains("\nNo fit: "));
+    if (plot.isEmpty()) return;
+    const QFileInfo file(folder.filePath(plot));
+    QVERIFY(file.size() > 1000);
+    QVERIFY2(file.size() < 100000, qPrintable(QString::number(file.size())));
+  }
+
+  void writefails_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("csv") << QStringLiteral("--csv") << QStringLiteral("out.csv");
+    QTest::newRow("svg") << QStringLiteral("--plot") << QStringLiteral("out.svg");
+    QTest::newRow("png") << QStringLiteral("--plot") << QStringLiteral("out.png");
+  }
+  // A write that fails part of the way (a file size limit here; a full disk fails so too):
+  // exit status 1, the old file as it was and nothing left beside it.
+  void writefails() {
+    QFETCH(QString, option);
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    write(folder.filePath(name), "earlier\n");
+    const Run r = run(folder.path(), {option, name, examplecardpath}, {},
+                      QStringLiteral("ulimit -f 1; exec \"$0\" \"$@\""));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, "vestrel-card: " + name.toUtf8() + ": cannot write: File too large\n");
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList(name));
+    QCOMPARE(contents(folder.filePath(name)), QByteArray("earlier\n"));
+  }
+
+  // A device is written where it is, never replaced: one that takes everything, and one
+  // that fails, when the regular file beside it is not written either.
+  void devices() {
+    QTemporaryDir folder;
+    const QString null = device(folder, QStringLiteral("null"), 3);
+    const QString full = device(folder, QStringLiteral("full"), 7);
+    if (null.isEmpty() || full.isEmpty()) QSKIP("no device node of our own can be made here");
+    Run r = run(folder.path(), {QStringLiteral("--csv"), null, examplecardpath});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(kind(null), mode_t(S_IFCHR));
+
+    const QString png = QStringLiteral("out.png");
+    r = run(folder.path(),
+            {QStringLiteral("--csv"), full, QStringLiteral("--plot"), png, examplecardpath});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, "vestrel-card: " + full.toUtf8() + ": cannot write: No space left on device\n");
+    QCOMPARE(kind(full), mode_t(S_IFCHR));
+    QVERIFY(!QFile::exists(folder.filePath(png)));
+  }
+
+  // A FIFO is written where it is when something reads it, and refused, not waited on,
+  // when nothing does.
+  void fifo() {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo.csv"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Run r = run(folder.path(), {QStringLiteral("--csv"), fifo, examplecardpath});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err,
+             "vestrel-card: " + fifo.toUtf8() + ": cannot write: a FIFO that nothing reads\n");
+    QCOMPARE(kind(fifo), mode_t(S_IFIFO));
+
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    r = run(folder.path(), {QStringLiteral("--csv"), fifo, examplecardpath});
+    const std::string csv = vestrel::cardcsv(reduced(contents(examplecardpath)));
+    std::string got(csv.size() + 1, '\0');
+    got.resize(std::max<ssize_t>(0, ::read(reader, got.data(), got.size())));
+    ::close(reader);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(got, csv);
+    QCOMPARE(kind(fifo), mode_t(S_IFIFO));
+  }
+
+  // Standard output is a pipe here: the CSV and then the table go down it.
+  void csvonstandardoutput() {
+    const Run r = run(QDir::currentPath(), {QStringLiteral("--csv=/dev/stdout"), examplecardpath});
+    QCOMPARE(r.status, 0);
+    const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
+    QCOMPARE(r.out.toStdString(),
+             vestrel::cardcsv(rows) + vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+  }
+
+  void socket() {
+    QTemporaryDir folder;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QString path = folder.filePath(QStringLiteral("socket.csv"));
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(),
+                 sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const Run r = run(folder.path(), {QStringLiteral("--csv=socket.csv"), examplecardpath});
+    ::close(listener);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QByteArray("vestrel-card: --csv 'socket.csv' is neither a regular file, a FIFO "
+                               "nor a character device\n"));
+    QCOMPARE(kind(path), mode_t(S_IFSOCK));
+  }
+
+  void outputisthecard_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("symbolic link")
+        << QStringLiteral("symlink")
+        << QByteArray(
+               "vestrel-card: --csv 'out.csv' is the card itself: it would replace the card\n");
+    QTest::newRow("hard link")
+        << QStringLiteral("link")
+        << QByteArray(
+               "vestrel-card: --csv 'out.csv' is the card itself: it would replace the card\n");
+    QTest::newRow("standard output appends to the card")
+        << QStringLiteral("stdout")
+        << QByteArray(
+               "vestrel-card: standard output is the card itself: the table would replace it\n");
+    QTest::newRow("standard output appends to the csv")
+        << QStringLiteral("stdout csv")
+        << QByteArray(
+               "vestrel-card: standard output is the file of --csv: the table would be lost\n");
+  }
+  // The card reached by another name, or as standard output, is refused before it is read.
+  void outputisthecard() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    const QString card = folder.filePath(QStringLiteral("card.csv"));
+    const QString out = folder.filePath(QStringLiteral("out.csv"));
+    write(card, goodcard);
+    if (how == QLatin1String("symlink")) QVERIFY(QFile::link(QStringLiteral("card.csv"), out));
+    if (how == QLatin1String("link"))
+      QCOMPARE(::link(QFile::encodeName(card).constData(), QFile::encodeName(out).constData()), 0);
+    if (how == QLatin1String("stdout csv")) write(out, "earlier\n");
+    const QString appendto = how == QLatin1String("stdout") ? card : out;
+    const Run r = run(folder.path(), {QStringLiteral("--csv"), QStringLiteral("out.csv"), card},
+                      [&](QProcess& p) {
+                        if (how.startsWith(QLatin1String("stdout")))
+                          p.setStandardOutputFile(appendto, QIODevice::Append);
+                      });
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, message);
+    QCOMPARE(contents(card), goodcard);
+    QCOMPARE(QFileInfo(out).isSymLink(), how == QLatin1String("symlink"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             how == QLatin1String("stdout") ? 1 : 2);
+  }
+
+  void standardoutput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("script");  // empty: to /dev/full
+    QTest::addColumn<QByteArray>("message");
+    const QStringList card{QStringLiteral("--csv"), QStringLiteral("out.csv"), examplecardpath};
+    const QStringList help{QStringLiteral("--help")};
+    const QString closed = QStringLiteral("exec \"$0\" \"$@\" >&-");
+    const QByteArray full =
+        "vestrel-card: standard output: cannot write: No space left on device\n";
+    const QByteArray bad = "vestrel-card: standard output: cannot write: Bad file descriptor\n";
+    QTest::newRow("table, full") << card << QString() << full;
+    QTest::newRow("table, closed") << card << closed << bad;
+    QTest::newRow("help, full") << help << QString() << full;
+    QTest::newRow("help, closed") << help << closed << bad;
+  }
+  // A table or help that cannot be written is a failure; a closed standard output is
+  // known before the card is read, and no output is written.
+  void standardoutput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, script);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    const Run r = run(
+        folder.path(), arguments,
+        [&](QProcess& p) {
+          if (script.isEmpty()) p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        },
+        script);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, message);
+    const bool closed = !script.isEmpty();
+    QCOMPARE(QFile::exists(folder.filePath(QStringLiteral("out.csv"))),
+             !closed && arguments.size() > 1);
+  }
+
+  // On a terminal, a long card says how far its reduction is, on one line it clears.
+  void progress() {
+    QTemporaryDir folder;
+    std::vector<double> speeds;
+    for (int i = 0; i < 100; ++i) speeds.push_back(60 + 0.7 * i);
+    const vestrel::Flight flight{speeds, {10, 130, 250}, 240, 15, 4500, 45, vestrel::examplecurve};
+    const QByteArray card = QByteArray::fromStdString(vestrel::flowncard(flight, true));
+    write(folder.filePath(QStringLiteral("card.csv")), card);
+    const std::vector<vestrel::CardRow> rows = reduced(card);
+    const std::string table = vestrel::cardtable(rows, vestrel::fitcorrection(rows));
+
+    int master = -1, slave = -1;
+    char terminal[256] = {};
+    QCOMPARE(::openpty(&master, &slave, terminal, nullptr, nullptr), 0);
+    const Run r = run(folder.path(), {QStringLiteral("card.csv")}, [&](QProcess& p) {
+      p.setStandardErrorFile(QString::fromLocal8Bit(terminal));
+    });
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+    ::close(slave);
+    ::close(master);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out.toStdString(), table);  // reduced a part at a time, in the one order
+    QByteArray expected, last;
+    for (int done = 10; done <= 100; done += 10) {
+      last = "vestrel-card: reduced " + QByteArray::number(done) + " of 100 points";
+      expected += "\r" + last;
+    }
+    expected += "\r" + QByteArray(last.size(), ' ') + "\r";
+    QCOMPARE(shown, expected);
+
+    const Run piped = run(folder.path(), {QStringLiteral("card.csv")});
+    QCOMPARE(piped.status, 0);
+    QCOMPARE(piped.err, QByteArray());
   }
 
   void plotfile_data() {

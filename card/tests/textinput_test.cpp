@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -42,6 +43,8 @@ TEST(TextInput, ReadsLinesWithinTheirLimit) {
       {"empty text", "", 4, {}},
       {"exactly the limit", "abcd\nef", 4, {"line:abcd", "line:ef"}},
       {"exactly the limit, last", "abcd", 4, {"line:abcd"}},
+      {"exactly the limit, CRLF", "abcd\r\nef", 4, {"line:abcd", "line:ef"}},
+      {"one over, CRLF", "abcde\r\nf", 4, {"toolong:abcd"}},
       {"one over, then newline", "abcde\nf", 4, {"toolong:abcd"}},
       {"one over, at the end", "abcde", 4, {"toolong:abcd"}},
       {"far over", std::string(1000, 'x') + "\n", 4, {"toolong:xxxx"}},
@@ -58,6 +61,14 @@ TEST(TextInput, ALineWithoutEndIsRefusedWithoutReadingOn) {
   EXPECT_EQ(readline(in, line, 64), LineRead::toolong);
   EXPECT_EQ(line.size(), 64u);
   EXPECT_LE(in.tellg(), 66);
+}
+
+TEST(TextInput, AFailedReadIsAnErrorNotAnEnd) {
+  std::ifstream folder(".");  // opens, but cannot be read
+  ASSERT_TRUE(folder.is_open());
+  std::string line = "earlier";
+  EXPECT_EQ(readline(folder, line, 64), LineRead::error);
+  EXPECT_EQ(line, "");
 }
 
 TEST(TextInput, SplitsAndTrimsFields) {
