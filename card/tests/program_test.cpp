@@ -288,8 +288,8 @@ class ProgramTest : public QObject {
     QTemporaryDir folder;
     const QByteArray card =
         "point,leg,kias,gs,track,oat_f,alt_ft\n"
-        "1,1,124,134,6,45,4500\n1,2,124,142,86,45,4500\n1,3,126,123,174,45,4500\n"
-        "2,1,126,134,6,45,4500\n2,2,124,142,86,45,4500\n2,3,124,123,174,45,4500\n";
+        "1,1,124.1,134,6,45,4500\n1,2,124.2,142,86,45,4500\n1,3,126.3,123,174,45,4500\n"
+        "2,1,126.3,134,6,45,4500\n2,2,124.1,142,86,45,4500\n2,3,124.2,123,174,45,4500\n";
     write(folder.filePath(QStringLiteral("card.csv")), card);
     QStringList arguments{QStringLiteral("card.csv")};
     if (!plot.isEmpty()) arguments << QStringLiteral("--plot") << plot;
