@@ -66,12 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const std::unique_ptr<MainWindow> window = vestrel::buildwindow();
-    for (const char* name : vestrel::requirednames)
-      require(window->findChildren<QObject*>(QLatin1String(name)).size() == 1,
-              "a required name not there exactly once", name);
-    for (const char* name : vestrel::optionalnames)
-      require(window->findChildren<QObject*>(QLatin1String(name)).size() <= 1,
-              "an optional name there twice", name);
+    for (const vestrel::FormName& entry : vestrel::formnames) {
+      const int count = window->findChildren<QObject*>(QLatin1String(entry.name)).size();
+      require(entry.required ? count == 1 : count <= 1,
+              entry.required ? "a required name not there exactly once"
+                             : "an optional name there twice",
+              entry.name);
+    }
   } catch (const std::exception& e) {
     const std::string line = e.what();
     require(!line.empty(), "empty start-up failure", line);
