@@ -143,6 +143,16 @@ class StartupTest : public QObject {
         << kind
         << QStringLiteral("vestrel: UIvestrel.ui:%1: cal_output is a QPushButton, not a QLabel")
                .arg(lineof(kind, "\"cal_output\""));
+    // Qt's complaints, one a tab stop here, are folded in as the first ten and a count.
+    const QString ghost = QStringLiteral(
+        "Designer: While applying tab stops: The widget 'ghost' could not be found.");
+    QTest::newRow("no solvebutton, thirty tab stops astray")
+        << formwith(QStringLiteral("solvebutton"))
+               .replace("<tabstops>",
+                        "<tabstops>" + QByteArray("<tabstop>ghost</tabstop>").repeated(30))
+        << QStringLiteral(
+               "vestrel: UIvestrel.ui: no widget named solvebutton (Qt: %1; and 21 more)")
+               .arg(QVector<QString>(10, ghost).toList().join(QStringLiteral("; ")));
     // Once a crash (Qt made a table of 2^31 rows): now one line, before Qt makes anything.
     const QByteArray table = formwithafter(
         "name=\"mainlayout\"",
