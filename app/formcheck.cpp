@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "formloader.h"
@@ -106,6 +107,7 @@ enum class Bound {
   maximum,  // a maximum size: pixels, or Qt's "no maximum"
   count,    // rows, columns, characters
   font,     // points
+  icon,     // pixels of an icon's side
 };
 constexpr int nomaximum = 16777215;  // QWIDGETSIZE_MAX, as Designer writes "no maximum"
 
@@ -165,6 +167,9 @@ constexpr ForbiddenProperty forbiddenproperties[] = {
 
 constexpr int depthlimit = 64;     // elements nested in a form; the project's form uses 12
 constexpr int objectlimit = 1000;  // widgets, layouts, actions and spacers in a form
+// Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
+// compares each attribute of an element with every one before it.
+constexpr int attributelimit = 32;
 
 template <std::size_t n>
 bool listed(const QLatin1String (&list)[n], const QString& name) {
@@ -254,6 +259,8 @@ bool within(double value, Bound bound) {
       return std::fabs(value) <= countlimit;
     case Bound::font:
       return std::fabs(value) <= fontlimit;
+    case Bound::icon:
+      return std::fabs(value) <= iconlimit;
   }
   return false;
 }
@@ -269,6 +276,8 @@ std::string limittext(Bound bound) {
       return "at most " + std::to_string(countlimit);
     case Bound::font:
       return "at most " + std::to_string(fontlimit) + " points";
+    case Bound::icon:
+      return "at most " + std::to_string(iconlimit) + " pixels";
   }
   return std::string();
 }
@@ -532,6 +541,8 @@ void checktext(Reading& r) {
       refuse(r, "more than " + std::to_string(textbudget) +
                     " characters of text are not allowed in a form");
   }
+  // Blanks between elements, or a blank text: nothing in them to check.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); })) return;
   const QString name = property != nullptr ? property->name.toLower() : QString();
   if (name == QLatin1String("stylesheet")) {
     const std::string fault = stylefault(text);
@@ -546,23 +557,23 @@ void checktext(Reading& r) {
   const std::size_t depth = r.open.size();
   if (depth >= 2 && listed(geometryparts, r.open[depth - 1].tag) &&
       listed(geometryelements, r.open[depth - 2].tag)) {
-    const Bound bound = name == QLatin1String("maximumsize") ? Bound::maximum : Bound::length;
-    if (name == QLatin1String("iconsize")) {
-      for (const Number& number : numbersin(text))
-        if (!(std::fabs(number.value) <= iconlimit))
-          refuse(r, shown(property->name) + " " + shown(number.written) +
-                        " is not allowed in a form: at most " + std::to_string(iconlimit) +
-                        " pixels");
-    } else {
-      const std::string sizefault = numberfault(text, property->name, bound);
-      if (!sizefault.empty()) refuse(r, sizefault);
-    }
+    const Bound bound = name == QLatin1String("maximumsize") ? Bound::maximum
+                        : name == QLatin1String("iconsize")  ? Bound::icon
+                                                             : Bound::length;
+    const std::string sizefault = numberfault(text, property->name, bound);
+    if (!sizefault.empty()) refuse(r, sizefault);
   }
-  for (const BoundedProperty& bounded : boundedproperties)
-    if (name == bounded.name) {
-      const std::string boundfault = numberfault(text, property->name, bounded.bound);
-      if (!boundfault.empty()) refuse(r, boundfault);
-    }
+  static const QHash<QString, Bound> bounds = [] {
+    QHash<QString, Bound> table;
+    for (const BoundedProperty& bounded : boundedproperties)
+      table.insert(bounded.name, bounded.bound);
+    return table;
+  }();
+  const auto bounded = bounds.constFind(name);
+  if (bounded != bounds.constEnd()) {
+    const std::string boundfault = numberfault(text, property->name, bounded.value());
+    if (!boundfault.empty()) refuse(r, boundfault);
+  }
   if (name == QLatin1String("rowcount") || name == QLatin1String("columncount"))
     for (const Number& number : numbersin(text)) countentries(r, number.value);
   noteproperty(r, *property, text);
@@ -727,6 +738,57 @@ void endelement(Reading& r) {
   r.open.pop_back();
 }
 
+// Refuses an element of more than attributelimit attributes before the XML reader sees
+// it, by a scan of the bytes that counts the "=" of each tag outside quotes and passes over
+// comments, character data and processing instructions.
+void checkattributecounts(const QByteArray& bytes, const QString& path) {
+  const char* const begin = bytes.constData();
+  const char* const end = begin + bytes.size();
+  qint64 line = 1;
+  // Moves from at to just past the first close after it (or to the end), counting lines.
+  const auto skipto = [&](const char* at, const char* close) {
+    const int found = bytes.indexOf(close, static_cast<int>(at - begin));
+    const char* to = found < 0 ? end : begin + found + static_cast<int>(std::strlen(close));
+    line += std::count(at, to, '\n');
+    return to;
+  };
+  const char* at = begin;
+  while (at < end) {
+    const char* open = std::find(at, end, '<');
+    line += std::count(at, open, '\n');
+    if (open == end) return;
+    const QByteArray start =
+        QByteArray::fromRawData(open, static_cast<int>(std::min<std::ptrdiff_t>(end - open, 9)));
+    if (start.startsWith("<!--")) {
+      at = skipto(open + 4, "-->");
+    } else if (start.startsWith("<![CDATA[")) {
+      at = skipto(open + 9, "]]>");
+    } else if (start.startsWith("<?")) {
+      at = skipto(open + 2, "?>");
+    } else {
+      const qint64 tagline = line;
+      int attributes = 0;
+      char quote = 0;
+      for (at = open + 1; at < end; ++at) {
+        const char c = *at;
+        if (c == '\n') ++line;
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '=' && ++attributes > attributelimit) {
+          throw formrefusal(path, tagline,
+                            "an element of more than " + std::to_string(attributelimit) +
+                                " attributes is not allowed in a form");
+        } else if (c == '>') {
+          ++at;
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool allowedwidgetclass(const QString& name) { return listed(widgetclasses, name); }
@@ -749,6 +811,7 @@ std::string shown(const QString& name) {
 // Qt's form reader matches tags without regard to case and reads only local names, and so
 // does this check.
 void checkform(const QByteArray& bytes, const QString& path) {
+  checkattributecounts(bytes, path);
   Reading r;
   r.xml.addData(bytes);
   r.path = path;

@@ -437,6 +437,11 @@ class FormLoaderTest : public QObject {
         "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\">" +
             QByteArray("<widget class=\"QLabel\"/>").repeated(1000) + "</widget></ui>",
         1, "more than 1000 widgets, layouts, actions and spacers are not allowed in a form");
+    QByteArray attributes;
+    for (int i = 0; i < 31; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+    row("element of 33 attributes",
+        "<ui version=\"4.0\">\n<widget class=\"QWidget\" name=\"top\"" + attributes + "/></ui>", 2,
+        "an element of more than 32 attributes is not allowed in a form");
     row("too many elements",
         "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\"/><tabstops>" +
             QByteArray("<tabstop>top</tabstop>").repeated(20000) + "</tabstops></ui>",
