@@ -167,6 +167,15 @@ constexpr ForbiddenProperty forbiddenproperties[] = {
 
 constexpr int depthlimit = 64;     // elements nested in a form; the project's form uses 12
 constexpr int objectlimit = 1000;  // widgets, layouts, actions and spacers in a form
+// Widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and 250 kB, a
+// dock 3 ms): a thousand of them would take seconds to build.
+constexpr QLatin1String heavyclasses[] = {
+    QLatin1String("QCalendarWidget"), QLatin1String("QDockWidget"),   QLatin1String("QToolBar"),
+    QLatin1String("QMainWindow"),     QLatin1String("QFontComboBox"), QLatin1String("QListWidget"),
+    QLatin1String("QTreeWidget"),     QLatin1String("QTableWidget"),  QLatin1String("QTextEdit"),
+    QLatin1String("QPlainTextEdit"),  QLatin1String("QDateTimeEdit"), QLatin1String("QDateEdit"),
+    QLatin1String("QTimeEdit")};
+constexpr int heavylimit = 100;
 // Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
 // compares each attribute of an element with every one before it.
 constexpr int attributelimit = 32;
@@ -449,6 +458,7 @@ struct Reading {
   QString text;                      // text since the last tag
   int elements = 0;
   int objects = 0;
+  int heavy = 0;       // widgets of the heavy classes
   double entries = 0;  // rows, columns and items of lists, tables, trees and grids
   int markdown = 0;    // characters of text shown as Markdown so far
   int textsize = 0;    // characters of the texts of properties so far
@@ -693,6 +703,10 @@ void startelement(Reading& r) {
     for (const QString& name : classes)
       if (!(widget ? allowedwidgetclass(name) : allowedlayoutclass(name)))
         refuse(r, "class " + shown(name) + " is not allowed in a form");
+    if (widget && listed(heavyclasses, classes.value(0)) && ++r.heavy > heavylimit)
+      refuse(r, "more than " + std::to_string(heavylimit) +
+                    " calendars, docks, tool bars, main windows, item views, text boxes and "
+                    "date and font choosers are not allowed in a form");
   }
   const bool entry = (tag == QLatin1String("item") &&
                       (parent == QLatin1String("widget") || parent == QLatin1String("item"))) ||

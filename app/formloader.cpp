@@ -204,6 +204,18 @@ void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make)
     refuse(path, why.isEmpty() ? std::string("cannot load") : "cannot load: " + why.toStdString());
   }
   if (top != window) window->setCentralWidget(top);  // a form for a plain widget fills it
+  // The window's parts around its central widget (docks, tool bars, menu and status bar)
+  // cannot scroll, as the window makes its central widget do on a small screen: together
+  // they may ask for no more than a form's largest size a side, so that the window's
+  // pixels stay bounded.
+  const QWidget* central = window->centralWidget();
+  const QSize whole = window->minimumSizeHint().expandedTo(window->minimumSize());
+  const QSize inside = central == nullptr
+                           ? QSize(0, 0)
+                           : central->minimumSizeHint().expandedTo(central->minimumSize());
+  if (whole.width() - inside.width() > sizelimit || whole.height() - inside.height() > sizelimit)
+    refuse(path, "the docks, tool bars, menu bar and status bar of the form need more than " +
+                     std::to_string(sizelimit) + " pixels across or down");
 }
 
 QIcon loadicon(const QString& path) {

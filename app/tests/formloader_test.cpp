@@ -281,6 +281,15 @@ class FormLoaderTest : public QObject {
                          "name=\"floating\"><bool>true</bool></property></widget></item>");
     row("floating dock widget", form, lineof(form, "floating"),
         "a floating dock widget is not allowed in a form: the program has one window");
+    // Docks and bars do not scroll as the window's central widget does: what they need in all
+    // is bounded too (no line of the form: the whole window is at fault).
+    form = formwithafter(window, QByteArray("<widget class=\"QDockWidget\"><property "
+                                            "name=\"minimumSize\"><size><width>100</width><height>"
+                                            "4096</height></size></property></widget>")
+                                     .repeated(2));
+    row("two docks of 4096 pixels", form, -1,
+        "the docks, tool bars, menu bar and status bar of the form need more than 4096 pixels "
+        "across or down");
 
     form = replacing("<connections/>",
                      "<connections><connection><sender>boxIAS1</sender><signal>textChanged("
@@ -460,10 +469,11 @@ class FormLoaderTest : public QObject {
     QFETCH(QByteArray, form);
     QFETCH(int, line);
     QFETCH(QString, what);
-    QVERIFY(line > 0);
+    QVERIFY(line != 0);  // -1: no line
     const QString path = freshpath(".ui");
     writefile(path, form);
-    QCOMPARE(refusal(path), QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(what));
+    const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path).arg(line) : path;
+    QCOMPARE(refusal(path), QStringLiteral("%1: %2").arg(where, what));
   }
 
   void limits_data() {
@@ -507,6 +517,9 @@ class FormLoaderTest : public QObject {
         "<widget class=\"QLabel\"><property name=\"textFormat\"><enum>Qt::MarkdownText</enum>"
         "</property><property name=\"text\"><string>%1</string></property></widget>",
         "x", 512, "more than 512 characters of Markdown are not allowed in a form");
+    row("heavy widgets", "%1", "<widget class=\"QCalendarWidget\"/>", 100,
+        "more than 100 calendars, docks, tool bars, main windows, item views, text boxes and date "
+        "and font choosers are not allowed in a form");
     row("widgets", "%1", "<widget class=\"QLabel\"/>", 999,
         "more than 1000 widgets, layouts, actions and spacers are not allowed in a form");
     row("elements", "%1", "<zorder>top</zorder>", 19998,
