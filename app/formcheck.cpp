@@ -24,56 +24,55 @@ namespace {
 // widget (a QQuickWidget runs script), QTextBrowser (it opens the files its links name),
 // the model views (they show nothing without a model the form cannot give) and OpenGL.
 // "Line" is Designer's name for a QFrame drawn as a line.
-constexpr QLatin1String widgetclasses[] = {QLatin1String("QWidget"),
-                                           QLatin1String("QMainWindow"),
-                                           QLatin1String("QFrame"),
-                                           QLatin1String("Line"),
-                                           QLatin1String("QLabel"),
-                                           QLatin1String("QPushButton"),
-                                           QLatin1String("QToolButton"),
-                                           QLatin1String("QRadioButton"),
-                                           QLatin1String("QCheckBox"),
-                                           QLatin1String("QCommandLinkButton"),
-                                           QLatin1String("QDialogButtonBox"),
-                                           QLatin1String("QGroupBox"),
-                                           QLatin1String("QScrollArea"),
-                                           QLatin1String("QToolBox"),
-                                           QLatin1String("QTabWidget"),
-                                           QLatin1String("QStackedWidget"),
-                                           QLatin1String("QSplitter"),
-                                           QLatin1String("QDockWidget"),
-                                           QLatin1String("QLineEdit"),
-                                           QLatin1String("QTextEdit"),
-                                           QLatin1String("QPlainTextEdit"),
-                                           QLatin1String("QSpinBox"),
-                                           QLatin1String("QDoubleSpinBox"),
-                                           QLatin1String("QComboBox"),
-                                           QLatin1String("QFontComboBox"),
-                                           QLatin1String("QDateEdit"),
-                                           QLatin1String("QTimeEdit"),
-                                           QLatin1String("QDateTimeEdit"),
-                                           QLatin1String("QDial"),
-                                           QLatin1String("QSlider"),
-                                           QLatin1String("QScrollBar"),
-                                           QLatin1String("QProgressBar"),
-                                           QLatin1String("QLCDNumber"),
-                                           QLatin1String("QListWidget"),
-                                           QLatin1String("QTreeWidget"),
-                                           QLatin1String("QTableWidget"),
-                                           QLatin1String("QCalendarWidget"),
-                                           QLatin1String("QKeySequenceEdit"),
-                                           QLatin1String("QMenuBar"),
-                                           QLatin1String("QMenu"),
-                                           QLatin1String("QStatusBar"),
-                                           QLatin1String("QToolBar")};
-constexpr QLatin1String layoutclasses[] = {
-    QLatin1String("QVBoxLayout"), QLatin1String("QHBoxLayout"), QLatin1String("QGridLayout"),
-    QLatin1String("QFormLayout")};
+const QLatin1String widgetclasses[] = {QLatin1String("QWidget"),
+                                       QLatin1String("QMainWindow"),
+                                       QLatin1String("QFrame"),
+                                       QLatin1String("Line"),
+                                       QLatin1String("QLabel"),
+                                       QLatin1String("QPushButton"),
+                                       QLatin1String("QToolButton"),
+                                       QLatin1String("QRadioButton"),
+                                       QLatin1String("QCheckBox"),
+                                       QLatin1String("QCommandLinkButton"),
+                                       QLatin1String("QDialogButtonBox"),
+                                       QLatin1String("QGroupBox"),
+                                       QLatin1String("QScrollArea"),
+                                       QLatin1String("QToolBox"),
+                                       QLatin1String("QTabWidget"),
+                                       QLatin1String("QStackedWidget"),
+                                       QLatin1String("QSplitter"),
+                                       QLatin1String("QDockWidget"),
+                                       QLatin1String("QLineEdit"),
+                                       QLatin1String("QTextEdit"),
+                                       QLatin1String("QPlainTextEdit"),
+                                       QLatin1String("QSpinBox"),
+                                       QLatin1String("QDoubleSpinBox"),
+                                       QLatin1String("QComboBox"),
+                                       QLatin1String("QFontComboBox"),
+                                       QLatin1String("QDateEdit"),
+                                       QLatin1String("QTimeEdit"),
+                                       QLatin1String("QDateTimeEdit"),
+                                       QLatin1String("QDial"),
+                                       QLatin1String("QSlider"),
+                                       QLatin1String("QScrollBar"),
+                                       QLatin1String("QProgressBar"),
+                                       QLatin1String("QLCDNumber"),
+                                       QLatin1String("QListWidget"),
+                                       QLatin1String("QTreeWidget"),
+                                       QLatin1String("QTableWidget"),
+                                       QLatin1String("QCalendarWidget"),
+                                       QLatin1String("QKeySequenceEdit"),
+                                       QLatin1String("QMenuBar"),
+                                       QLatin1String("QMenu"),
+                                       QLatin1String("QStatusBar"),
+                                       QLatin1String("QToolBar")};
+const QLatin1String layoutclasses[] = {QLatin1String("QVBoxLayout"), QLatin1String("QHBoxLayout"),
+                                       QLatin1String("QGridLayout"), QLatin1String("QFormLayout")};
 
 // Elements that make the loader read another file or run code of a plugin: refused
 // wherever they stand. Connections are refused too: the window wires its own signals,
 // and a form's connection could feed one widget's text into another's style sheet.
-constexpr QLatin1String forbiddenelements[] = {
+const QLatin1String forbiddenelements[] = {
     QLatin1String("customwidgets"), QLatin1String("customwidget"), QLatin1String("include"),
     QLatin1String("includes"),      QLatin1String("pixmap"),       QLatin1String("iconset"),
     QLatin1String("image"),         QLatin1String("images"),       QLatin1String("url"),
@@ -81,13 +80,13 @@ constexpr QLatin1String forbiddenelements[] = {
     QLatin1String("signals")};
 
 // Elements whose name attribute names an object of the built window.
-constexpr QLatin1String namingelements[] = {
-    QLatin1String("widget"),      QLatin1String("action"), QLatin1String("actiongroup"),
-    QLatin1String("buttongroup"), QLatin1String("layout"), QLatin1String("spacer")};
+const QLatin1String namingelements[] = {QLatin1String("widget"),      QLatin1String("action"),
+                                        QLatin1String("actiongroup"), QLatin1String("buttongroup"),
+                                        QLatin1String("layout"),      QLatin1String("spacer")};
 
 // Elements whose text Qt reads as a number, a truth value, or names of its own enums:
 // never shown, so never read as rich text either.
-constexpr QLatin1String valueelements[] = {
+const QLatin1String valueelements[] = {
     QLatin1String("number"),   QLatin1String("double"),    QLatin1String("float"),
     QLatin1String("longlong"), QLatin1String("uint"),      QLatin1String("ulonglong"),
     QLatin1String("bool"),     QLatin1String("enum"),      QLatin1String("set"),
@@ -95,11 +94,11 @@ constexpr QLatin1String valueelements[] = {
     QLatin1String("y"),        QLatin1String("pointsize"), QLatin1String("weight")};
 
 // Elements that hold a size, a rectangle or a point, in pixels.
-constexpr QLatin1String geometryelements[] = {QLatin1String("size"),  QLatin1String("sizef"),
-                                              QLatin1String("rect"),  QLatin1String("rectf"),
-                                              QLatin1String("point"), QLatin1String("pointf")};
-constexpr QLatin1String geometryparts[] = {QLatin1String("width"), QLatin1String("height"),
-                                           QLatin1String("x"), QLatin1String("y")};
+const QLatin1String geometryelements[] = {QLatin1String("size"),  QLatin1String("sizef"),
+                                          QLatin1String("rect"),  QLatin1String("rectf"),
+                                          QLatin1String("point"), QLatin1String("pointf")};
+const QLatin1String geometryparts[] = {QLatin1String("width"), QLatin1String("height"),
+                                       QLatin1String("x"), QLatin1String("y")};
 
 // How far a number set in a form may go.
 enum class Bound {
@@ -117,7 +116,7 @@ struct BoundedProperty {
   QLatin1String name;
   Bound bound;
 };
-constexpr BoundedProperty boundedproperties[] = {
+const BoundedProperty boundedproperties[] = {
     {QLatin1String("rowcount"), Bound::count},
     {QLatin1String("columncount"), Bound::count},
     {QLatin1String("minimumcontentslength"), Bound::count},
@@ -169,7 +168,7 @@ constexpr int depthlimit = 64;     // elements nested in a form; the project's f
 constexpr int objectlimit = 1000;  // widgets, layouts, actions and spacers in a form
 // Widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and 250 kB, a
 // dock 3 ms): a thousand of them would take seconds to build.
-constexpr QLatin1String heavyclasses[] = {
+const QLatin1String heavyclasses[] = {
     QLatin1String("QCalendarWidget"), QLatin1String("QDockWidget"),   QLatin1String("QToolBar"),
     QLatin1String("QMainWindow"),     QLatin1String("QFontComboBox"), QLatin1String("QListWidget"),
     QLatin1String("QTreeWidget"),     QLatin1String("QTableWidget"),  QLatin1String("QTextEdit"),
@@ -238,17 +237,10 @@ std::vector<Number> numbersin(const QString& text) {
       const QString written = text.mid(from, end - from);
       numbers.push_back({written, written.toDouble(), text.mid(end, unitend - end).toLower()});
       i = unitend;
+    } else if (c == QLatin1Char('-') &&
+               !(i + 1 < n && (text[i + 1].isLetter() || text[i + 1] == QLatin1Char('_')))) {
+      ++i;  // a sign, which the number after it takes, or a "-" alone
     } else if (namechar(c) || c == QLatin1Char('#')) {
-      // A name, or "-" that starts one: a "-" before a digit is that number's sign.
-      if (c == QLatin1Char('-') && i + 1 < n && !namechar(text[i + 1])) {
-        ++i;
-        continue;
-      }
-      if (c == QLatin1Char('-') && i + 1 < n &&
-          (digit(text[i + 1]) || text[i + 1] == QLatin1Char('.'))) {
-        ++i;
-        continue;
-      }
       for (++i; i < n && namechar(text[i]);) ++i;
     } else {
       ++i;
@@ -313,7 +305,6 @@ std::string stylefault(const QString& sheet) {
   if (lower.contains(QLatin1String("qproperty")))
     return "a style sheet that sets properties (qproperty-) is not allowed in a form";
   constexpr double em = 16;  // pixels, an ordinary font's
-  QString declaration;       // the property of the declaration being read, lower case
   int start = 0;
   for (int i = 0; i <= lower.size(); ++i) {
     const bool end = i == lower.size() || lower[i] == QLatin1Char(';') ||
@@ -684,8 +675,8 @@ void startelement(Reading& r) {
     if (key == QLatin1String("name")) names << attribute.value().toString();
     if (!numbered) continue;
     checkattribute(r, tag, key, attribute.value().toString());
-    constexpr QLatin1String placekeys[] = {QLatin1String("row"), QLatin1String("column"),
-                                           QLatin1String("rowspan"), QLatin1String("colspan")};
+    static const QLatin1String placekeys[] = {QLatin1String("row"), QLatin1String("column"),
+                                              QLatin1String("rowspan"), QLatin1String("colspan")};
     for (int k = 0; k < 4; ++k)
       if (key == placekeys[k]) place[k] = attribute.value().trimmed().toDouble();
   }

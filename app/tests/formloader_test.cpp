@@ -581,6 +581,23 @@ class FormLoaderTest : public QObject {
                          "<property name=\"styleSheet\"><string>QLabel { color: red }</string>"
                          "</property>")
         << "centralwidget";
+    // As Designer writes rich text, with sizes, weights and a table well inside the limits.
+    QTest::newRow("Designer's rich text")
+        << replacing(
+               "<string>Learn the theory and more at the project's web site",
+               "<string>&lt;!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+               "\"http://www.w3.org/TR/REC-html40/strict.dtd\"&gt;&lt;html&gt;&lt;head&gt;"
+               "&lt;meta name=\"qrichtext\" content=\"1\" /&gt;&lt;style type=\"text/css\"&gt;"
+               "p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;&lt;body style=\" "
+               "font-family:'Sans Serif'; font-size:9pt; font-weight:400; font-style:normal;"
+               "\"&gt;&lt;p style=\" margin-top:12px; margin-bottom:12px; margin-left:0px; "
+               "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"&gt;&lt;span "
+               "style=\" font-size:14pt; font-weight:600;\"&gt;Help&lt;/span&gt; at &lt;a "
+               "href=\"https://vestrel.example.org/blog/vestrel/\"&gt;the site&lt;/a&gt;"
+               "&lt;/p&gt;&lt;table border=\"1\" width=\"100%\" cellpadding=\"4\"&gt;&lt;tr"
+               "&gt;&lt;td colspan=\"2\"&gt;x&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;/body&gt;"
+               "&lt;/html&gt;")
+        << "centralwidget";
     QTest::newRow("menu and status bar")
         << formwithafter("name=\"VestrelWindow\"",
                          "<widget class=\"QMenuBar\" name=\"menubar\"><widget class=\"QMenu\" "
