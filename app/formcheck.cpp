@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
 #include <QTextLength>
+#include <QTextTable>
 #include <QUrl>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -178,6 +180,9 @@ constexpr int heavylimit = 100;
 // Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
 // compares each attribute of an element with every one before it.
 constexpr int attributelimit = 32;
+// Tables within tables in a text: the layout takes twice as long for each level (14 levels,
+// a second and a half a label).
+constexpr int tabledepthlimit = 4;
 
 template <std::size_t n>
 bool listed(const QLatin1String (&list)[n], const QString& name) {
@@ -386,14 +391,30 @@ std::string formatfault(const QTextFormat& format) {
   return std::string();
 }
 
+// The rows and columns of the tables in a frame of a text document, into entries, and how
+// deep they nest below depth, into deepest.
+void tablesin(const QTextFrame& frame, int depth, double& entries, int& deepest) {
+  for (const QTextFrame* child : frame.childFrames()) {
+    int below = depth;
+    if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+      entries += table->rows() + table->columns();
+      deepest = std::max(deepest, ++below);
+    }
+    tablesin(*child, below, entries, deepest);
+  }
+}
+
 // What is wrong with a text that a label, tool tip or text box may show as rich text or as
 // Markdown: empty when nothing. Qt's own readers decide, so that entities, escapes and odd
 // spellings are read as Qt reads them; the text is short enough (textlimit) for them. A
-// text needs a "<" (a tag), a "[" (a Markdown link or image), or a "://", "@" or "www." (a
-// Markdown link by itself) to refer to anything or to set a size.
-std::string richtextfault(const QString& text) {
+// text needs a "<" (a tag), a "[" or "|" (a Markdown link, image or table), or a "://",
+// "@" or "www." (a Markdown link by itself) to refer to anything, set a size or make a
+// table. The rows and columns of its tables go into entries, as either reader makes them.
+std::string richtextfault(const QString& text, double& entries) {
+  entries = 0;
   const bool marked = text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('[')) ||
-                      text.contains(QLatin1String("://")) || text.contains(QLatin1Char('@')) ||
+                      text.contains(QLatin1Char('|')) || text.contains(QLatin1String("://")) ||
+                      text.contains(QLatin1Char('@')) ||
                       text.contains(QLatin1String("www."), Qt::CaseInsensitive);
   if (!marked) return std::string();
   for (const bool markdown : {false, true}) {
@@ -407,6 +428,14 @@ std::string richtextfault(const QString& text) {
       const std::string fault = formatfault(format);
       if (!fault.empty()) return fault;
     }
+    // Laying out tables within tables takes twice as long for each level.
+    double tableentries = 0;
+    int deepest = 0;
+    tablesin(*probe.rootFrame(), 0, tableentries, deepest);
+    if (deepest > tabledepthlimit)
+      return "a text of tables nested more than " + std::to_string(tabledepthlimit) +
+             " deep is not allowed in a form";
+    entries = std::max(entries, tableentries);
   }
   return std::string();
 }
@@ -550,8 +579,10 @@ void checktext(Reading& r) {
     if (!fault.empty()) refuse(r, fault);
   }
   if (r.open.empty() || !listed(valueelements, r.open.back().tag)) {
-    const std::string fault = richtextfault(text);
+    double tableentries = 0;
+    const std::string fault = richtextfault(text, tableentries);
     if (!fault.empty()) refuse(r, fault);
+    countentries(r, tableentries);
   }
   if (property == nullptr) return;
   // A width, height or position of a size, rectangle or point.

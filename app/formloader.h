@@ -71,8 +71,8 @@ inline constexpr int iconlimit = 1024;
 inline constexpr int sizelimit = 4096;
 // Fonts in points (or pixels): letters of a few lines' height on any screen.
 inline constexpr int fontlimit = 256;
-// Rows and columns of tables and grids, list, table and tree entries (in all), a slider's
-// ticks: more than a window can show at once.
+// Rows, columns and items in all (of tables, trees, lists, grids, tables in rich text), a
+// slider's ticks: more than a window can show at once.
 inline constexpr int countlimit = 1000;
 // Characters of one text, and of all texts in a form: the rich-text and Markdown readers
 // take time that grows with the square of a text's length. The project's form has 3218 in

@@ -390,6 +390,12 @@ class FormLoaderTest : public QObject {
         "colspan 0 is not allowed in a form: 1 to 1000");
     form = grid("row=\"600\" column=\"0\" rowspan=\"600\"");
     row("grid reaching row 1200", form, lineof(form, "far"), inall);
+    form = replacing(advertisetext, "<string>&lt;table&gt;&lt;tr&gt;&lt;td colspan=2000&gt;x");
+    row("rich text table of 2000 columns", form, lineof(form, "colspan"), inall);
+    form = replacing(advertisetext,
+                     "<string>" + QByteArray("&lt;table&gt;&lt;tr&gt;&lt;td&gt;").repeated(40));
+    row("rich text tables nested 40 deep", form, lineof(form, "&lt;table&gt;"),
+        "a text of tables nested more than 4 deep is not allowed in a form");
     form = formwithafter(
         mainlayout,
         "<item><widget class=\"QSlider\" name=\"slider\"><property name=\"minimum\"><number>"
@@ -513,6 +519,8 @@ class FormLoaderTest : public QObject {
     row("texts in all",
         label(QByteArray(2048, 'x')).repeated(15) + label(QByteArray(2047, 'x')) + label("%1"), "x",
         1, "more than 32768 characters of text are not allowed in a form");
+    row("tables within tables", label("%1"), "&lt;table&gt;&lt;tr&gt;&lt;td&gt;", 4,
+        "a text of tables nested more than 4 deep is not allowed in a form");
     row("Markdown",
         "<widget class=\"QLabel\"><property name=\"textFormat\"><enum>Qt::MarkdownText</enum>"
         "</property><property name=\"text\"><string>%1</string></property></widget>",
