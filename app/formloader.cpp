@@ -12,91 +12,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QUiLoader>
-#include <QXmlStreamReader>
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "formcheck.h"
 
 namespace vestrel {
 
 namespace {
 
-// Qt's own widgets that a form of this program may use: inputs, labels, buttons,
-// containers and the parts of a main window. Left out on purpose: every plugin and custom
-// widget (a QQuickWidget runs script), QTextBrowser (it opens the files its links name),
-// the model views (they show nothing without a model the form cannot give) and OpenGL.
-// "Line" is Designer's name for a QFrame drawn as a line.
-constexpr const char* widgetclasses[] = {
-    "QWidget",          "QMainWindow",     "QFrame",           "Line",        "QLabel",
-    "QPushButton",      "QToolButton",     "QRadioButton",     "QCheckBox",   "QCommandLinkButton",
-    "QDialogButtonBox", "QGroupBox",       "QScrollArea",      "QToolBox",    "QTabWidget",
-    "QStackedWidget",   "QSplitter",       "QDockWidget",      "QLineEdit",   "QTextEdit",
-    "QPlainTextEdit",   "QSpinBox",        "QDoubleSpinBox",   "QComboBox",   "QFontComboBox",
-    "QDateEdit",        "QTimeEdit",       "QDateTimeEdit",    "QDial",       "QSlider",
-    "QScrollBar",       "QProgressBar",    "QLCDNumber",       "QListWidget", "QTreeWidget",
-    "QTableWidget",     "QCalendarWidget", "QKeySequenceEdit", "QMenuBar",    "QMenu",
-    "QStatusBar",       "QToolBar"};
-constexpr const char* layoutclasses[] = {"QVBoxLayout", "QHBoxLayout", "QGridLayout",
-                                         "QFormLayout"};
-
-// Elements that make the loader read another file or run code of a plugin: refused
-// wherever they stand. Connections are refused too: the window wires its own signals,
-// and a form's connection could feed one widget's text into another's style sheet.
-constexpr const char* forbiddenelements[] = {
-    "customwidgets", "customwidget", "include", "includes",   "pixmap", "iconset", "image",
-    "images",        "url",          "script",  "connection", "slots",  "signals"};
-
-// Elements whose name attribute names an object of the built window.
-constexpr const char* namingelements[] = {"widget",      "action", "actiongroup",
-                                          "buttongroup", "layout", "spacer"};
-
-constexpr int depthlimit = 64;     // elements nested in a form; the project's form uses 12
-constexpr int objectlimit = 1000;  // named widgets, layouts, actions and spacers in a form
-
-template <std::size_t n>
-bool listed(const char* const (&list)[n], const QString& name) {
-  return std::any_of(std::begin(list), std::end(list),
-                     [&](const char* entry) { return name == QLatin1String(entry); });
-}
-
-bool iscontractname(const QString& name) {
-  const auto same = [&](const char* entry) { return name == QLatin1String(entry); };
-  return std::any_of(requirednames.begin(), requirednames.end(), same) ||
-         std::any_of(optionalnames.begin(), optionalnames.end(), same);
-}
-
-// A message on one line: no control character of a file or class name may break it.
-std::runtime_error oneline(std::string message) {
-  for (char& c : message)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  return std::runtime_error(message);
-}
-
 [[noreturn]] void refuse(const QString& path, const std::string& what) {
-  throw oneline(path.toStdString() + ": " + what);
-}
-
-[[noreturn]] void refuseat(const QString& path, qint64 line, const std::string& what) {
-  throw oneline(path.toStdString() + ":" + std::to_string(line) + ": " + what);
-}
-
-// A name from the form as a message shows it: cut short if long.
-std::string shown(const QString& name) {
-  constexpr int longest = 60;
-  return name.size() <= longest ? name.toStdString() : name.left(longest).toStdString() + "...";
+  throw formrefusal(path, 0, what);
 }
 
 // Opens path for reading only if it is a regular file. A FIFO or a device is never opened
@@ -148,138 +83,6 @@ QByteArray readform(const QString& path) {
   return bytes;
 }
 
-// A text document that only notes whether its text asks for a resource (an image or a
-// style sheet, which a label or tool tip would read from a file) instead of loading it.
-class ResourceProbe final : public QTextDocument {
- public:
-  bool asked = false;
-
- protected:
-  QVariant loadResource(int, const QUrl&) override {
-    asked = true;
-    return QVariant();
-  }
-};
-
-bool holdsimage(const QTextDocument& document) {
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-    for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece)
-      if (piece.fragment().charFormat().isImageFormat()) return true;
-  return false;
-}
-
-// Whether a text, shown as rich text or as Markdown by a label, tool tip or text box,
-// would read an image or a style sheet. Qt's own parsers decide, so that entities,
-// escapes and odd spellings are read as Qt reads them. Both need a "<" (a tag) or a "!"
-// (a Markdown image) to refer to anything.
-bool refersbeyond(const QString& text) {
-  if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('!'))) return false;
-  for (const bool markdown : {false, true}) {
-    ResourceProbe probe;
-    if (markdown)
-      probe.setMarkdown(text);
-    else
-      probe.setHtml(text);
-    if (probe.asked || holdsimage(probe)) return true;
-  }
-  return false;
-}
-
-// Whether a widget style sheet may name a file: every such reference is a url(...), and
-// Qt's style sheets undo backslash escapes, so both are refused.
-bool stylerefersbeyond(const QString& sheet) {
-  const QString lower = sheet.toLower();
-  return lower.contains(QLatin1String("url")) || lower.contains(QLatin1String("import")) ||
-         lower.contains(QLatin1Char('\\'));
-}
-
-// Checks the form's text before Qt builds anything from it. Qt's form reader matches tags
-// without regard to case and reads only local names, and so does this check.
-void checkform(const QByteArray& bytes, const QString& path) {
-  QXmlStreamReader xml(bytes);
-  const auto at = [&](const std::string& what) { refuseat(path, xml.lineNumber(), what); };
-  QHash<QString, qint64> firstline;  // contract name -> line where it first appears
-  std::vector<QString> properties;   // names of the open <property> elements, lower case
-  QString text;                      // text since the last tag
-  int depth = 0;
-  int objects = 0;
-  const auto checktext = [&] {
-    if (!properties.empty() && properties.back() == QLatin1String("stylesheet") &&
-        stylerefersbeyond(text))
-      at("a style sheet that refers to a file is not allowed in a form");
-    if (refersbeyond(text))
-      at("a text that loads an image or a style sheet is not allowed in a form");
-    text.clear();
-  };
-  while (!xml.atEnd()) {
-    switch (xml.readNext()) {
-      case QXmlStreamReader::DTD:
-        at("a document type declaration is not allowed in a form");
-        break;
-      case QXmlStreamReader::Characters:
-        text += xml.text();
-        break;
-      case QXmlStreamReader::EndElement:
-        checktext();
-        --depth;
-        if (xml.name().compare(QLatin1String("property"), Qt::CaseInsensitive) == 0 &&
-            !properties.empty())
-          properties.pop_back();
-        break;
-      case QXmlStreamReader::StartElement: {
-        checktext();
-        const QString tag = xml.name().toString().toLower();
-        if (++depth > depthlimit)
-          at("elements nested more than " + std::to_string(depthlimit) +
-             " deep are not allowed in a form");
-        if (depth == 1 && tag != QLatin1String("ui"))
-          at("cannot load: the document is a <" + shown(tag) + ">, not a form's <ui>");
-        if (listed(forbiddenelements, tag))
-          at("<" + tag.toStdString() + "> is not allowed in a form");
-        // Attribute names too are matched without regard to case: never laxer than Qt.
-        QStringList classes;
-        QStringList names;
-        for (const QXmlStreamAttribute& attribute : xml.attributes()) {
-          const QString key = attribute.name().toString().toLower();
-          if (key == QLatin1String("class")) classes << attribute.value().toString();
-          if (key == QLatin1String("name")) names << attribute.value().toString();
-        }
-        const bool widget = tag == QLatin1String("widget");
-        if (widget || tag == QLatin1String("layout")) {
-          if (classes.isEmpty())
-            at("a <" + tag.toStdString() + "> without a class is not allowed in a form");
-          for (const QString& name : classes)
-            if (!(widget ? listed(widgetclasses, name) : listed(layoutclasses, name)))
-              at("class " + shown(name) + " is not allowed in a form");
-        }
-        if (tag == QLatin1String("property")) {
-          properties.push_back(names.value(0).toLower());
-          // The name attribute alone names an object, so that a second name shows.
-          for (const QString& name : names)
-            if (name.compare(QLatin1String("objectName"), Qt::CaseInsensitive) == 0)
-              at("an objectName property is not allowed in a form: name the object instead");
-        }
-        if (!listed(namingelements, tag)) break;
-        for (const QString& name : names) {
-          if (++objects > objectlimit)
-            at("more than " + std::to_string(objectlimit) +
-               " widgets, layouts, actions and spacers are not allowed in a form");
-          if (!iscontractname(name)) continue;
-          const auto first = firstline.constFind(name);
-          if (first != firstline.constEnd())
-            at("a second object named " + name.toStdString() + "; the first is at line " +
-               std::to_string(first.value()));
-          firstline.insert(name, xml.lineNumber());
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  if (xml.hasError()) at("cannot load: " + xml.errorString().toStdString());
-}
-
 // Builds only allowed classes (a backstop behind checkform), and builds a form's top-level
 // main window as the given window itself, so that the form's central widget, menu bar and
 // status bar become that window's own.
@@ -290,7 +93,7 @@ class FormLoader final : public QUiLoader {
   QString refused;  // the first class refused, if any
 
   QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
-    if (!listed(widgetclasses, className)) return refuseclass(className);
+    if (!allowedwidgetclass(className)) return refuseclass(className);
     if (parent == nullptr && window != nullptr && className == QLatin1String("QMainWindow")) {
       QMainWindow* top = window;
       window = nullptr;
@@ -308,7 +111,7 @@ class FormLoader final : public QUiLoader {
   }
 
   QLayout* createLayout(const QString& className, QObject* parent, const QString& name) override {
-    if (!listed(layoutclasses, className)) {
+    if (!allowedlayoutclass(className)) {
       refuseclass(className);
       return nullptr;
     }
@@ -378,8 +181,7 @@ QString findform() {
     if (::lstat(QFile::encodeName(path).constData(), &status) == 0) return path;
   }
   places.first() = QStringLiteral("the working directory (%1)").arg(places.first());
-  throw oneline(name.toStdString() + ": not found in " +
-                places.join(QStringLiteral(", ")).toStdString());
+  throw formrefusal(name, 0, "not found in " + places.join(QStringLiteral(", ")).toStdString());
 }
 
 QString iconbeside(const QString& formpath) {
@@ -402,6 +204,18 @@ void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make)
     refuse(path, why.isEmpty() ? std::string("cannot load") : "cannot load: " + why.toStdString());
   }
   if (top != window) window->setCentralWidget(top);  // a form for a plain widget fills it
+  // The window's parts around its central widget (docks, tool bars, menu and status bar)
+  // cannot scroll, as the window makes its central widget do on a small screen: together
+  // they may ask for no more than a form's largest size a side, so that the window's
+  // pixels stay bounded.
+  const QWidget* central = window->centralWidget();
+  const QSize whole = window->minimumSizeHint().expandedTo(window->minimumSize());
+  const QSize inside = central == nullptr
+                           ? QSize(0, 0)
+                           : central->minimumSizeHint().expandedTo(central->minimumSize());
+  if (whole.width() - inside.width() > sizelimit || whole.height() - inside.height() > sizelimit)
+    refuse(path, "the docks, tool bars, menu bar and status bar of the form need more than " +
+                     std::to_string(sizelimit) + " pixels across or down");
 }
 
 QIcon loadicon(const QString& path) {

@@ -14,21 +14,78 @@ class QWidget;
 
 namespace vestrel {
 
-// Object names the window finds in its form. The required ones must be there, the
-// optional ones may be missing; none may appear twice.
-inline constexpr std::array<const char*, 19> requirednames = {
-    "boxIAS1", "boxIAS2",     "boxIAS3",   "boxGS1",      "boxGS2",    "boxGS3",  "boxTrk1",
-    "boxTrk2", "boxTrk3",     "boxT1",     "boxT2",       "boxT3",     "boxAlt1", "boxAlt2",
-    "boxAlt3", "solvebutton", "advertise", "wind_output", "cal_output"};
-inline constexpr std::array<const char*, 9> optionalnames = {
-    "details_output",      "boxIAS4",   "boxGS4", "boxTrk4", "boxT4", "boxAlt4", "useleg4",
-    "groundvelocity_view", "copybutton"};
+// An object the window finds in its form by name: the classes it may have there (a
+// Designer <action> is a QAction, a <spacer> a "spacer"), and whether the window needs it.
+// A name in the table may appear only once in a form, and only as one of its classes.
+struct FormName {
+  const char* name;
+  std::array<const char*, 2> classes;  // the second null when there is only one
+  bool required;
+};
+inline constexpr std::array<const char*, 2> numberbox = {"QDoubleSpinBox", "QSpinBox"};
+inline constexpr FormName formnames[] = {
+    {"boxIAS1", numberbox, true},
+    {"boxIAS2", numberbox, true},
+    {"boxIAS3", numberbox, true},
+    {"boxGS1", numberbox, true},
+    {"boxGS2", numberbox, true},
+    {"boxGS3", numberbox, true},
+    {"boxTrk1", numberbox, true},
+    {"boxTrk2", numberbox, true},
+    {"boxTrk3", numberbox, true},
+    {"boxT1", numberbox, true},
+    {"boxT2", numberbox, true},
+    {"boxT3", numberbox, true},
+    {"boxAlt1", numberbox, true},
+    {"boxAlt2", numberbox, true},
+    {"boxAlt3", numberbox, true},
+    {"solvebutton", {"QPushButton"}, true},
+    {"advertise", {"QLabel"}, true},
+    {"wind_output", {"QLabel"}, true},
+    {"cal_output", {"QLabel"}, true},
+    {"details_output", {"QLabel"}, false},
+    {"boxIAS4", numberbox, false},
+    {"boxGS4", numberbox, false},
+    {"boxTrk4", numberbox, false},
+    {"boxT4", numberbox, false},
+    {"boxAlt4", numberbox, false},
+    {"useleg4", {"QCheckBox"}, false},
+    {"groundvelocity_view", {"QWidget"}, false},  // a placeholder the window paints itself
+    {"copybutton", {"QPushButton"}, false},
+};
+
+// The program's help on the web: the one link target a text of the form may name.
+inline constexpr char helpsite[] = "https://vestrel.example.org/blog/vestrel/";
 
 // The largest form file read, bytes: far above any real form, far below harm.
 inline constexpr qint64 formlimit = 4 * 1024 * 1024;
 // The largest icon, pixels a side: an icon this size still fits one request to the X
-// server; larger ones are refused by their header, before decoding.
+// server; larger ones are refused by their header, before decoding. Icon sizes in a form
+// (iconSize) are held to the same.
 inline constexpr int iconlimit = 1024;
+
+// What a form may ask of the window, so that any form that passes is built and shown in a
+// few seconds and bounded memory. The project's own form stays far inside each.
+// Sizes, positions and spacings in pixels: a 4K screen's width and some. The window itself
+// at this minimum size takes 64 MB of pixels.
+inline constexpr int sizelimit = 4096;
+// Fonts in points (or pixels): letters of a few lines' height on any screen.
+inline constexpr int fontlimit = 256;
+// Rows, columns and items in all (of tables, trees, lists, grids, tables in rich text), a
+// slider's ticks: more than a window can show at once.
+inline constexpr int countlimit = 1000;
+// Characters of one text, and of all texts in a form: the rich-text and Markdown readers
+// take time that grows with the square of a text's length. The project's form has 3218 in
+// all, 136 at most in one.
+inline constexpr int textlimit = 2048;
+inline constexpr int textbudget = 32768;
+// Characters of Markdown shown in all (a label's text in Markdown, a text box's markdown):
+// a label lays its Markdown out anew dozens of times, each time in time that grows with the
+// square of the spans in it; 512 characters take a tenth of a second.
+inline constexpr int markdownbudget = 512;
+// Elements of a form: each may make the loader search all the others (a tab stop does).
+// The project's form has 575.
+inline constexpr int elementlimit = 20000;
 
 // The program's form: "UIvestrel.ui" in the working directory when there is one there,
 // else in the installed data folder ../share/vestrel beside the program, else beside the

@@ -34,8 +34,7 @@
 namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr char websitehost[] = "vestrel.example.org";  // for the day the site exists
-constexpr char helpfile[] = "docs/help.html";          // beside the form
+constexpr char helpfile[] = "docs/help.html";  // beside the form
 
 constexpr int quantitycount = 5;
 const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
@@ -403,10 +402,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
   // The help page shipped beside the form, or the web site when it is missing.
   const QFileInfo help(QDir(datafolder).filePath(QLatin1String(helpfile)));
-  const QUrl page =
-      help.isFile()
-          ? QUrl::fromLocalFile(help.absoluteFilePath())
-          : QUrl(QStringLiteral("https://%1/blog/vestrel/").arg(QLatin1String(websitehost)));
+  const QUrl page = help.isFile() ? QUrl::fromLocalFile(help.absoluteFilePath())
+                                  : QUrl(QLatin1String(vestrel::helpsite));
   const QString shown = page.isLocalFile() ? page.toLocalFile() : page.toString();
   advertise->setText(
       QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")

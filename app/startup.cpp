@@ -28,28 +28,44 @@ struct HeldMessage {
   QString text;
 };
 
-// Qt's messages while the program starts; only one start-up runs at a time.
+// Qt's messages while the program starts: the first few of them, and how many more. A
+// form may make Qt say a line for each of thousands of its elements; the failure line
+// stays readable, and the memory bounded.
+struct Held {
+  std::vector<HeldMessage> messages;
+  std::size_t more = 0;
+};
+constexpr std::size_t heldlimit = 10;  // messages kept
+constexpr int messagelimit = 200;      // characters of one kept message
+
+// Only one start-up runs at a time.
 std::mutex heldlock;
-std::vector<HeldMessage> held;
+Held held;
 QtMessageHandler previoushandler = nullptr;
 
-void passon(const std::vector<HeldMessage>& messages) {
-  for (const HeldMessage& message : messages)
+void passon(const Held& h) {
+  for (const HeldMessage& message : h.messages)
     previoushandler(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
                     message.text);
+  if (h.more > 0)
+    previoushandler(QtWarningMsg, QMessageLogContext(),
+                    QString::fromStdString("and " + std::to_string(h.more) + " more messages"));
 }
 
 // The reason and Qt's messages as one line: no control character survives, so a newline
 // in a message or in a folder's name cannot start a second line.
-std::string oneline(const QString& what, const std::vector<HeldMessage>& messages) {
+std::string oneline(const QString& what, const Held& h) {
   QString line = what.simplified();
-  if (!messages.empty()) {
+  if (!h.messages.empty()) {
     QStringList texts;
-    for (const HeldMessage& message : messages) {
+    for (const HeldMessage& message : h.messages) {
       const bool named = !message.category.isEmpty() && message.category != "default";
+      QString text = message.text.simplified();
+      if (text.size() > messagelimit) text = text.left(messagelimit) + QStringLiteral("...");
       texts << (named ? QString::fromUtf8(message.category) + QStringLiteral(": ") : QString()) +
-                   message.text.simplified();
+                   text;
     }
+    if (h.more > 0) texts << QString::fromStdString("and " + std::to_string(h.more) + " more");
     line += QStringLiteral(" (Qt: ") + texts.join(QStringLiteral("; ")) + QLatin1Char(')');
   }
   for (QChar& c : line)
@@ -60,7 +76,10 @@ std::string oneline(const QString& what, const std::vector<HeldMessage>& message
 void holdmessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::unique_lock<std::mutex> lock(heldlock);
   if (type != QtFatalMsg) {
-    held.push_back({type, QByteArray(context.category), text});
+    if (held.messages.size() < heldlimit)
+      held.messages.push_back({type, QByteArray(context.category), text});
+    else
+      ++held.more;
     return;
   }
   // A fatal message (no display, for one) ends the start: it is the failure line, with
@@ -71,16 +90,16 @@ void holdmessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 void startholding() {
   const std::lock_guard<std::mutex> lock(heldlock);
-  held.clear();
+  held = Held();
   previoushandler = qInstallMessageHandler(holdmessage);
 }
 
-std::vector<HeldMessage> stopholding() {
+Held stopholding() {
   const std::lock_guard<std::mutex> lock(heldlock);
   qInstallMessageHandler(previoushandler);
-  std::vector<HeldMessage> messages = std::move(held);
-  held.clear();
-  return messages;
+  Held h = std::move(held);
+  held = Held();
+  return h;
 }
 
 // Builds the window while Qt's messages are held, and stops holding them.

@@ -1,15 +1,18 @@
 // Fuzz target for the form loader. Each input is written as the form "UIvestrel.ui" in a
 // working folder of the target's own and the window is built exactly as start-up builds it
 // (offscreen). Start-up either succeeds, with each of the 19 names the window needs there
-// exactly once and each optional name at most once, or fails with one line of reason.
-// Anything else is a finding: a sanitizer report, a crash, a throw that is not a
-// std::exception, a failure of several lines or none, or a build that never ends.
+// exactly once and each optional name at most once, each of its own class, and a window
+// that paints, or fails with one line of reason. Anything else is a finding: a sanitizer
+// report, a crash, a throw that is not a std::exception, a failure of several lines or
+// none, or a build or a painting that never ends.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,12 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const std::unique_ptr<MainWindow> window = vestrel::buildwindow();
-    for (const char* name : vestrel::requirednames)
-      require(window->findChildren<QObject*>(QLatin1String(name)).size() == 1,
-              "a required name not there exactly once", name);
-    for (const char* name : vestrel::optionalnames)
-      require(window->findChildren<QObject*>(QLatin1String(name)).size() <= 1,
-              "an optional name there twice", name);
+    for (const vestrel::FormName& entry : vestrel::formnames) {
+      const QList<QObject*> found = window->findChildren<QObject*>(QLatin1String(entry.name));
+      require(entry.required ? found.size() == 1 : found.size() <= 1,
+              entry.required ? "a required name not there exactly once"
+                             : "an optional name there twice",
+              entry.name);
+      for (const QObject* object : found)
+        require(std::any_of(entry.classes.begin(), entry.classes.end(),
+                            [&](const char* c) { return c != nullptr && object->inherits(c); }),
+                "a name of another class than its own", entry.name);
+    }
+    // Painted as the screen would show it: painting too must end soon in bounded memory.
+    static_cast<void>(window->grab());
   } catch (const std::exception& e) {
     const std::string line = e.what();
     require(!line.empty(), "empty start-up failure", line);

@@ -196,6 +196,100 @@ class FormLoaderTest : public QObject {
     form = replacing("<string>Solve for the wind and the airspeed correction",
                      "<string>![x](/etc/hostname)");
     row("Markdown image in a tool tip", form, lineof(form, "![x]"), textrefusal);
+    form = replacing(
+        advertisetext,
+        "<string>" + QByteArray("&lt;b&gt;")
+                         .repeated((vestrel::formlimit - projectform().size()) / 9 - 100));
+    row("rich text of nearly 4 MiB", form, lineof(form, "&lt;b&gt;"),
+        "a text of more than 2048 characters is not allowed in a form");
+    form = formwithafter(
+        mainlayout, QByteArray("<item><widget class=\"QLabel\"><property "
+                               "name=\"text\"><string>" +
+                               QByteArray(2000, 'x') + "</string></property></widget></item>\n")
+                        .repeated(17));
+    row("17 texts of 2000 characters", form, lineof(form, "xxx") + 16,
+        "more than 32768 characters of text are not allowed in a form");
+    form =
+        formwithafter(mainlayout,
+                      "<item><widget class=\"QLabel\" name=\"notes\"><property name=\"text\">"
+                      "<string>" +
+                          QByteArray("*a* ").repeated(130) +
+                          "</string></property>"
+                          "<property name=\"textFormat\"><enum>Qt::MarkdownText</enum></property>"
+                          "</widget></item>");
+    row("Markdown of 520 characters", form, lineof(form, "notes"),
+        "more than 512 characters of Markdown are not allowed in a form");
+    form = replacing(advertisetext,
+                     "<string>&lt;table cellpadding=2000000000&gt;&lt;tr&gt;&lt;td&gt;x");
+    row("rich text cell padding 2000000000", form, lineof(form, "cellpadding"),
+        "a text that sets a size of 2000000000 is not allowed in a form: at most 4096 pixels");
+    form = replacing(advertisetext, "<string>&lt;span style=\"font-size: 1000pt\"&gt;x");
+    row("rich text in 1000-point letters", form, lineof(form, "font-size"),
+        "a text that sets a font size of 1000 is not allowed in a form: at most 256 points");
+
+    // Links: only the window opens one, its own help link.
+    const char* const linkrefusal =
+        "a text that links anywhere but the program's help page is not allowed in a form";
+    form = formwithafter(advertise,
+                         "<property name=\"openExternalLinks\"><bool>true</bool></property>");
+    row("openExternalLinks", form, lineof(form, "openExternalLinks"),
+        "openExternalLinks is not allowed in a form: the window opens only its own help link");
+    form = replacing(advertisetext, "<string>&lt;a href=\"file:///etc/passwd\"&gt;help&lt;/a&gt;");
+    row("link to a file", form, lineof(form, "file:///"), linkrefusal);
+    form = replacing(advertisetext, "<string>&lt;a href=\"javascript:alert(1)\"&gt;help&lt;/a&gt;");
+    row("link to script", form, lineof(form, "javascript"), linkrefusal);
+    form = replacing("<string>Solve for the wind and the airspeed correction",
+                     "<string>[help](file:///etc/passwd)");
+    row("Markdown link in a tool tip", form, lineof(form, "[help]"), linkrefusal);
+    form = replacing("<string>Solve for the wind and the airspeed correction",
+                     "<string>More at www.example.org");
+    row("web address, a Markdown link by itself", form, lineof(form, "www."), linkrefusal);
+
+    // Style sheets: no properties set past the checks, no sizes a window cannot show.
+    const char* const qpropertyrefusal =
+        "a style sheet that sets properties (qproperty-) is not allowed in a form";
+    form =
+        formwithafter(window,
+                      "<property name=\"styleSheet\"><string>/*&lt;!--*/ QLabel { qproperty-text: "
+                      "\"&lt;img src=/some/file.png&gt;\"; } /*--&gt;*/</string></property>");
+    row("image hidden in a style sheet", form, lineof(form, "qproperty"), qpropertyrefusal);
+    form =
+        formwithafter(window,
+                      "<property name=\"styleSheet\"><string>QLabel#advertise { qproperty-text: "
+                      "\"&lt;a href=file:///etc/passwd&gt;help&lt;/a&gt;\" }</string></property>");
+    row("help link replaced by a style sheet", form, lineof(form, "qproperty"), qpropertyrefusal);
+    form = formwithafter(window,
+                         "<property name=\"styleSheet\"><string>QMainWindow { min-width: 100000px }"
+                         "</string></property>");
+    row("style sheet width 100000px", form, lineof(form, "min-width"),
+        "style sheet size 100000px is not allowed in a form: at most 4096 pixels, an em counted as "
+        "16");
+    form = formwithafter(advertise,
+                         "<property name=\"styleSheet\"><string>min-height: 300em</string>"
+                         "</property>");
+    row("style sheet height 300em", form, lineof(form, "min-height"),
+        "style sheet size 300em is not allowed in a form: at most 4096 pixels, an em counted as "
+        "16");
+    form = formwithafter(advertise,
+                         "<property name=\"styleSheet\"><string>QLabel:hover { color: #102030; "
+                         "font: bold 300px }</string></property>");
+    row("style sheet font 300px", form, lineof(form, "font: bold"),
+        "style sheet font size 300px is not allowed in a form: at most 256 points, an em counted "
+        "as 16");
+    form = formwithafter(mainlayout,
+                         "<item><widget class=\"QDockWidget\" name=\"dock\"><property "
+                         "name=\"floating\"><bool>true</bool></property></widget></item>");
+    row("floating dock widget", form, lineof(form, "floating"),
+        "a floating dock widget is not allowed in a form: the program has one window");
+    // Docks and bars do not scroll as the window's central widget does: what they need in all
+    // is bounded too (no line of the form: the whole window is at fault).
+    form = formwithafter(window, QByteArray("<widget class=\"QDockWidget\"><property "
+                                            "name=\"minimumSize\"><size><width>100</width><height>"
+                                            "4096</height></size></property></widget>")
+                                     .repeated(2));
+    row("two docks of 4096 pixels", form, -1,
+        "the docks, tool bars, menu bar and status bar of the form need more than 4096 pixels "
+        "across or down");
 
     form = replacing("<connections/>",
                      "<connections><connection><sender>boxIAS1</sender><signal>textChanged("
@@ -220,24 +314,153 @@ class FormLoaderTest : public QObject {
         << form << lineof(form, "\"details_output\"", 2)
         << QStringLiteral("a second object named details_output; the first is at line %1")
                .arg(lineof(form, "\"details_output\""));
+    // Each name the window looks up has its classes, optional names as much as required ones.
     form = formwithafter(mainlayout,
                          "<item><layout class=\"QHBoxLayout\" name=\"solvebutton\"/>"
                          "</item>");
-    QTest::newRow("layout named solvebutton")
-        << form << lineof(form, "\"solvebutton\"", 2)
-        << QStringLiteral("a second object named solvebutton; the first is at line %1")
-               .arg(lineof(form, "\"solvebutton\""));
+    row("layout named solvebutton", form, lineof(form, "\"solvebutton\""),
+        "solvebutton is a QHBoxLayout, not a QPushButton");
     form = formwithafter(window, "<action name=\"cal_output\"/>");
-    QTest::newRow("action named cal_output")
-        << form << lineof(form, "\"cal_output\"", 2)
-        << QStringLiteral("a second object named cal_output; the first is at line %1")
-               .arg(lineof(form, "\"cal_output\""));
+    row("action named cal_output", form, lineof(form, "\"cal_output\""),
+        "cal_output is a QAction, not a QLabel");
+    form = replacing("class=\"QCheckBox\" name=\"useleg4\"",
+                     "class=\"QRadioButton\" name=\"useleg4\"");
+    row("useleg4 as a QRadioButton", form, lineof(form, "useleg4"),
+        "useleg4 is a QRadioButton, not a QCheckBox");
+    form = replacing("class=\"QLabel\" name=\"details_output\"",
+                     "class=\"QLineEdit\" name=\"details_output\"");
+    row("details_output as a QLineEdit", form, lineof(form, "details_output"),
+        "details_output is a QLineEdit, not a QLabel");
+    form = replacing("class=\"QWidget\" name=\"groundvelocity_view\"",
+                     "class=\"QLabel\" name=\"groundvelocity_view\"");
+    row("groundvelocity_view as a QLabel", form, lineof(form, "groundvelocity_view"),
+        "groundvelocity_view is a QLabel, not a QWidget");
+    form =
+        replacing("class=\"QDoubleSpinBox\" name=\"boxT4\"", "class=\"QLineEdit\" name=\"boxT4\"");
+    row("boxT4 as a QLineEdit", form, lineof(form, "\"boxT4\""),
+        "boxT4 is a QLineEdit, not a QDoubleSpinBox or QSpinBox");
+
+    // Counts a window cannot show: each refused at once, before Qt allocates for them.
+    const auto table = [&](const QByteArray& properties) {
+      return formwithafter(mainlayout, "<item><widget class=\"QTableWidget\" name=\"table\">" +
+                                           properties + "</widget></item>");
+    };
+    form = table("<property name=\"rowCount\"><number>2147483647</number></property>");
+    row("table of 2147483647 rows", form, lineof(form, "rowCount"),
+        "rowCount 2147483647 is not allowed in a form: at most 1000");
+    form = table(
+        "<property name=\"rowCount\"><number>46341</number></property><property "
+        "name=\"columnCount\"><number>46341</number></property>");
+    row("table of 46341 x 46341", form, lineof(form, "rowCount"),
+        "rowCount 46341 is not allowed in a form: at most 1000");
+    form = table("<property name=\"rowCount\"><string> 10000000 </string></property>");
+    row("table of 10000000 rows, as text", form, lineof(form, "rowCount"),
+        "rowCount 10000000 is not allowed in a form: at most 1000");
+    form = formwithafter(
+        mainlayout,
+        "<item><widget class=\"QTreeWidget\" name=\"tree\"><property "
+        "name=\"columnCount\"><number>2147483647</number></property></widget></item>");
+    row("tree of 2147483647 columns", form, lineof(form, "columnCount"),
+        "columnCount 2147483647 is not allowed in a form: at most 1000");
+    const char* const inall =
+        "more than 1000 rows, columns and items in all are not allowed in a form";
+    form = table(
+        "<property name=\"rowCount\"><number>600</number></property><property "
+        "name=\"columnCount\"><number>600</number></property>");
+    row("table of 600 x 600", form, lineof(form, "rowCount"), inall);
+    form = formwithafter(mainlayout, "<item><widget class=\"QListWidget\" name=\"list\">" +
+                                         QByteArray("<item><property name=\"text\"><string>x"
+                                                    "</string></property></item>")
+                                             .repeated(60000) +
+                                         "</widget></item>");
+    row("list of 60000 items", form, lineof(form, "QListWidget"), inall);
+    const auto grid = [&](const QByteArray& item) {
+      return formwithafter(mainlayout, "<item><layout class=\"QGridLayout\" name=\"grid\"><item " +
+                                           item +
+                                           "><widget class=\"QLabel\" name=\"far\"/></item>"
+                                           "</layout></item>");
+    };
+    form = grid("row=\"2147483647\" column=\"0\"");
+    row("grid row 2147483647", form, lineof(form, "far"),
+        "row 2147483647 is not allowed in a form: 0 to 1000");
+    form = grid("row=\"-1\" column=\"0\"");
+    row("grid row -1", form, lineof(form, "far"), "row -1 is not allowed in a form: 0 to 1000");
+    form = grid("row=\"0\" column=\"0\" colspan=\"0\"");
+    row("grid column span 0", form, lineof(form, "far"),
+        "colspan 0 is not allowed in a form: 1 to 1000");
+    form = grid("row=\"600\" column=\"0\" rowspan=\"600\"");
+    row("grid reaching row 1200", form, lineof(form, "far"), inall);
+    form = replacing(advertisetext, "<string>&lt;table&gt;&lt;tr&gt;&lt;td colspan=2000&gt;x");
+    row("rich text table of 2000 columns", form, lineof(form, "colspan"), inall);
+    form = replacing(advertisetext,
+                     "<string>" + QByteArray("&lt;table&gt;&lt;tr&gt;&lt;td&gt;").repeated(40));
+    row("rich text tables nested 40 deep", form, lineof(form, "&lt;table&gt;"),
+        "a text of tables nested more than 4 deep is not allowed in a form");
+    form = formwithafter(
+        mainlayout,
+        "<item><widget class=\"QSlider\" name=\"slider\"><property name=\"minimum\"><number>"
+        "-2147483648</number></property><property name=\"maximum\"><number>2147483647</number>"
+        "</property><property name=\"tickPosition\"><enum>QSlider::TicksBelow</enum></property>"
+        "</widget></item>");
+    row("slider ticked from -2147483648 to 2147483647", form, lineof(form, "QSlider"),
+        "a slider with 4294967296 ticks is not allowed in a form: at most 1000");
+
+    // Sizes and fonts a window cannot show.
+    form = formwithafter(window,
+                         "<property name=\"minimumSize\"><size><width>100000</width><height>"
+                         "100000</height></size></property>");
+    row("window of at least 100000 x 100000", form, lineof(form, "minimumSize"),
+        "minimumSize 100000 is not allowed in a form: at most 4096 pixels");
+    form = formwithafter(advertise,
+                         "<property name=\"maximumSize\"><size><width>16777215</width><height>"
+                         "100000</height></size></property>");
+    row("maximum height 100000", form, lineof(form, "maximumSize"),
+        "maximumSize 100000 is not allowed in a form: at most 4096 pixels, or 16777215 for none");
+    form = formwithafter(window,
+                         "<property name=\"iconSize\"><size><width>4096</width><height>4096"
+                         "</height></size></property>");
+    row("icons of 4096 x 4096", form, lineof(form, "iconSize"),
+        "iconSize 4096 is not allowed in a form: at most 1024 pixels");
+    form = formwithafter(mainlayout,
+                         "<property name=\"spacing\"><number>2147483647</number></property>");
+    row("spacing 2147483647", form, lineof(form, "spacing"),
+        "spacing 2147483647 is not allowed in a form: at most 4096 pixels");
+    form = formwithafter(advertise,
+                         "<property name=\"font\"><font><pointsize>1000</pointsize></font>"
+                         "</property>");
+    row("font of 1000 points", form, lineof(form, "pointsize"),
+        "font 1000 is not allowed in a form: at most 256 points");
+    form = formwithafter(advertise,
+                         "<property name=\"font\"><string>Sans,1000,-1,5,50,0,0,0,0,0</string>"
+                         "</property>");
+    row("font of 1000 points, as text", form, lineof(form, "Sans,1000"),
+        "font 1000 is not allowed in a form: at most 256 points");
+    form = replacing("class=\"QGridLayout\" name=\"legsgrid\"",
+                     "class=\"QGridLayout\" name=\"legsgrid\" rowstretch=\"1,100000\"");
+    row("grid row stretch 100000", form, lineof(form, "rowstretch"),
+        "rowstretch 100000 is not allowed in a form: at most 1000");
+    form = formwithafter("<ui version", "<layoutdefault spacing=\"6\" margin=\"1e9\"/>");
+    row("default margin 1e9", form, lineof(form, "layoutdefault"),
+        "margin 1e9 is not allowed in a form: at most 4096 pixels");
 
     form = formwithafter("<?xml", "<!DOCTYPE ui>");
     row("document type", form, 2, "a document type declaration is not allowed in a form");
     row("nested too deep",
         "<ui version=\"4.0\">" + QByteArray("<widget class=\"QWidget\">").repeated(70), 1,
         "elements nested more than 64 deep are not allowed in a form");
+    row("too many widgets without names",
+        "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\">" +
+            QByteArray("<widget class=\"QLabel\"/>").repeated(1000) + "</widget></ui>",
+        1, "more than 1000 widgets, layouts, actions and spacers are not allowed in a form");
+    QByteArray attributes;
+    for (int i = 0; i < 31; ++i) attributes += " a" + QByteArray::number(i) + "=\"\"";
+    row("element of 33 attributes",
+        "<ui version=\"4.0\">\n<widget class=\"QWidget\" name=\"top\"" + attributes + "/></ui>", 2,
+        "an element of more than 32 attributes is not allowed in a form");
+    row("too many elements",
+        "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\"/><tabstops>" +
+            QByteArray("<tabstop>top</tabstop>").repeated(20000) + "</tabstops></ui>",
+        1, "more than 20000 elements are not allowed in a form");
     row("too many objects",
         "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\">" +
             QByteArray("<widget class=\"QLabel\" name=\"label\"/>").repeated(1000) +
@@ -252,10 +475,77 @@ class FormLoaderTest : public QObject {
     QFETCH(QByteArray, form);
     QFETCH(int, line);
     QFETCH(QString, what);
-    QVERIFY(line > 0);
+    QVERIFY(line != 0);  // -1: no line
     const QString path = freshpath(".ui");
     writefile(path, form);
-    QCOMPARE(refusal(path), QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(what));
+    const QString where = line > 0 ? QStringLiteral("%1:%2").arg(path).arg(line) : path;
+    QCOMPARE(refusal(path), QStringLiteral("%1: %2").arg(where, what));
+  }
+
+  void limits_data() {
+    QTest::addColumn<QByteArray>("form");   // a form of a plain widget, with "%1" in it
+    QTest::addColumn<QByteArray>("piece");  // "%1" is this n times; when empty, n in digits
+    QTest::addColumn<int>("n");             // the largest n the form loads with
+    QTest::addColumn<QString>("what");      // the refusal with n + 1
+    const auto row = [](const char* name, const QByteArray& body, const QByteArray& piece, int n,
+                        const char* what) {
+      QTest::newRow(name) << "<ui version=\"4.0\"><widget class=\"QWidget\" name=\"top\">" + body +
+                                 "</widget></ui>"
+                          << piece << n << QString::fromUtf8(what);
+    };
+    const auto label = [](const QByteArray& text) {
+      return "<widget class=\"QLabel\"><property name=\"text\"><string>" + text +
+             "</string></property></widget>";
+    };
+    row("minimum size",
+        "<property name=\"minimumSize\"><size><width>%1</width><height>1</height></size>"
+        "</property>",
+        "", 4096, "minimumSize 4097 is not allowed in a form: at most 4096 pixels");
+    row("icon size",
+        "<property name=\"iconSize\"><size><width>1</width><height>%1</height></size></property>",
+        "", 1024, "iconSize 1025 is not allowed in a form: at most 1024 pixels");
+    row("font size", "<property name=\"font\"><font><pointsize>%1</pointsize></font></property>",
+        "", 256, "font 257 is not allowed in a form: at most 256 points");
+    row("rows and columns in all",
+        "<widget class=\"QTableWidget\"><property name=\"rowCount\"><number>500</number>"
+        "</property><property name=\"columnCount\"><number>%1</number></property></widget>",
+        "", 500, "more than 1000 rows, columns and items in all are not allowed in a form");
+    row("slider ticks",
+        "<widget class=\"QSlider\"><property name=\"tickPosition\"><enum>QSlider::TicksAbove"
+        "</enum></property><property name=\"maximum\"><number>%1</number></property></widget>",
+        "", 999, "a slider with 1001 ticks is not allowed in a form: at most 1000");
+    row("text", label("%1"), "x", 2048,
+        "a text of more than 2048 characters is not allowed in a form");
+    row("texts in all",
+        label(QByteArray(2048, 'x')).repeated(15) + label(QByteArray(2047, 'x')) + label("%1"), "x",
+        1, "more than 32768 characters of text are not allowed in a form");
+    row("tables within tables", label("%1"), "&lt;table&gt;&lt;tr&gt;&lt;td&gt;", 4,
+        "a text of tables nested more than 4 deep is not allowed in a form");
+    row("Markdown",
+        "<widget class=\"QLabel\"><property name=\"textFormat\"><enum>Qt::MarkdownText</enum>"
+        "</property><property name=\"text\"><string>%1</string></property></widget>",
+        "x", 512, "more than 512 characters of Markdown are not allowed in a form");
+    row("heavy widgets", "%1", "<widget class=\"QCalendarWidget\"/>", 100,
+        "more than 100 calendars, docks, tool bars, main windows, item views, text boxes and date "
+        "and font choosers are not allowed in a form");
+    row("widgets", "%1", "<widget class=\"QLabel\"/>", 999,
+        "more than 1000 widgets, layouts, actions and spacers are not allowed in a form");
+    row("elements", "%1", "<zorder>top</zorder>", 19998,
+        "more than 20000 elements are not allowed in a form");
+  }
+  // Each limit is where it is said to be: a form at it loads, one past it is refused.
+  void limits() {
+    QFETCH(QByteArray, form);
+    QFETCH(QByteArray, piece);
+    QFETCH(int, n);
+    QFETCH(QString, what);
+    for (const int value : {n, n + 1}) {
+      const QByteArray filled = piece.isEmpty() ? QByteArray::number(value) : piece.repeated(value);
+      const QString path = freshpath(".ui");
+      writefile(path, QByteArray(form).replace("%1", filled));
+      QCOMPARE(refusal(path),
+               value == n ? QStringLiteral("loaded") : QStringLiteral("%1:1: %2").arg(path, what));
+    }
   }
 
   void unreadable_data() {
@@ -295,9 +585,26 @@ class FormLoaderTest : public QObject {
     QTest::newRow("plain rich text, Markdown and style")
         << formwithafter("name=\"advertise\"",
                          "<property name=\"toolTip\"><string>&lt;b&gt;Solve!&lt;/b&gt; "
-                         "[site](https://vestrel.example.org/)</string></property>"
+                         "[help](https://vestrel.example.org/blog/vestrel/)</string></property>"
                          "<property name=\"styleSheet\"><string>QLabel { color: red }</string>"
                          "</property>")
+        << "centralwidget";
+    // As Designer writes rich text, with sizes, weights and a table well inside the limits.
+    QTest::newRow("Designer's rich text")
+        << replacing(
+               "<string>Learn the theory and more at the project's web site",
+               "<string>&lt;!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" "
+               "\"http://www.w3.org/TR/REC-html40/strict.dtd\"&gt;&lt;html&gt;&lt;head&gt;"
+               "&lt;meta name=\"qrichtext\" content=\"1\" /&gt;&lt;style type=\"text/css\"&gt;"
+               "p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;&lt;body style=\" "
+               "font-family:'Sans Serif'; font-size:9pt; font-weight:400; font-style:normal;"
+               "\"&gt;&lt;p style=\" margin-top:12px; margin-bottom:12px; margin-left:0px; "
+               "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"&gt;&lt;span "
+               "style=\" font-size:14pt; font-weight:600;\"&gt;Help&lt;/span&gt; at &lt;a "
+               "href=\"https://vestrel.example.org/blog/vestrel/\"&gt;the site&lt;/a&gt;"
+               "&lt;/p&gt;&lt;table border=\"1\" width=\"100%\" cellpadding=\"4\"&gt;&lt;tr"
+               "&gt;&lt;td colspan=\"2\"&gt;x&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;/body&gt;"
+               "&lt;/html&gt;")
         << "centralwidget";
     QTest::newRow("menu and status bar")
         << formwithafter("name=\"VestrelWindow\"",
@@ -323,8 +630,9 @@ class FormLoaderTest : public QObject {
     vestrel::loadform(&window, path);
     QVERIFY(window.centralWidget() != nullptr);
     QCOMPARE(window.centralWidget()->objectName(), central);
-    for (const char* name : vestrel::requirednames)
-      QVERIFY2(window.findChildren<QWidget*>(QLatin1String(name)).size() == 1, name);
+    for (const vestrel::FormName& entry : vestrel::formnames)
+      if (entry.required)
+        QVERIFY2(window.findChildren<QWidget*>(QLatin1String(entry.name)).size() == 1, entry.name);
     if (QTest::currentDataTag() == QLatin1String("menu and status bar")) {
       QCOMPARE(window.menuWidget()->objectName(), QStringLiteral("menubar"));
       QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusbar"));

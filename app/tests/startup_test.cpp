@@ -131,14 +131,39 @@ class StartupTest : public QObject {
         << formwith(QStringLiteral("boxAlt3"))
         << "vestrel: UIvestrel.ui: no widget named boxAlt3 (Qt: Designer: While applying tab "
            "stops: The widget 'boxAlt3' could not be found.)";
-    // Qt's complaints about properties a push button lacks are folded into the line.
+    const QByteArray picture =
+        formwith(QStringLiteral("groundvelocity_view"), QStringLiteral("QLabel"));
     QTest::newRow("picture of the wrong kind")
-        << formwith(QStringLiteral("groundvelocity_view"), QStringLiteral("QLabel"))
-        << "vestrel: UIvestrel.ui: widget groundvelocity_view is a QLabel, not a QWidget";
+        << picture
+        << QStringLiteral(
+               "vestrel: UIvestrel.ui:%1: groundvelocity_view is a QLabel, not a QWidget")
+               .arg(lineof(picture, "\"groundvelocity_view\""));
+    const QByteArray kind = formwith(QStringLiteral("cal_output"), QStringLiteral("QPushButton"));
     QTest::newRow("wrong kind")
-        << formwith(QStringLiteral("cal_output"), QStringLiteral("QPushButton"))
-        << "vestrel: UIvestrel.ui: widget cal_output is a QPushButton, not a QLabel (Qt: "
-           "Designer: The enumeration-type property textFormat could not be read...";
+        << kind
+        << QStringLiteral("vestrel: UIvestrel.ui:%1: cal_output is a QPushButton, not a QLabel")
+               .arg(lineof(kind, "\"cal_output\""));
+    // Qt's complaints, one a tab stop here, are folded in as the first ten and a count.
+    const QString ghost = QStringLiteral(
+        "Designer: While applying tab stops: The widget 'ghost' could not be found.");
+    QTest::newRow("no solvebutton, thirty tab stops astray")
+        << formwith(QStringLiteral("solvebutton"))
+               .replace("<tabstops>",
+                        "<tabstops>" + QByteArray("<tabstop>ghost</tabstop>").repeated(30))
+        << QStringLiteral(
+               "vestrel: UIvestrel.ui: no widget named solvebutton (Qt: %1; and 21 more)")
+               .arg(QVector<QString>(10, ghost).toList().join(QStringLiteral("; ")));
+    // Once a crash (Qt made a table of 2^31 rows): now one line, before Qt makes anything.
+    const QByteArray table = formwithafter(
+        "name=\"mainlayout\"",
+        "<item><widget class=\"QTableWidget\" name=\"table\"><property name=\"rowCount\"><number>"
+        "2147483647</number></property></widget></item>");
+    QTest::newRow("table of 2147483647 rows")
+        << table
+        << QStringLiteral(
+               "vestrel: UIvestrel.ui:%1: rowCount 2147483647 is not allowed in a form: "
+               "at most 1000")
+               .arg(lineof(table, "rowCount"));
     const QByteArray second = formwithafter(
         "name=\"legsgrid\"",
         "<item row=\"9\" column=\"1\"><widget class=\"QDoubleSpinBox\" name=\"boxIAS1\"/></item>");
