@@ -183,6 +183,10 @@ constexpr int attributelimit = 32;
 // Tables within tables in a text: the layout takes twice as long for each level (14 levels,
 // a second and a half a label).
 constexpr int tabledepthlimit = 4;
+// Layouts within layouts with no widget between: grid and form layouts of word-wrapped
+// labels take twice as long to lay out for each level (22 levels, 37 s). The project's
+// form nests 2.
+constexpr int layoutdepthlimit = 8;
 
 template <std::size_t n>
 bool listed(const QLatin1String (&list)[n], const QString& name) {
@@ -467,6 +471,7 @@ struct Open {
   double columns = 0;
   int labeltext = 0;      // a QLabel's text, characters
   bool markdown = false;  // a QLabel's text format is Markdown
+  int layouts = 0;        // a layout's depth among layouts with no widget between
 };
 
 // The state of one reading of a form, and what it has counted.
@@ -748,6 +753,15 @@ void startelement(Reading& r) {
     if (parent == QLatin1String("widget")) element.owner = static_cast<int>(r.open.size()) - 1;
   }
   if (widget) element.widgetclass = classes.value(0);
+  if (tag == QLatin1String("layout")) {
+    const std::size_t depth = r.open.size();
+    const bool inlayout = depth >= 2 && r.open[depth - 1].tag == QLatin1String("item") &&
+                          r.open[depth - 2].tag == QLatin1String("layout");
+    element.layouts = inlayout ? r.open[depth - 2].layouts + 1 : 1;
+    if (element.layouts > layoutdepthlimit)
+      refuse(r, "layouts nested more than " + std::to_string(layoutdepthlimit) +
+                    " deep with no widget between are not allowed in a form");
+  }
   if (listed(namingelements, tag)) {
     if (++r.objects > objectlimit)
       refuse(r, "more than " + std::to_string(objectlimit) +
