@@ -166,27 +166,13 @@ constexpr ForbiddenProperty forbiddenproperties[] = {
     {"floating", "a floating dock widget is not allowed in a form: the program has one window"},
 };
 
-constexpr int depthlimit = 64;     // elements nested in a form; the project's form uses 12
-constexpr int objectlimit = 1000;  // widgets, layouts, actions and spacers in a form
-// Widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and 250 kB, a
-// dock 3 ms): a thousand of them would take seconds to build.
+// Widgets that cost Qt tens of objects or milliseconds each (heavylimit).
 const QLatin1String heavyclasses[] = {
     QLatin1String("QCalendarWidget"), QLatin1String("QDockWidget"),   QLatin1String("QToolBar"),
     QLatin1String("QMainWindow"),     QLatin1String("QFontComboBox"), QLatin1String("QListWidget"),
     QLatin1String("QTreeWidget"),     QLatin1String("QTableWidget"),  QLatin1String("QTextEdit"),
     QLatin1String("QPlainTextEdit"),  QLatin1String("QDateTimeEdit"), QLatin1String("QDateEdit"),
     QLatin1String("QTimeEdit")};
-constexpr int heavylimit = 100;
-// Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
-// compares each attribute of an element with every one before it.
-constexpr int attributelimit = 32;
-// Tables within tables in a text: the layout takes twice as long for each level (14 levels,
-// a second and a half a label).
-constexpr int tabledepthlimit = 4;
-// Layouts within layouts with no widget between: grid and form layouts of word-wrapped
-// labels take twice as long to lay out for each level (22 levels, 37 s). The project's
-// form nests 2.
-constexpr int layoutdepthlimit = 8;
 
 template <std::size_t n>
 bool listed(const QLatin1String (&list)[n], const QString& name) {
