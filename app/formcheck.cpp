@@ -166,23 +166,13 @@ constexpr ForbiddenProperty forbiddenproperties[] = {
     {"floating", "a floating dock widget is not allowed in a form: the program has one window"},
 };
 
-constexpr int depthlimit = 64;     // elements nested in a form; the project's form uses 12
-constexpr int objectlimit = 1000;  // widgets, layouts, actions and spacers in a form
-// Widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and 250 kB, a
-// dock 3 ms): a thousand of them would take seconds to build.
+// Widgets that cost Qt tens of objects or milliseconds each (heavylimit).
 const QLatin1String heavyclasses[] = {
     QLatin1String("QCalendarWidget"), QLatin1String("QDockWidget"),   QLatin1String("QToolBar"),
     QLatin1String("QMainWindow"),     QLatin1String("QFontComboBox"), QLatin1String("QListWidget"),
     QLatin1String("QTreeWidget"),     QLatin1String("QTableWidget"),  QLatin1String("QTextEdit"),
     QLatin1String("QPlainTextEdit"),  QLatin1String("QDateTimeEdit"), QLatin1String("QDateEdit"),
     QLatin1String("QTimeEdit")};
-constexpr int heavylimit = 100;
-// Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
-// compares each attribute of an element with every one before it.
-constexpr int attributelimit = 32;
-// Tables within tables in a text: the layout takes twice as long for each level (14 levels,
-// a second and a half a label).
-constexpr int tabledepthlimit = 4;
 
 template <std::size_t n>
 bool listed(const QLatin1String (&list)[n], const QString& name) {
@@ -467,6 +457,7 @@ struct Open {
   double columns = 0;
   int labeltext = 0;      // a QLabel's text, characters
   bool markdown = false;  // a QLabel's text format is Markdown
+  int layouts = 0;        // a layout's depth among layouts with no widget between
 };
 
 // The state of one reading of a form, and what it has counted.
@@ -748,6 +739,15 @@ void startelement(Reading& r) {
     if (parent == QLatin1String("widget")) element.owner = static_cast<int>(r.open.size()) - 1;
   }
   if (widget) element.widgetclass = classes.value(0);
+  if (tag == QLatin1String("layout")) {
+    const std::size_t depth = r.open.size();
+    const bool inlayout = depth >= 2 && r.open[depth - 1].tag == QLatin1String("item") &&
+                          r.open[depth - 2].tag == QLatin1String("layout");
+    element.layouts = inlayout ? r.open[depth - 2].layouts + 1 : 1;
+    if (element.layouts > layoutdepthlimit)
+      refuse(r, "layouts nested more than " + std::to_string(layoutdepthlimit) +
+                    " deep with no widget between are not allowed in a form");
+  }
   if (listed(namingelements, tag)) {
     if (++r.objects > objectlimit)
       refuse(r, "more than " + std::to_string(objectlimit) +

@@ -1,7 +1,9 @@
 // Builds the window from its Designer form without trusting the form: only Qt's own
-// standard widgets and layouts, no Designer plugins, no other files read, every name the
-// window looks up present at most once. Also the window's icon, read just as warily, and
-// the window's one diagnostic line on standard output.
+// standard widgets and layouts, no Designer plugins, no other files read, no links opened,
+// every name the window looks up present at most once and of its own class, and nothing
+// that would take more than a few seconds or bounded memory to build and show (the limits
+// below). Also the window's icon, read just as warily, and the window's one diagnostic
+// line on standard output.
 #pragma once
 
 #include <QIcon>
@@ -86,6 +88,23 @@ inline constexpr int markdownbudget = 512;
 // Elements of a form: each may make the loader search all the others (a tab stop does).
 // The project's form has 575.
 inline constexpr int elementlimit = 20000;
+// Elements nested in a form; the project's form uses 12.
+inline constexpr int depthlimit = 64;
+// Widgets, layouts, actions and spacers in a form, named or not; the project's has 53.
+inline constexpr int objectlimit = 1000;
+// Of those, widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and
+// 250 kB, a dock 3 ms): a thousand would take seconds to build.
+inline constexpr int heavylimit = 100;
+// Attributes of one element: Designer writes at most 13 (a gradient's). The XML reader
+// compares each attribute of an element with every one before it.
+inline constexpr int attributelimit = 32;
+// Tables within tables in a text: laying them out takes twice as long for each level (14
+// levels, a second and a half a label).
+inline constexpr int tabledepthlimit = 4;
+// Layouts within layouts with no widget between: grid and form layouts of word-wrapped
+// labels take twice as long to lay out for each level (22 levels, 37 s). The project's
+// form nests 2.
+inline constexpr int layoutdepthlimit = 8;
 
 // The program's form: "UIvestrel.ui" in the working directory when there is one there,
 // else in the installed data folder ../share/vestrel beside the program, else beside the

@@ -396,6 +396,20 @@ class FormLoaderTest : public QObject {
                      "<string>" + QByteArray("&lt;table&gt;&lt;tr&gt;&lt;td&gt;").repeated(40));
     row("rich text tables nested 40 deep", form, lineof(form, "&lt;table&gt;"),
         "a text of tables nested more than 4 deep is not allowed in a form");
+    QByteArray grids =
+        "<widget class=\"QLabel\"><property name=\"wordWrap\"><bool>true</bool>"
+        "</property><property name=\"text\"><string>words to wrap</string>"
+        "</property></widget>";
+    for (int i = 0; i < 22; ++i)
+      grids =
+          "<layout class=\"QGridLayout\"><item row=\"0\" column=\"0\"><widget "
+          "class=\"QLabel\"><property name=\"wordWrap\"><bool>true</bool></property>"
+          "<property name=\"text\"><string>words to wrap</string></property></widget>"
+          "</item><item row=\"0\" column=\"1\">" +
+          grids + "</item></layout>";
+    form = formwithafter(mainlayout, "<item>" + grids + "</item>");
+    row("grids of word-wrapped labels nested 22 deep", form, lineof(form, "words to wrap"),
+        "layouts nested more than 8 deep with no widget between are not allowed in a form");
     form = formwithafter(
         mainlayout,
         "<item><widget class=\"QSlider\" name=\"slider\"><property name=\"minimum\"><number>"
@@ -521,6 +535,12 @@ class FormLoaderTest : public QObject {
         1, "more than 32768 characters of text are not allowed in a form");
     row("tables within tables", label("%1"), "&lt;table&gt;&lt;tr&gt;&lt;td&gt;", 4,
         "a text of tables nested more than 4 deep is not allowed in a form");
+    row("layouts within layouts",
+        "<layout class=\"QGridLayout\">" +
+            QByteArray("<item row=\"0\" column=\"0\"><layout class=\"QFormLayout\">").repeated(7) +
+            "%1" + QByteArray("</layout></item>").repeated(7) + "</layout>",
+        "<item><layout class=\"QVBoxLayout\"/></item>", 0,
+        "layouts nested more than 8 deep with no widget between are not allowed in a form");
     row("Markdown",
         "<widget class=\"QLabel\"><property name=\"textFormat\"><enum>Qt::MarkdownText</enum>"
         "</property><property name=\"text\"><string>%1</string></property></widget>",
