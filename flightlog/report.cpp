@@ -30,12 +30,16 @@ std::string formattext(const LogFormat& f) {
   return text;
 }
 
+// The log's variation as a chart gives it: "13.0 deg E".
+std::string variationtext(const LogFormat& f) {
+  return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
+}
+
 std::string trackstext(const LogFormat& f) {
   if (!f.magnetic) return "Tracks true.";
-  if (std::isnan(f.variation))
+  if (!truetracks(f))
     return "Tracks magnetic, and no variation in the log: a wind from them is magnetic.";
-  return "Tracks magnetic, made true with the log's variation of " +
-         fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E") + ".";
+  return "Tracks magnetic, made true with the log's variation of " + variationtext(f) + ".";
 }
 
 // A number for the card: no "-0.0" where the digits written are all zero.
@@ -82,7 +86,7 @@ std::string flightlogtext(const FlightLog& log) {
   out += "\n";
 
   if (log.points.empty())
-    return out + "No speed point: no " + std::to_string(pointleastlegs) + " to " +
+    return out + "The legs form no speed point: no " + std::to_string(pointleastlegs) + " to " +
            std::to_string(pointmostlegs) + " legs within " + fixedtext(pointspan / 60, 0, 0) +
            " min at one speed and height, three of them on tracks " + fixedtext(closetracks, 0, 0) +
            " deg apart.\n";
@@ -101,6 +105,16 @@ std::string flightlogtext(const FlightLog& log) {
            log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext + "\n";
   }
   return out;
+}
+
+std::string flightlogwindtext(const LogFormat& format) {
+  if (!format.magnetic) return "The wind's direction is true, as the log's tracks are.\n";
+  if (!truetracks(format))
+    return "The wind's direction is magnetic, as the log's tracks are: the log gives no "
+           "variation.\n";
+  return "The wind's direction is true: the log's magnetic tracks are made true with its "
+         "variation of " +
+         variationtext(format) + ".\n";
 }
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {

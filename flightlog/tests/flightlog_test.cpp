@@ -283,8 +283,8 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
       {"tracks 20 deg apart", {{80, 0, 60, 4500}, {80, 20, 60, 4500}, {80, 40, 60, 4500}}},
   };
   const std::string nopoint =
-      "No speed point: no 3 to 8 legs within 20 min at one speed and height, three of them on "
-      "tracks 30 deg apart.\n";
+      "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and height, three "
+      "of them on tracks 30 deg apart.\n";
   for (const auto& c : cases) {
     FlownLog f;
     f.legs = c.legs;
@@ -333,6 +333,35 @@ TEST(FlightLogText, SaysWhenThereIsNoLeg) {
             "Tracks true.\n"
             "\n"
             "No steady leg of 30 s or more, so no speed point.\n");
+}
+
+// The wind reduced from a log's points is true where its tracks are, or are made so.
+TEST(FlightLogText, SaysWhetherTheWindIsTrueOrMagnetic) {
+  const struct {
+    bool magnetic;
+    double variation;
+    const char* text;
+  } cases[] = {
+      {false, nan, "The wind's direction is true, as the log's tracks are.\n"},
+      {false, 13, "The wind's direction is true, as the log's tracks are.\n"},
+      {true, 13,
+       "The wind's direction is true: the log's magnetic tracks are made true with its "
+       "variation of 13.0 deg E.\n"},
+      {true, -4.25,
+       "The wind's direction is true: the log's magnetic tracks are made true with its "
+       "variation of 4.2 deg W.\n"},
+      {true, nan,
+       "The wind's direction is magnetic, as the log's tracks are: the log gives no "
+       "variation.\n"},
+  };
+  for (const auto& c : cases) {
+    LogFormat format;
+    format.family = LogFamily::garmin;
+    format.magnetic = c.magnetic;
+    format.variation = c.variation;
+    EXPECT_EQ(flightlogwindtext(format), c.text) << c.magnetic << " " << c.variation;
+    EXPECT_EQ(truetracks(format), std::string(c.text).find("true") != std::string::npos);
+  }
 }
 
 // The card of the points found reads back to the same legs within the digits written, and
