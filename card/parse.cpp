@@ -176,6 +176,11 @@ bool readheader(Faults& faults, std::string_view line, std::array<int, columncou
 }  // namespace
 
 std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
+  LineReader lines = linereader(in, cardlinelimit);
+  return parsecard(lines, name);
+}
+
+std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   Faults faults{name, 0, {}, {}, 0};
   std::vector<CardPoint> points;
   std::map<int, std::size_t> pointindex;       // point number -> its place in points
@@ -185,7 +190,6 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
   std::size_t columns = 0;
   bool header = false;
   std::size_t bytes = 0;
-  LineReader lines = linereader(in, cardlinelimit);
   std::string_view text;
 
   for (;;) {

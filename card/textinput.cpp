@@ -62,6 +62,16 @@ LineRead nextline(LineReader& r, std::string_view& line) {
   }
 }
 
+LineRead peekline(LineReader& r, std::string_view& line) {
+  const LineRead got = nextline(r, line);
+  if (got == LineRead::line || got == LineRead::toolong) {
+    // Back to the line's first byte, still in the buffer: a line too long is found too long
+    // again, since nothing more is read after it.
+    r.begin = r.scanned = static_cast<std::size_t>(line.data() - r.buffer.get());
+  }
+  return got;
+}
+
 std::string_view trimmed(std::string_view s) {
   const auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);

@@ -41,6 +41,10 @@ LineReader linereader(std::istream& in, std::size_t limit);
 // line ends (/dev/zero) costs neither memory nor time. NUL bytes are kept.
 LineRead nextline(LineReader& reader, std::string_view& line);
 
+// The next line as nextline gives it, left to be given again by the next call: a line
+// or one too long is read again, an end or an error is not.
+LineRead peekline(LineReader& reader, std::string_view& line);
+
 // The line without blanks (space, tab) at either end.
 std::string_view trimmed(std::string_view s);
 

@@ -12,21 +12,28 @@
 namespace vestrel {
 namespace {
 
-// Every line of text read with the limit, as "line:<text>" or "toolong:<kept>", up to the end.
-std::vector<std::string> readall(const std::string& text, std::size_t limit) {
+// Every line of text read with the limit, as "line:<text>" or "toolong:<kept>", up to the end;
+// with peek, the first line peeked at before, as "peeked <what>".
+std::vector<std::string> readall(const std::string& text, std::size_t limit, bool peek = false) {
   std::istringstream in(text);
   LineReader lines = linereader(in, limit);
   std::vector<std::string> out;
   std::string_view line;
+  const auto shown = [&line](LineRead r) {
+    return (r == LineRead::toolong ? "toolong:" : "line:") + std::string(line);
+  };
+  if (peek) {
+    const LineRead r = peekline(lines, line);
+    if (r != LineRead::end) out.push_back("peeked " + shown(r));
+  }
   for (;;) {
     const LineRead r = nextline(lines, line);
     if (r == LineRead::end) return out;
+    out.push_back(shown(r));
     if (r == LineRead::toolong) {
-      out.push_back("toolong:" + std::string(line));
       EXPECT_EQ(nextline(lines, line), LineRead::end) << "read on after a line too long";
       return out;
     }
-    out.push_back("line:" + std::string(line));
   }
 }
 
@@ -56,7 +63,13 @@ TEST(TextInput, ReadsLinesWithinTheirLimit) {
       {"second line over", "ok\n" + std::string(9, 'y'), 4, {"line:ok", "toolong:yyyy"}},
       {"NUL bytes kept", std::string("a\0b\n", 4), 4, {std::string("line:a\0b", 8)}},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(readall(c.text, c.limit), c.lines) << c.name;
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(readall(c.text, c.limit), c.lines) << c.name;
+    // A line peeked at is the next line read, too long or not.
+    std::vector<std::string> peeked = c.lines;
+    if (!c.lines.empty()) peeked.insert(peeked.begin(), "peeked " + c.lines.front());
+    EXPECT_EQ(readall(c.text, c.limit, true), peeked) << c.name << ", peeked";
+  }
 }
 
 // Lines of every length up to the limit, ended by LF or CRLF, over many blocks of the
