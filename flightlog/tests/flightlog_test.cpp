@@ -551,6 +551,27 @@ TEST(RealLog, ItsTrueAirspeedIsOurs) {
   EXPECT_TRUE(readtext(own).legs.empty());  // a circuit holds nothing for 30 s
 }
 
+// The README's example log is the flight flown in the model, as examplelog writes it, and
+// holds the five points flown and the leg out before them.
+TEST(ExampleLog, IsTheFlightFlown) {
+  std::ifstream file(VESTREL_EXAMPLE_LOG, std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const FlownLog flown = examplelog();
+  EXPECT_TRUE(buffer.str() == flownlog(flown)) << "regenerate it with examplelog";
+  EXPECT_LT(buffer.str().size(), 200000u);
+  const FlightLog log = readtext(buffer.str());
+  ASSERT_EQ(log.legs.size(), flown.legs.size());
+  EXPECT_EQ(log.legs[0].point, 0);
+  ASSERT_EQ(log.points.size(), 5u);
+  for (const CardRow& row : reducecard(tocardpoints(log))) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1);
+    EXPECT_EQ(row.warning, "");
+  }
+}
+
 TEST(Course, MergesArcsTheShortWayRound) {
   const struct {
     double start, width, otherstart, otherwidth, mergedstart, mergedwidth;
