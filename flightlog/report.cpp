@@ -88,8 +88,8 @@ std::string flightlogtext(const FlightLog& log) {
   if (log.points.empty())
     return out + "The legs form no speed point: no " + std::to_string(pointleastlegs) + " to " +
            std::to_string(pointmostlegs) + " legs within " + fixedtext(pointspan / 60, 0, 0) +
-           " min at one speed and height, three of them on tracks " + fixedtext(closetracks, 0, 0) +
-           " deg apart.\n";
+           " min at one speed and\nheight, three of them on tracks " +
+           fixedtext(closetracks, 0, 0) + " deg apart.\n";
 
   out += count(static_cast<long long>(log.points.size()), "speed point", "speed points") + ":\n";
   out += "  point  legs    KIAS      alt  from\n";
@@ -108,12 +108,10 @@ std::string flightlogtext(const FlightLog& log) {
 }
 
 std::string flightlogwindtext(const LogFormat& format) {
-  if (!format.magnetic) return "The wind's direction is true, as the log's tracks are.\n";
+  if (!format.magnetic) return "Wind from: true north, as the log's tracks.\n";
   if (!truetracks(format))
-    return "The wind's direction is magnetic, as the log's tracks are: the log gives no "
-           "variation.\n";
-  return "The wind's direction is true: the log's magnetic tracks are made true with its "
-         "variation of " +
+    return "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n";
+  return "Wind from: true north, the log's magnetic tracks made true with its " +
          variationtext(format) + ".\n";
 }
 

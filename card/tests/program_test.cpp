@@ -638,8 +638,7 @@ class ProgramTest : public QObject {
                                       vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
                                       vestrel::flightlogwindtext(log.format));
     QVERIFY(r.out.endsWith(
-        "The wind's direction is true: the log's magnetic tracks are made true with its "
-        "variation of 13.0 deg E.\n"));
+        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"));
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
 
@@ -727,7 +726,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log));
     QVERIFY(r.out.contains("\n3 steady legs of 30 s or more:\n"));
     QVERIFY(r.out.endsWith(
-        "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and height, "
+        "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\nheight, "
         "three of them on tracks 30 deg apart.\n"));
     QVERIFY(contents(folder.filePath(QStringLiteral("legs.csv")))
                 .endsWith("point,leg,kias,gs,track,oat_f,alt_ft\n# No speed point in the log.\n"));

@@ -283,8 +283,8 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
       {"tracks 20 deg apart", {{80, 0, 60, 4500}, {80, 20, 60, 4500}, {80, 40, 60, 4500}}},
   };
   const std::string nopoint =
-      "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and height, three "
-      "of them on tracks 30 deg apart.\n";
+      "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+      "height, three of them on tracks 30 deg apart.\n";
   for (const auto& c : cases) {
     FlownLog f;
     f.legs = c.legs;
@@ -342,17 +342,13 @@ TEST(FlightLogText, SaysWhetherTheWindIsTrueOrMagnetic) {
     double variation;
     const char* text;
   } cases[] = {
-      {false, nan, "The wind's direction is true, as the log's tracks are.\n"},
-      {false, 13, "The wind's direction is true, as the log's tracks are.\n"},
+      {false, nan, "Wind from: true north, as the log's tracks.\n"},
+      {false, 13, "Wind from: true north, as the log's tracks.\n"},
       {true, 13,
-       "The wind's direction is true: the log's magnetic tracks are made true with its "
-       "variation of 13.0 deg E.\n"},
+       "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"},
       {true, -4.25,
-       "The wind's direction is true: the log's magnetic tracks are made true with its "
-       "variation of 4.2 deg W.\n"},
-      {true, nan,
-       "The wind's direction is magnetic, as the log's tracks are: the log gives no "
-       "variation.\n"},
+       "Wind from: true north, the log's magnetic tracks made true with its 4.2 deg W.\n"},
+      {true, nan, "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n"},
   };
   for (const auto& c : cases) {
     LogFormat format;
