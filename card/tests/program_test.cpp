@@ -733,6 +733,18 @@ class ProgramTest : public QObject {
     QVERIFY(QSvgRenderer(folder.filePath(QStringLiteral("cruise.svg"))).isValid());
   }
 
+  // The shortest leg asked for: past the points' minute, only the leg out of 90 s is one.
+  void minleg() {
+    const Run r = run(QDir::currentPath(),
+                      {QStringLiteral("--min-leg"), QStringLiteral("70"), examplelogpath});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QByteArray());
+    std::ifstream in(QFile::encodeName(examplelogpath).toStdString(), std::ios::binary);
+    const vestrel::FlightLog log = vestrel::readflightlog(in, examplelogpath.toStdString(), {70});
+    QCOMPARE(log.legs.size(), std::size_t(1));
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log));
+  }
+
   void plotfile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
