@@ -159,7 +159,8 @@ struct Options {
   bool help = false;
 };
 
-// An output that would replace what it must not: refused before anything is read.
+// The command refused as given, an output that would replace what it must not, say: before
+// anything is written, and before the input is read past the look at its first line.
 std::runtime_error refusal(const std::string& what) {
   return std::runtime_error(std::string(program) + ": " + what);
 }
@@ -260,7 +261,7 @@ Options readoptions(int argc, char** argv) {
 // renamed onto it; a FIFO or a character device is written directly, since renaming over
 // it would put a regular file in its place (a regular /dev/null).
 struct Output {
-  const char* option;  // "--csv" or "--plot"
+  const char* option;  // "--csv", "--plot", "--legs" or "--legs-plot"
   std::string path;
   bool exists;
   struct stat status;  // of what the path names, through symbolic links
@@ -344,7 +345,7 @@ bool islog(vestrel::LineReader& lines, const std::string& name) {
 }
 
 // The input is neither an output's file nor standard output's, and a card is given no option
-// that only a log takes; refused before more than its first line is read.
+// that only a log takes.
 void checkinput(const Options& o, const std::vector<Output>& outputs, bool log) {
   const std::string what = log ? "the log" : "the card";
   if (!log) {
