@@ -1,8 +1,9 @@
-// Speed of reading a flight's data log into legs and speed points, against a bare pass over
+// Speed of a flight's data log reduced as vestrel-card reduces it, from the file to its legs
+// and speed points, each point by its verdict, the fit and the texts, against a bare pass over
 // the same bytes (read the file, count its lines), both from a file of three hours' flight:
 // at 1 Hz in the flight-deck layout (10,800 rows of 60 columns) and at 16 Hz in the Dynon
-// layout (172,800 rows). The reading should stay within 10 times the bare pass, and the 1 Hz
-// log under 0.1 s on one core; read/bare of each benchmark reads that ratio directly.
+// layout (172,800 rows). The whole should stay within 10 times the bare pass, and the 1 Hz
+// log under 0.1 s on one core; whole/bare of each benchmark reads that ratio directly.
 #include "flightlog/flightlog.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "card/reduce.h"
+#include "card/report.h"
+#include "flightlog/report.h"
 #include "flightlog/tests/flownlog.h"
 
 namespace vestrel {
@@ -75,28 +79,37 @@ std::size_t countlines(const std::filesystem::path& path) {
   return lines;
 }
 
-// Reading and the bare pass taken in turns, so that both see the same machine load.
-void readvsbare(benchmark::State& state, const LogFile& log) {
-  double readtime = 0, baretime = 0;
+// The reduction and the bare pass taken in turns, so that both see the same machine load.
+void wholevsbare(benchmark::State& state, const LogFile& log) {
+  double readtime = 0, reducetime = 0, baretime = 0;
   std::size_t legs = 0, points = 0;
   for (auto _ : state) {
     const double before = threadseconds();
     std::ifstream in(log.path, std::ios::binary);
     const FlightLog read = readflightlog(in, "flight.csv");
-    const double between = threadseconds();
+    const double wasread = threadseconds();
+    const std::vector<CardRow> rows = reducecard(tocardpoints(read));
+    const CorrectionFit fit = fitcorrection(rows);
+    std::string text = flightlogtext(read) + "\n" + cardtable(rows, fit);
+    benchmark::DoNotOptimize(text);
+    const double reduced = threadseconds();
     std::size_t lines = countlines(log.path);
     benchmark::DoNotOptimize(lines);
     const double after = threadseconds();
-    readtime += between - before;
-    baretime += after - between;
+    readtime += wasread - before;
+    reducetime += reduced - wasread;
+    baretime += after - reduced;
     legs = read.legs.size();
-    points = read.points.size();
+    points = rows.size();
   }
-  state.counters["read/bare"] = readtime / baretime;
-  state.counters["read_ms"] =
-      benchmark::Counter(1e3 * readtime, benchmark::Counter::kAvgIterations);
-  state.counters["bare_ms"] =
-      benchmark::Counter(1e3 * baretime, benchmark::Counter::kAvgIterations);
+  const auto permilli = [](double seconds) {
+    return benchmark::Counter(1e3 * seconds, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["whole/bare"] = (readtime + reducetime) / baretime;
+  state.counters["whole_ms"] = permilli(readtime + reducetime);
+  state.counters["read_ms"] = permilli(readtime);
+  state.counters["reduce_ms"] = permilli(reducetime);
+  state.counters["bare_ms"] = permilli(baretime);
   state.counters["MB"] = static_cast<double>(log.bytes) / 1e6;
   state.counters["legs"] = static_cast<double>(legs);
   state.counters["points"] = static_cast<double>(points);
@@ -104,16 +117,20 @@ void readvsbare(benchmark::State& state, const LogFile& log) {
 
 void flightdeck1Hz(benchmark::State& state) {
   static const LogFile log(threehourflight(LogLayout::flightdeck, 1), "deck-1Hz.csv");
-  readvsbare(state, log);
+  wholevsbare(state, log);
 }
 
 void skyview16Hz(benchmark::State& state) {
   static const LogFile log(threehourflight(LogLayout::skyview, 16), "skyview-16Hz.csv");
-  readvsbare(state, log);
+  wholevsbare(state, log);
 }
 
-BENCHMARK(flightdeck1Hz)->Name("flightlog_flightdeck_1Hz_vs_bare")->Unit(benchmark::kMillisecond);
-BENCHMARK(skyview16Hz)->Name("flightlog_skyview_16Hz_vs_bare")->Unit(benchmark::kMillisecond);
+BENCHMARK(flightdeck1Hz)
+    ->Name("flightlog_reduced_flightdeck_1Hz_vs_bare")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(skyview16Hz)
+    ->Name("flightlog_reduced_skyview_16Hz_vs_bare")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vestrel

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "card/textinput.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -50,6 +51,8 @@ struct CardPoint {
 // the rest unreadable (the header, a line or card over its limit, a read error) ends the
 // list.
 std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
+// The same from lines, a reader of cardlinelimit whose first line may have been peeked at.
+std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
 
 }  // namespace vestrel

@@ -1,4 +1,5 @@
-// vestrel-card: a whole flight's airspeed calibration from one test card.
+// vestrel-card: a whole flight's airspeed calibration from one test card or from the
+// flight's own data log.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,13 +32,18 @@
 #include "card/reduce.h"
 #include "card/report.h"
 #include "card/textinput.h"
+#include "flightlog/flightlog.h"
+#include "flightlog/report.h"
+#include "flightlog/stripchart.h"
 
 namespace {
 
 constexpr char program[] = "vestrel-card";
-constexpr int badinput = 2;  // a bad card or bad options: nothing written
+constexpr int badinput = 2;  // a bad card or log or bad options: nothing written
 constexpr int cannotwrite = 1;
-constexpr int defaultwidth = 800, defaultheight = 500;  // px
+constexpr int nopoint = 1;  // a log without a speed point: nothing found, as grep says
+constexpr int defaultwidth = 800, defaultheight = 500;  // px, the calibration
+constexpr int stripwidth = 1000, stripheight = 600;     // px, the strip chart: hours of flight
 constexpr int leastwidth = 240, leastheight = 160;      // px: room for the axes and legend
 constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in a few seconds
 
@@ -45,9 +52,15 @@ constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in 
 constexpr std::size_t progressfrom = 100;
 constexpr std::size_t progressstep = 10;
 
+// The shortest leg, s: a second is the least a log resolves; past an hour no point's
+// span could hold three legs.
+constexpr double leastminleg = 1, mostminleg = 3600;
+
 constexpr char usage[] =
     "Usage: vestrel-card [--csv OUT.csv] [--plot OUT.svg|OUT.png] "
-    "[--size WIDTHxHEIGHT] CARD.csv\n";
+    "[--size WIDTHxHEIGHT] CARD.csv\n"
+    "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
+    "[--min-leg SECONDS] LOG.csv\n";
 
 constexpr char help[] = R"(
 Reduces a flight's airspeed calibration by the three-leg GPS method. Each speed point,
@@ -87,16 +100,40 @@ Example: three points of three legs each, flown at 4500 ft and 45 F.
   3,2,110,124,114,45,4500
   3,3,110,101,240,45,4500
 
+In place of a card, the flight's own data log may be read, told from its content: a
+Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
+log, its columns found by name. The steady legs found in it are listed (start, length,
+track, ground speed, IAS, altitude, OAT), then the speed points they form, and each
+point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
+of track, 5 kt of ground speed, 3 kt of IAS and 100 ft of altitude, wings level within
+5 deg where the log has the bank, at 30 KIAS or more; a departure of 2 s or more, a gap
+of over 5 s or a clock going back ends it. A speed point is 3 to 8 legs in a row, each
+starting within 5 min of the end of the one before and all within 20 min, their IAS
+within 4 kt, altitudes within 500 ft and temperatures within 9 F of each other, three
+of them on tracks at least 30 deg apart. Magnetic tracks are made true with the log's
+own variation where it logs one; a line under the table says whether the wind's
+direction is true or magnetic. A log line holds at most 65536 bytes, a log at most
+20000 legs.
+
 Options:
-  --csv FILE    also write the table as CSV, every number in full
-  --plot FILE   draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
-  --size WxH    size of the plot, px, from 240x160 to 8000x8000 (default 800x500)
-  --help        show this text
+  --csv FILE         also write the table as CSV, every number in full
+  --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
+  --legs FILE        write the speed points found in a log as a test card, each leg
+                     under a comment with its times in the log, to check, edit and
+                     reduce again
+  --legs-plot FILE   draw a log as a strip chart, track, ground speed, IAS and
+                     altitude against time, the legs shaded and numbered by point:
+                     FILE.svg or FILE.png
+  --min-leg SECONDS  the shortest steady leg looked for in a log, from 1 to 3600 s
+                     (default 30)
+  --size WxH         size of the plots, px, from 240x160 to 8000x8000 (default 800x500,
+                     the strip chart 1000x600)
+  --help             show this text
 
 An output file is written beside its place and renamed onto it only when all of it is
 written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
-a terminal, /dev/null) is written directly; a folder, the card itself, or one file for
-both outputs is refused.
+a terminal, /dev/null) is written directly; a folder, the card or log itself, or one
+file for two outputs is refused.
 
 Warnings in a row: "no fit" (the legs fit no one wind), "implausible" (no instrument
 errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
@@ -104,19 +141,26 @@ errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
 from the other three), "N of 4 solved", "solver error". Points that do not fit, are
 implausible or fail are left out of the curve.
 
-Exit status: 0 on success; 2 on a bad card or bad options, with nothing written; 1 when
-an output file or standard output cannot be written.
+Exit status: 0 on success; 1 when a log holds no speed point (its legs are listed and
+the outputs written all the same), or when an output file or standard output cannot be
+written; 2 on a bad card, log or options, with nothing written.
 )";
 
 struct Options {
-  std::string card;
+  std::string input;  // a test card or a data log
   std::string csv;
   std::string plot;
+  std::string legs;
+  std::string legsplot;
   int width = defaultwidth, height = defaultheight;
+  bool sized = false;
+  double minleg = vestrel::FlightLogOptions{}.leastleg;  // s
+  bool minlegset = false;
   bool help = false;
 };
 
-// An output that would replace what it must not: refused before anything is read.
+// The command refused as given, an output that would replace what it must not, say: before
+// anything is written, and before the input is read past the look at its first line.
 std::runtime_error refusal(const std::string& what) {
   return std::runtime_error(std::string(program) + ": " + what);
 }
@@ -149,11 +193,23 @@ void readsize(const std::string& value, Options& o) {
     throw usageerror("--size wants WIDTHxHEIGHT in px, from " + std::to_string(leastwidth) + "x" +
                      std::to_string(leastheight) + " to " + std::to_string(largestside) + "x" +
                      std::to_string(largestside) + ": '" + vestrel::shownfield(value) + "'");
+  o.sized = true;
 }
+
+void readminleg(const std::string& value, Options& o) {
+  if (!vestrel::readnumber(value, o.minleg) || !(o.minleg >= leastminleg) ||
+      !(o.minleg <= mostminleg))
+    throw usageerror("--min-leg wants the shortest leg in seconds, from " +
+                     vestrel::fixedtext(leastminleg, 0, 0) + " to " +
+                     vestrel::fixedtext(mostminleg, 0, 0) + ": '" + vestrel::shownfield(value) +
+                     "'");
+  o.minlegset = true;
+}
+
+bool picture(const std::string& name) { return endswith(name, ".svg") || endswith(name, ".png"); }
 
 Options readoptions(int argc, char** argv) {
   Options o;
-  bool sized = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -167,32 +223,37 @@ Options readoptions(int argc, char** argv) {
         value = arg.substr(equals + 1);
         arg.erase(equals);
       }
-      const bool takesvalue = arg == "--csv" || arg == "--plot" || arg == "--size";
+      std::string* file = arg == "--csv"         ? &o.csv
+                          : arg == "--plot"      ? &o.plot
+                          : arg == "--legs"      ? &o.legs
+                          : arg == "--legs-plot" ? &o.legsplot
+                                                 : nullptr;
+      const bool takesvalue = file || arg == "--size" || arg == "--min-leg";
       if (!takesvalue) throw usageerror("unknown option '" + vestrel::shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
         value = argv[i];
       }
       if (value.empty()) throw usageerror(arg + " needs a value");
-      if (arg == "--csv") o.csv = value;
-      if (arg == "--plot") o.plot = value;
-      if (arg == "--size") {
-        readsize(value, o);
-        sized = true;
-      }
+      if (file) *file = value;
+      if (arg == "--size") readsize(value, o);
+      if (arg == "--min-leg") readminleg(value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
-      arg = argv[++i];  // what follows is the card, whatever its name
+      arg = argv[++i];  // what follows is the card or log, whatever its name
     else if (arg.size() > 1 && arg[0] == '-')
       throw usageerror("unknown option '" + vestrel::shownfield(arg) + "'");
-    if (!o.card.empty()) throw usageerror("one card at a time: '" + arg + "'");
-    o.card = arg;
+    if (!o.input.empty()) throw usageerror("one card or log at a time: '" + arg + "'");
+    o.input = arg;
   }
-  if (o.card.empty()) throw usageerror("no card given");
-  if (!o.plot.empty() && !endswith(o.plot, ".svg") && !endswith(o.plot, ".png"))
+  if (o.input.empty()) throw usageerror("no card or log given");
+  if (!o.plot.empty() && !picture(o.plot))
     throw usageerror("--plot writes a .svg or a .png file: '" + o.plot + "'");
-  if (sized && o.plot.empty()) throw usageerror("--size sizes a --plot");
+  if (!o.legsplot.empty() && !picture(o.legsplot))
+    throw usageerror("--legs-plot writes a .svg or a .png file: '" + o.legsplot + "'");
+  if (o.sized && o.plot.empty() && o.legsplot.empty())
+    throw usageerror("--size sizes a --plot or a --legs-plot");
   return o;
 }
 
@@ -200,7 +261,7 @@ Options readoptions(int argc, char** argv) {
 // renamed onto it; a FIFO or a character device is written directly, since renaming over
 // it would put a regular file in its place (a regular /dev/null).
 struct Output {
-  const char* option;  // "--csv" or "--plot"
+  const char* option;  // "--csv", "--plot", "--legs" or "--legs-plot"
   std::string path;
   bool exists;
   struct stat status;  // of what the path names, through symbolic links
@@ -232,45 +293,79 @@ Output outputof(const char* option, const std::string& path) {
   return o;
 }
 
-// The outputs asked for, refused before anything is read when one would replace the card
-// or another output, or would not be a file at all.
+// A device, such as a terminal, may be read and written at once: only another kind of file
+// can be one that an output would replace.
+bool replaceable(const struct stat& s) { return !S_ISCHR(s.st_mode); }
+
+// The outputs asked for, refused before the input is read when one would replace another
+// output or the file of standard output, or would not be a file at all.
 std::vector<Output> checkoutputs(const Options& o) {
   std::vector<Output> outputs;
-  if (!o.csv.empty()) outputs.push_back(outputof("--csv", o.csv));
-  if (!o.plot.empty()) outputs.push_back(outputof("--plot", o.plot));
-  struct stat card {};
-  const bool cardexists = ::stat(o.card.c_str(), &card) == 0;
-  // A device, such as a terminal, may be read and written at once.
-  const auto file = [](const struct stat& s) { return !S_ISCHR(s.st_mode); };
-  for (const Output& out : outputs)
-    if (cardexists && out.exists && file(out.status) && samefile(out.status, card))
-      throw refusal(std::string(out.option) + " '" + out.path +
-                    "' is the card itself: it would replace the card");
-  if (outputs.size() == 2) {
-    const Output &a = outputs[0], &b = outputs[1];
-    const bool same = a.exists && b.exists ? file(a.status) && samefile(a.status, b.status)
-                                           : placeof(a.path) == placeof(b.path);
-    if (same) throw refusal("--csv and --plot name one file: '" + b.path + "'");
-  }
+  const std::pair<const char*, const std::string*> asked[] = {
+      {"--csv", &o.csv}, {"--plot", &o.plot}, {"--legs", &o.legs}, {"--legs-plot", &o.legsplot}};
+  for (const auto& [option, path] : asked)
+    if (!path->empty()) outputs.push_back(outputof(option, *path));
+  for (std::size_t j = 1; j < outputs.size(); ++j)
+    for (std::size_t i = 0; i < j; ++i) {
+      const Output &a = outputs[i], &b = outputs[j];
+      const bool same = a.exists && b.exists ? replaceable(a.status) && samefile(a.status, b.status)
+                                             : placeof(a.path) == placeof(b.path);
+      if (same)
+        throw refusal(std::string(a.option) + " and " + b.option + " name one file: '" + b.path +
+                      "'");
+    }
   struct stat out {};
-  if (::fstat(STDOUT_FILENO, &out) == 0 && file(out)) {
-    if (cardexists && samefile(out, card))
-      throw refusal("standard output is the card itself: the table would replace it");
+  if (::fstat(STDOUT_FILENO, &out) == 0 && replaceable(out))
     for (const Output& o : outputs)  // renamed onto, its file would no longer be the table's
       if (o.exists && !o.direct && samefile(out, o.status))
         throw refusal(std::string("standard output is the file of ") + o.option +
                       ": the table would be lost");
-  }
   return outputs;
 }
 
-std::vector<vestrel::CardPoint> readcard(const std::string& name) {
+// The card or log, open to be read; nothing is read from it yet.
+std::ifstream openinput(const std::string& name) {
   struct stat status {};
   if (::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
     throw std::runtime_error(name + ": cannot read: " + std::strerror(EISDIR));
   std::ifstream in(name, std::ios::binary);
   if (!in) throw std::runtime_error(name + ": cannot read: " + std::strerror(errno));
-  return vestrel::parsecard(in, name);
+  return in;
+}
+
+// A data log, not a test card: told from its first line, which is left to be read again.
+bool islog(vestrel::LineReader& lines, const std::string& name) {
+  std::string_view first;
+  errno = 0;
+  const vestrel::LineRead got = vestrel::peekline(lines, first);
+  if (got == vestrel::LineRead::error)
+    throw std::runtime_error(
+        name + ": cannot read: " + (errno != 0 ? std::strerror(errno) : "read error"));
+  return got != vestrel::LineRead::end && vestrel::logfamily(first) != vestrel::LogFamily::none;
+}
+
+// The input is neither an output's file nor standard output's, and a card is given no option
+// that only a log takes.
+void checkinput(const Options& o, const std::vector<Output>& outputs, bool log) {
+  const std::string what = log ? "the log" : "the card";
+  if (!log) {
+    const std::pair<const char*, bool> logonly[] = {{"--legs", !o.legs.empty()},
+                                                    {"--legs-plot", !o.legsplot.empty()},
+                                                    {"--min-leg", o.minlegset}};
+    for (const auto& [option, given] : logonly)
+      if (given)
+        throw refusal(std::string(option) + " is for a data log, and '" + o.input +
+                      "' is a test card");
+  }
+  struct stat input {};
+  if (::stat(o.input.c_str(), &input) != 0) return;
+  for (const Output& out : outputs)
+    if (out.exists && replaceable(out.status) && samefile(out.status, input))
+      throw refusal(std::string(out.option) + " '" + out.path + "' is " + what +
+                    " itself: it would replace " + what);
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) == 0 && replaceable(out) && samefile(out, input))
+    throw refusal("standard output is " + what + " itself: the table would replace it");
 }
 
 // The rows of reducecard, a part of the card at a time so that a long run can say how far
@@ -298,37 +393,37 @@ std::vector<vestrel::CardRow> reduceall(const std::vector<vestrel::CardPoint>& p
   return rows;
 }
 
-// The plot as the bytes of an SVG or PNG file, by the name's extension. Needs the
-// application object.
-QByteArray plotbytes(const Options& o, const std::vector<vestrel::CardRow>& rows,
-                     const vestrel::CorrectionFit& fit) {
-  const QSize size(o.width, o.height);
+// A picture as the bytes of an SVG or PNG file, by the name's extension, painted by paint on
+// a device of size px. Needs the application object.
+QByteArray picturebytes(const std::string& path, const QSize& size, const QString& title,
+                        const QString& description,
+                        const std::function<void(QPainter&, const QSizeF&)>& paint) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   bool painted = false;
-  if (endswith(o.plot, ".svg")) {
+  if (endswith(path, ".svg")) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setResolution(96);  // px per inch of CSS, so that viewers show it at its size in px
     svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setTitle(QStringLiteral("Airspeed calibration"));
-    svg.setDescription(QString::fromStdString(vestrel::fitequation(fit)));
+    svg.setTitle(title);
+    svg.setDescription(description);
     QPainter painter;
     if (painter.begin(&svg)) {
-      vestrel::paintcalibration(painter, size, rows, fit);
+      paint(painter, size);
       painted = painter.end();
     }
   } else {
     QImage image(size, QImage::Format_RGB32);
     QPainter painter;
     if (!image.isNull() && painter.begin(&image)) {
-      vestrel::paintcalibration(painter, size, rows, fit);
+      paint(painter, size);
       painted = painter.end() && image.save(&buffer, "PNG");
     }
   }
   if (!painted)
-    throw std::runtime_error(std::string(program) + ": " + o.plot +
+    throw std::runtime_error(std::string(program) + ": " + path +
                              ": cannot write: the plot could not be drawn");
   return buffer.data();
 }
@@ -427,6 +522,7 @@ int main(int argc, char** argv) {
 
   Options o;
   std::vector<Output> outputs;
+  std::optional<vestrel::FlightLog> log;
   std::vector<vestrel::CardRow> rows;
   try {
     o = readoptions(argc, argv);
@@ -436,7 +532,16 @@ int main(int argc, char** argv) {
     }
     if (o.help) return writeout(std::string(usage) + help) ? 0 : outfailure();
     outputs = checkoutputs(o);
-    rows = reduceall(readcard(o.card));
+    std::ifstream in = openinput(o.input);
+    vestrel::LineReader lines = vestrel::linereader(in, vestrel::cardlinelimit);
+    const bool islogfile = islog(lines, o.input);
+    checkinput(o, outputs, islogfile);
+    if (islogfile) {
+      log = vestrel::readflightlog(lines, o.input, {o.minleg});
+      rows = reduceall(vestrel::tocardpoints(*log));
+    } else {
+      rows = reduceall(vestrel::parsecard(lines, o.input));
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return badinput;
@@ -448,7 +553,7 @@ int main(int argc, char** argv) {
   int qtargc = 1;  // our own arguments are not the toolkit's
   char* qtargv[] = {argv[0], nullptr};
   std::optional<QGuiApplication> app;
-  if (!o.plot.empty()) {
+  if (!o.plot.empty() || !o.legsplot.empty()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
       qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     // Starting off-screen, the toolkit warns of its own set-up (no runtime folder of a
@@ -465,14 +570,37 @@ int main(int argc, char** argv) {
 
   try {
     std::vector<QByteArray> contents;
-    for (const Output& out : outputs)
-      contents.push_back(out.option == std::string_view("--csv")
-                             ? QByteArray::fromStdString(vestrel::cardcsv(rows))
-                             : plotbytes(o, rows, fit));
+    for (const Output& out : outputs) {
+      const std::string_view option = out.option;
+      if (option == "--csv") {
+        contents.push_back(QByteArray::fromStdString(vestrel::cardcsv(rows)));
+      } else if (option == "--plot") {
+        const QSize size = o.sized ? QSize(o.width, o.height) : QSize(defaultwidth, defaultheight);
+        contents.push_back(picturebytes(
+            out.path, size, QStringLiteral("Airspeed calibration"),
+            QString::fromStdString(vestrel::fitequation(fit)),
+            [&](QPainter& p, const QSizeF& at) { vestrel::paintcalibration(p, at, rows, fit); }));
+      } else if (option == "--legs") {
+        contents.push_back(QByteArray::fromStdString(vestrel::flightlogcard(*log, o.input)));
+      } else {
+        const QSize size = o.sized ? QSize(o.width, o.height) : QSize(stripwidth, stripheight);
+        contents.push_back(picturebytes(
+            out.path, size, QStringLiteral("Flight log"),
+            QStringLiteral("The legs and speed points found in ") +
+                QString::fromLocal8Bit(o.input.c_str()),
+            [&](QPainter& p, const QSizeF& at) { vestrel::paintflightlog(p, at, *log); }));
+      }
+    }
     writeoutputs(outputs, contents);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cannotwrite;
   }
-  return writeout(vestrel::cardtable(rows, fit)) ? 0 : outfailure();
+  if (!log) return writeout(vestrel::cardtable(rows, fit)) ? 0 : outfailure();
+  // The legs and points found, then, where there are points, their calibration.
+  std::string text = vestrel::flightlogtext(*log);
+  if (!log->points.empty())
+    text += "\n" + vestrel::cardtable(rows, fit) + vestrel::flightlogwindtext(log->format);
+  if (!writeout(text)) return outfailure();
+  return log->points.empty() ? nopoint : 0;
 }

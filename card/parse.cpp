@@ -176,6 +176,11 @@ bool readheader(Faults& faults, std::string_view line, std::array<int, columncou
 }  // namespace
 
 std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
+  LineReader lines = linereader(in, cardlinelimit);
+  return parsecard(lines, name);
+}
+
+std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   Faults faults{name, 0, {}, {}, 0};
   std::vector<CardPoint> points;
   std::map<int, std::size_t> pointindex;       // point number -> its place in points
@@ -185,11 +190,11 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
   std::size_t columns = 0;
   bool header = false;
   std::size_t bytes = 0;
-  std::string text;
+  std::string_view text;
 
   for (;;) {
     errno = 0;
-    const LineRead got = readline(in, text, cardlinelimit);
+    const LineRead got = nextline(lines, text);
     if (got == LineRead::end) break;
     const int line = ++faults.line;
     if (got == LineRead::error) {
@@ -208,7 +213,7 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
                         " MiB, the most a card may hold");
       break;
     }
-    std::string_view row(text);
+    std::string_view row = text;
     if (line == 1 && row.substr(0, byteordermark.size()) == byteordermark)
       row.remove_prefix(byteordermark.size());
     const std::string_view content = trimmed(row);

@@ -3,41 +3,73 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace vestrel {
 
-LineRead readline(std::istream& in, std::string& line, std::size_t limit) {
-  // A byte at a time from the stream's buffer into a string that keeps its room from line
-  // to line: the cost is that of the bytes read, never that of the limit.
-  line.clear();
-  const std::istream::sentry ready(in, true);  // no blanks skipped
-  if (!ready) return in.bad() ? LineRead::error : LineRead::end;
-  std::streambuf& buffer = *in.rdbuf();
-  LineRead result = LineRead::line;
-  try {
-    for (bool any = false;; any = true) {
-      const int ch = buffer.sbumpc();
-      if (ch == std::char_traits<char>::eof()) {
-        in.setstate(std::ios::eofbit);
-        if (!any) return LineRead::end;
-        break;
-      }
-      if (ch == '\n') break;
-      if (line.size() > limit) {  // limit bytes and a "\r" at most, and no line end
-        result = LineRead::toolong;
-        break;
-      }
-      line.push_back(static_cast<char>(ch));
+LineReader linereader(std::istream& in, std::size_t limit) {
+  // A line of limit bytes, its "\r", and a block after it; left uninitialised, since only
+  // what is read into it is looked at.
+  const std::size_t size = limit + 1 + lineblock;
+  return LineReader{in, limit, std::unique_ptr<char[]>(new char[size]), size};
+}
+
+LineRead nextline(LineReader& r, std::string_view& line) {
+  for (;;) {
+    char* data = r.buffer.get();
+    const void* found = std::memchr(data + r.scanned, '\n', r.end - r.scanned);
+    if (found || (r.atend && r.begin < r.end)) {
+      const std::size_t stop =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : r.end;
+      line = std::string_view(data + r.begin, stop - r.begin);
+      r.unended = !found;
+      r.begin = r.scanned = found ? stop + 1 : stop;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.size() <= r.limit) return LineRead::line;
+      line = line.substr(0, r.limit);
+      r.begin = r.scanned = r.end;
+      r.atend = true;
+      return LineRead::toolong;
     }
-  } catch (...) {  // the stream's buffer reports a failed read so
-    line.clear();
-    in.setstate(std::ios::badbit);
-    return LineRead::error;
+    if (r.atend) {
+      line = {};
+      return LineRead::end;
+    }
+    // No line end among the unread bytes: past the limit and a "\r", no line can end well.
+    if (r.end - r.begin > r.limit + 1) {
+      line = std::string_view(data + r.begin, r.limit);
+      r.begin = r.scanned = r.end;
+      r.atend = true;
+      return LineRead::toolong;
+    }
+    // The unread bytes to the front, and the next block after them.
+    std::memmove(data, data + r.begin, r.end - r.begin);
+    r.end -= r.begin;
+    r.scanned = r.end;
+    r.begin = 0;
+    try {
+      r.in.read(data + r.end, static_cast<std::streamsize>(r.size - r.end));
+    } catch (...) {  // a stream made to throw has set its state first
+    }
+    if (r.in.bad()) {
+      line = {};
+      r.begin = r.scanned = r.end;
+      r.atend = true;
+      return LineRead::error;
+    }
+    r.end += static_cast<std::size_t>(r.in.gcount());
+    r.atend = r.in.eof() || r.in.gcount() == 0;
   }
-  if (result == LineRead::line && !line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > limit) result = LineRead::toolong;
-  if (result == LineRead::toolong) line.resize(limit);
-  return result;
+}
+
+LineRead peekline(LineReader& r, std::string_view& line) {
+  const LineRead got = nextline(r, line);
+  if (got == LineRead::line || got == LineRead::toolong) {
+    // Back to the line's first byte, still in the buffer: a line too long is found too long
+    // again, since nothing more is read after it.
+    r.begin = r.scanned = static_cast<std::size_t>(line.data() - r.buffer.get());
+  }
+  return got;
 }
 
 std::string_view trimmed(std::string_view s) {

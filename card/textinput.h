@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +15,35 @@ namespace vestrel {
 enum class LineRead {
   line,     // a whole line, in line
   end,      // nothing left to read
-  toolong,  // more than the limit: line holds its first limit bytes, the stream is left there
+  toolong,  // more than the limit: line holds its first limit bytes, and nothing more is read
   error,    // the file could not be read on
 };
 
-// Reads the next line of in into line, without its "\n" or "\r\n"; the last line needs no
-// end. A line longer than limit bytes is not read on: the caller refuses it at once, so that
-// a file without line ends (/dev/zero) costs neither memory nor time. NUL bytes are kept.
-LineRead readline(std::istream& in, std::string& line, std::size_t limit);
+constexpr std::size_t lineblock = 1 << 16;  // bytes a line reader reads from its stream at a time
+
+// The lines of a stream, read a block at a time into one buffer and handed out as views into
+// it: the cost is that of the bytes read, the memory that of one line and one block.
+struct LineReader {
+  std::istream& in;
+  std::size_t limit;                            // bytes of a line, at most, its end not counted
+  std::unique_ptr<char[]> buffer;               // room for a line over the limit and a block
+  std::size_t size = 0;                         // of the buffer
+  std::size_t begin = 0, end = 0, scanned = 0;  // the unread bytes; those without a line end
+  bool atend = false;                           // nothing more is read from the stream
+  bool unended = false;                         // the last line read had no line end
+};
+
+LineReader linereader(std::istream& in, std::size_t limit);
+
+// The next line, without its "\n" or "\r\n"; the last line needs no end. The view holds
+// until the next call. A line longer than the limit is toolong, with its first limit bytes,
+// and then the reader reads no more: the caller refuses it at once, so that a stream without
+// line ends (/dev/zero) costs neither memory nor time. NUL bytes are kept.
+LineRead nextline(LineReader& reader, std::string_view& line);
+
+// The next line as nextline gives it, left to be given again by the next call: a line
+// or one too long is read again, an end or an error is not.
+LineRead peekline(LineReader& reader, std::string_view& line);
 
 // The line without blanks (space, tab) at either end.
 std::string_view trimmed(std::string_view s);

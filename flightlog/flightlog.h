@@ -106,6 +106,13 @@ constexpr std::size_t loglegsmax = 20000;      // legs of one log, at most
 // a positive number of seconds.
 FlightLog readflightlog(std::istream& in, const std::string& name,
                         const FlightLogOptions& options = {});
+// The same from lines, a reader of loglinelimit whose first line may have been peeked at.
+FlightLog readflightlog(LineReader& lines, const std::string& name,
+                        const FlightLogOptions& options = {});
+
+// Whether the tracks of the points as a card holds them, and so the wind reduced from them,
+// are true: the log's own are, or are magnetic and made true with the log's variation.
+bool truetracks(const LogFormat& format);
 
 // The speed points as a card holds them: points numbered from 1 in time order, legs from 1,
 // tracks made true where the log's are magnetic and its variation is known.

@@ -210,8 +210,12 @@ std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs) {
   return points;
 }
 
+bool truetracks(const LogFormat& format) {
+  return !format.magnetic || !std::isnan(format.variation);
+}
+
 std::vector<CardPoint> tocardpoints(const FlightLog& log) {
-  const bool maketrue = log.format.magnetic && !std::isnan(log.format.variation);
+  const bool maketrue = log.format.magnetic && truetracks(log.format);
   std::vector<CardPoint> points;
   for (const SpeedPointFound& found : log.points) {
     CardPoint p;

@@ -12,8 +12,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr std::size_t linereadblock = 1 << 16;  // bytes read at a time beyond the limit
-
 bool digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The whole number of the digits at the front of s, at least least and at most most of
@@ -54,47 +52,6 @@ bool oneof(const std::string& s, std::initializer_list<const char*> names) {
 }
 
 }  // namespace
-
-LineReader linereader(std::istream& in, std::size_t limit) {
-  LineReader r{in, limit, std::vector<char>(limit + linereadblock)};
-  return r;
-}
-
-LineRead nextline(LineReader& r, std::string_view& line) {
-  for (;;) {
-    const char* data = r.buffer.data();
-    const void* found = std::memchr(data + r.scanned, '\n', r.end - r.scanned);
-    if (found || (r.atend && r.begin < r.end)) {
-      const std::size_t stop =
-          found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : r.end;
-      line = std::string_view(data + r.begin, stop - r.begin);
-      r.unended = !found;
-      r.begin = r.scanned = found ? stop + 1 : stop;
-      if (line.size() > r.limit) {
-        line = line.substr(0, r.limit);
-        return LineRead::toolong;
-      }
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      return LineRead::line;
-    }
-    if (r.atend) return LineRead::end;
-    if (r.end - r.begin > r.limit) {  // no line end within the limit: read no further
-      line = std::string_view(data + r.begin, r.limit);
-      r.begin = r.scanned = r.end;
-      r.atend = true;
-      return LineRead::toolong;
-    }
-    // The rest to the front, and the next block after it.
-    std::memmove(r.buffer.data(), data + r.begin, r.end - r.begin);
-    r.end -= r.begin;
-    r.scanned = r.end;
-    r.begin = 0;
-    r.in.read(r.buffer.data() + r.end, static_cast<std::streamsize>(r.buffer.size() - r.end));
-    if (r.in.bad()) return LineRead::error;
-    r.end += static_cast<std::size_t>(r.in.gcount());
-    r.atend = r.in.eof() || r.in.gcount() == 0;
-  }
-}
 
 std::string lowercase(std::string_view s) {
   std::string out(s);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,23 +9,6 @@
 #include "card/textinput.h"
 
 namespace vestrel {
-
-// The lines of a stream read a block at a time into one buffer, each line a view into it,
-// without a copy: a log of any size in bounded memory, at the speed of a bare pass.
-struct LineReader {
-  std::istream& in;
-  std::size_t limit;                            // bytes of a line, at most
-  std::vector<char> buffer;                     // limit and one block
-  std::size_t begin = 0, end = 0, scanned = 0;  // the unread bytes; those without a line end
-  bool atend = false;                           // the stream is read to its end
-  bool unended = false;                         // the last line read had no line end
-};
-
-LineReader linereader(std::istream& in, std::size_t limit);
-
-// The next line, as readline gives it (without "\n" or "\r\n"; toolong with its first
-// limit bytes, and then nothing more is read); valid until the next call.
-LineRead nextline(LineReader& reader, std::string_view& line);
 
 // The fields between the commas of line, untrimmed, at most most of them, into fields,
 // whose storage is reused from row to row.

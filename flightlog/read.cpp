@@ -345,12 +345,17 @@ LogFamily logfamily(std::string_view head) {
 
 FlightLog readflightlog(std::istream& in, const std::string& name,
                         const FlightLogOptions& options) {
+  LineReader lines = linereader(in, loglinelimit);
+  return readflightlog(lines, name, options);
+}
+
+FlightLog readflightlog(LineReader& lines, const std::string& name,
+                        const FlightLogOptions& options) {
   if (!(options.leastleg > 0 && std::isfinite(options.leastleg)))
     throw std::invalid_argument("the shortest leg must be a positive number of seconds");
   Reader r{name};
   FlightLog log;
   log.leastleg = options.leastleg;
-  LineReader lines = linereader(in, loglinelimit);
   bool unitsrow;
   const std::vector<LogColumn> columns = readheader(lines, r, log.format, unitsrow);
   RowReader rr;

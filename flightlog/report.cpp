@@ -30,12 +30,16 @@ std::string formattext(const LogFormat& f) {
   return text;
 }
 
+// The log's variation as a chart gives it: "13.0 deg E".
+std::string variationtext(const LogFormat& f) {
+  return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
+}
+
 std::string trackstext(const LogFormat& f) {
   if (!f.magnetic) return "Tracks true.";
-  if (std::isnan(f.variation))
+  if (!truetracks(f))
     return "Tracks magnetic, and no variation in the log: a wind from them is magnetic.";
-  return "Tracks magnetic, made true with the log's variation of " +
-         fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E") + ".";
+  return "Tracks magnetic, made true with the log's variation of " + variationtext(f) + ".";
 }
 
 // A number for the card: no "-0.0" where the digits written are all zero.
@@ -82,10 +86,10 @@ std::string flightlogtext(const FlightLog& log) {
   out += "\n";
 
   if (log.points.empty())
-    return out + "No speed point: no " + std::to_string(pointleastlegs) + " to " +
+    return out + "The legs form no speed point: no " + std::to_string(pointleastlegs) + " to " +
            std::to_string(pointmostlegs) + " legs within " + fixedtext(pointspan / 60, 0, 0) +
-           " min at one speed and height, three of them on tracks " + fixedtext(closetracks, 0, 0) +
-           " deg apart.\n";
+           " min at one speed and\nheight, three of them on tracks " +
+           fixedtext(closetracks, 0, 0) + " deg apart.\n";
 
   out += count(static_cast<long long>(log.points.size()), "speed point", "speed points") + ":\n";
   out += "  point  legs    KIAS      alt  from\n";
@@ -101,6 +105,14 @@ std::string flightlogtext(const FlightLog& log) {
            log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext + "\n";
   }
   return out;
+}
+
+std::string flightlogwindtext(const LogFormat& format) {
+  if (!format.magnetic) return "Wind from: true north, as the log's tracks.\n";
+  if (!truetracks(format))
+    return "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n";
+  return "Wind from: true north, the log's magnetic tracks made true with its " +
+         variationtext(format) + ".\n";
 }
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {

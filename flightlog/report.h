@@ -13,6 +13,10 @@ namespace vestrel {
 // no leg or no point. Numbers rounded as printf rounds.
 std::string flightlogtext(const FlightLog& log);
 
+// One line under the calibration table of the log's points: whether the wind's direction is
+// true or magnetic.
+std::string flightlogwindtext(const LogFormat& format);
+
 // The speed points as a test card (point,leg,kias,gs,track,oat_f,alt_ft; tracks true where
 // the log's variation makes them so), each leg under a comment line with its times in the
 // log. name is the log's file name, for the card's first comment line.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,13 +27,20 @@
 #include "card/card.h"
 #include "card/reduce.h"
 #include "card/report.h"
+#include "flightlog/flightlog.h"
+#include "flightlog/legs.h"
+#include "flightlog/report.h"
+#include "flightlog/stripchart.h"
+#include "flightlog/tests/flownlog.h"
 #include "flowncard.h"
 #include "plotcheck.h"
+#include "solver/quality.h"
 
 namespace {
 
 const QString program = QStringLiteral(VESTREL_CARD_PROGRAM);
 const QString examplecardpath = QStringLiteral(VESTREL_EXAMPLE_CARD);
+const QString examplelogpath = QStringLiteral(VESTREL_EXAMPLE_LOG);
 
 struct Run {
   int status;
@@ -116,7 +124,25 @@ const QByteArray goodcard =
 
 const QByteArray usage =
     "Usage: vestrel-card [--csv OUT.csv] [--plot OUT.svg|OUT.png] [--size WIDTHxHEIGHT] "
-    "CARD.csv\nTry 'vestrel-card --help' for more.\n";
+    "CARD.csv\n"
+    "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
+    "[--min-leg SECONDS] LOG.csv\n"
+    "Try 'vestrel-card --help' for more.\n";
+
+// A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
+QByteArray steadylog() {
+  QByteArray log =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  for (int i = 0; i <= 60; ++i) log += QByteArray::number(i) + ",100,110,45,10,5000\n";
+  return log;
+}
+
+// The log as the program must read it, from the file at path named as given.
+vestrel::FlightLog readlog(const QString& path) {
+  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+  return vestrel::readflightlog(in, path.toStdString());
+}
 
 }  // namespace
 
@@ -124,7 +150,8 @@ class ProgramTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The help explains the card with an example that is itself a good card.
+  // The help explains the card with an example that is itself a good card, and the log with
+  // the rules its reader holds.
   void help() {
     const Run r = run(QDir::currentPath(), {QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
@@ -137,6 +164,31 @@ class ProgramTest : public QObject {
                                " bytes.";
     QVERIFY2(r.out.contains(limits.c_str()), limits.c_str());
     QVERIFY(r.err.isEmpty());
+    // The rules for the legs and points of a log, as the reader holds them.
+    using vestrel::fixedtext;
+    const auto whole = [](double v) { return fixedtext(v, 0, 0); };
+    const std::string rules =
+        "A leg is flown for at least " + whole(vestrel::FlightLogOptions{}.leastleg) +
+        " s (--min-leg) within " + whole(vestrel::legtrackband) + " deg of track, " +
+        whole(vestrel::leggsband) + " kt of ground speed, " + whole(vestrel::legiasband) +
+        " kt of IAS and " + whole(vestrel::legaltband) + " ft of altitude, wings level within " +
+        whole(vestrel::legrollband) + " deg where the log has the bank, at " +
+        whole(vestrel::legleastias) + " KIAS or more; a departure of " + whole(vestrel::leggust) +
+        " s or more, a gap of over " + whole(vestrel::leggap) +
+        " s or a clock going back ends it. A speed point is " +
+        std::to_string(vestrel::pointleastlegs) + " to " + std::to_string(vestrel::pointmostlegs) +
+        " legs in a row, each starting within " + whole(vestrel::pointgap / 60) +
+        " min of the end of the one before and all within " + whole(vestrel::pointspan / 60) +
+        " min, their IAS within " + whole(vestrel::pointiasrange) + " kt, altitudes within " +
+        whole(vestrel::pointaltrange) + " ft and temperatures within " +
+        whole(vestrel::pointoatrange) + " F of each other, three of them on tracks at least " +
+        whole(vestrel::closetracks) +
+        " deg apart. Magnetic tracks are made true with the log's "
+        "own variation where it logs one; a line under the table says whether the wind's "
+        "direction is true or magnetic. A log line holds at most " +
+        std::to_string(vestrel::loglinelimit) + " bytes, a log at most " +
+        std::to_string(vestrel::loglegsmax) + " legs.";
+    QVERIFY2(r.out.simplified().contains(rules.c_str()), rules.c_str());
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
     QCOMPARE(rows.size(), std::size_t(3));
     for (const vestrel::CardRow& row : rows) {
@@ -236,9 +288,49 @@ class ProgramTest : public QObject {
         << "vestrel-card: --size wants WIDTHxHEIGHT in px, from 240x160 to 8000x8000: "
            "'4294968096x500'\n" +
                usage;
-    QTest::newRow("no card") << goodcard << outputs << "vestrel-card: no card given\n" + usage;
+    QTest::newRow("no card") << goodcard << outputs
+                             << "vestrel-card: no card or log given\n" + usage;
     QTest::newRow("two cards") << goodcard << QStringList({card, card})
-                               << "vestrel-card: one card at a time: 'card.csv'\n" + usage;
+                               << "vestrel-card: one card or log at a time: 'card.csv'\n" + usage;
+    // A log, whatever its name: told from its content.
+    QTest::newRow("log without a temperature")
+        << QByteArray(steadylog()).replace("OAT (deg C)", "Oil Temp (deg C)")
+        << outputs + QStringList(card)
+        << QByteArray(
+               "card.csv:1: no column of outside air temperature; the columns found: Session "
+               "Time, Indicated Airspeed, Ground Speed, Ground Track, Oil Temp, Pressure "
+               "Altitude\n");
+    QTest::newRow("log's legs written over it")
+        << steadylog() << QStringList({QStringLiteral("--legs"), card, card})
+        << QByteArray(
+               "vestrel-card: --legs 'card.csv' is the log itself: it would replace the log\n");
+    QTest::newRow("log's legs and table one file")
+        << steadylog()
+        << QStringList({QStringLiteral("--csv"), QStringLiteral("out.csv"),
+                        QStringLiteral("--legs=out.csv"), card})
+        << QByteArray("vestrel-card: --csv and --legs name one file: 'out.csv'\n");
+    QTest::newRow("log's two plots one file by two names")
+        << steadylog()
+        << QStringList({QStringLiteral("--legs-plot"), QStringLiteral("p.svg"),
+                        QStringLiteral("--plot"), QStringLiteral("./p.svg"), card})
+        << QByteArray("vestrel-card: --plot and --legs-plot name one file: 'p.svg'\n");
+    QTest::newRow("a card's legs")
+        << goodcard << QStringList({QStringLiteral("--legs"), QStringLiteral("legs.csv"), card})
+        << QByteArray("vestrel-card: --legs is for a data log, and 'card.csv' is a test card\n");
+    QTest::newRow("a card's shortest leg")
+        << goodcard << QStringList({QStringLiteral("--min-leg=20"), card})
+        << QByteArray("vestrel-card: --min-leg is for a data log, and 'card.csv' is a test card\n");
+    QTest::newRow("shortest leg")
+        << steadylog() << QStringList({QStringLiteral("--min-leg"), QStringLiteral("0.5"), card})
+        << "vestrel-card: --min-leg wants the shortest leg in seconds, from 1 to 3600: '0.5'\n" +
+               usage;
+    QTest::newRow("legs plot kind")
+        << steadylog()
+        << QStringList({QStringLiteral("--legs-plot"), QStringLiteral("p.jpg"), card})
+        << "vestrel-card: --legs-plot writes a .svg or a .png file: 'p.jpg'\n" + usage;
+    QTest::newRow("size without a plot")
+        << steadylog() << QStringList({QStringLiteral("--size=640x400"), card})
+        << "vestrel-card: --size sizes a --plot or a --legs-plot\n" + usage;
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
@@ -402,32 +494,43 @@ class ProgramTest : public QObject {
 
   void outputisthecard_data() {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("symbolic link")
-        << QStringLiteral("symlink")
+        << QStringLiteral("symlink") << goodcard
         << QByteArray(
                "vestrel-card: --csv 'out.csv' is the card itself: it would replace the card\n");
     QTest::newRow("hard link")
-        << QStringLiteral("link")
+        << QStringLiteral("link") << goodcard
         << QByteArray(
                "vestrel-card: --csv 'out.csv' is the card itself: it would replace the card\n");
     QTest::newRow("standard output appends to the card")
-        << QStringLiteral("stdout")
+        << QStringLiteral("stdout") << goodcard
         << QByteArray(
                "vestrel-card: standard output is the card itself: the table would replace it\n");
     QTest::newRow("standard output appends to the csv")
-        << QStringLiteral("stdout csv")
+        << QStringLiteral("stdout csv") << goodcard
         << QByteArray(
                "vestrel-card: standard output is the file of --csv: the table would be lost\n");
+    QTest::newRow("a log by a hard link")
+        << QStringLiteral("link") << steadylog()
+        << QByteArray(
+               "vestrel-card: --csv 'out.csv' is the log itself: it would replace the log\n");
+    QTest::newRow("standard output appends to the log")
+        << QStringLiteral("stdout") << steadylog()
+        << QByteArray(
+               "vestrel-card: standard output is the log itself: the table would replace it\n");
   }
-  // The card reached by another name, or as standard output, is refused before it is read.
+  // The card or log reached by another name, or as standard output, is refused before it is
+  // read.
   void outputisthecard() {
     QFETCH(QString, how);
+    QFETCH(QByteArray, input);
     QFETCH(QByteArray, message);
     QTemporaryDir folder;
     const QString card = folder.filePath(QStringLiteral("card.csv"));
     const QString out = folder.filePath(QStringLiteral("out.csv"));
-    write(card, goodcard);
+    write(card, input);
     if (how == QLatin1String("symlink")) QVERIFY(QFile::link(QStringLiteral("card.csv"), out));
     if (how == QLatin1String("link"))
       QCOMPARE(::link(QFile::encodeName(card).constData(), QFile::encodeName(out).constData()), 0);
@@ -440,7 +543,7 @@ class ProgramTest : public QObject {
                       });
     QCOMPARE(r.status, 2);
     QCOMPARE(r.err, message);
-    QCOMPARE(contents(card), goodcard);
+    QCOMPARE(contents(card), input);
     QCOMPARE(QFileInfo(out).isSymLink(), how == QLatin1String("symlink"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
              how == QLatin1String("stdout") ? 1 : 2);
@@ -517,6 +620,129 @@ class ProgramTest : public QObject {
     const Run piped = run(folder.path(), {QStringLiteral("card.csv")});
     QCOMPARE(piped.status, 0);
     QCOMPARE(piped.err, QByteArray());
+  }
+
+  // The example log: its legs, points and calibration on standard output, the table as
+  // CSV, and the points as a card that the program reads back to the same table within the
+  // digits it writes.
+  void examplelog() {
+    QTemporaryDir folder;
+    const Run r = run(folder.path(), {QStringLiteral("--legs"), QStringLiteral("legs.csv"),
+                                      QStringLiteral("--csv=out.csv"), examplelogpath});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const vestrel::FlightLog log = readlog(examplelogpath);
+    const std::vector<vestrel::CardRow> rows = vestrel::reducecard(vestrel::tocardpoints(log));
+    QCOMPARE(rows.size(), std::size_t(5));
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
+                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
+                                      vestrel::flightlogwindtext(log.format));
+    QVERIFY(r.out.endsWith(
+        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"));
+    QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
+             vestrel::cardcsv(rows));
+
+    const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
+    QCOMPARE(legs.toStdString(), vestrel::flightlogcard(log, examplelogpath.toStdString()));
+    const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
+    QCOMPARE(back.status, 0);
+    const std::vector<vestrel::CardRow> readback = reduced(legs);
+    QCOMPARE(back.out.toStdString(),
+             vestrel::cardtable(readback, vestrel::fitcorrection(readback)));
+    QCOMPARE(readback.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const vestrel::CardRow &a = readback[i], &b = rows[i];
+      const std::string which = "point " + std::to_string(b.point);
+      QVERIFY2(a.point == b.point && a.legs == b.legs && a.warning == b.warning, which.c_str());
+      // Legs written to 0.1 kt, 0.1 deg and 1 ft: a ground speed 0.05 kt off moves the wind
+      // as much.
+      QVERIFY2(std::fabs(a.kias - b.kias) <= 0.05, which.c_str());
+      QVERIFY2(std::fabs(a.c - b.c) <= 0.05, which.c_str());
+      QVERIFY2(std::fabs(a.windfrom - b.windfrom) <= 0.5, which.c_str());
+      QVERIFY2(std::fabs(a.windspeed - b.windspeed) <= 0.1, which.c_str());
+      QVERIFY2(std::fabs(a.alt - b.alt) <= 0.5, which.c_str());
+    }
+  }
+
+  void legsplot_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("size");  // empty: the default
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("png default size")
+        << QStringLiteral("flight.png") << QString() << QSize(1000, 600);
+    QTest::newRow("svg 640x400") << QStringLiteral("flight.svg") << QStringLiteral("640x400")
+                                 << QSize(640, 400);
+  }
+  // The strip chart of the log, of its size, beside the calibration's plot of the same size
+  // where one is asked for.
+  void legsplot() {
+    QFETCH(QString, name);
+    QFETCH(QString, size);
+    QFETCH(QSize, expected);
+    QTemporaryDir folder;
+    QStringList arguments{QStringLiteral("--legs-plot"), name, examplelogpath};
+    if (!size.isEmpty())
+      arguments << QStringLiteral("--size") << size << QStringLiteral("--plot")
+                << QStringLiteral("plot.png");
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QString path = folder.filePath(name);
+    if (name.endsWith(QLatin1String(".svg"))) {
+      QSvgRenderer svg(path);
+      QVERIFY(svg.isValid());
+      QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), expected));
+      QImage plot;
+      QVERIFY(plot.load(folder.filePath(QStringLiteral("plot.png")), "PNG"));
+      QCOMPARE(plot.size(), expected);
+    } else {
+      QImage image;
+      QVERIFY(image.load(path, "PNG"));
+      QCOMPARE(image.size(), expected);
+      // The legs of the first point shaded in its colour, under the first panel's top.
+      int shaded = 0;
+      for (int x = 0; x < image.width(); ++x)
+        shaded += image.pixel(x, image.height() / 8) == vestrel::strippointcolours[0];
+      QVERIFY2(shaded > 20, qPrintable(QString::number(shaded)));
+    }
+  }
+
+  // A cruise: legs but no speed point. Exit status 1, the legs listed and the lack said,
+  // the outputs written all the same.
+  void cruiselog() {
+    QTemporaryDir folder;
+    vestrel::FlownLog flown;
+    flown.layout = vestrel::LogLayout::skyview;
+    flown.legs = {{110, 90, 300, 6500}, {110, 100, 300, 6500}, {110, 92, 300, 6500}};
+    const QString path = folder.filePath(QStringLiteral("cruise.csv"));
+    write(path, QByteArray::fromStdString(vestrel::flownlog(flown)));
+    const Run r =
+        run(folder.path(), {QStringLiteral("--legs"), QStringLiteral("legs.csv"),
+                            QStringLiteral("--legs-plot"), QStringLiteral("cruise.svg"), path});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QByteArray());
+    const vestrel::FlightLog log = readlog(path);
+    QCOMPARE(log.legs.size(), std::size_t(3));
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log));
+    QVERIFY(r.out.contains("\n3 steady legs of 30 s or more:\n"));
+    QVERIFY(r.out.endsWith(
+        "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\nheight, "
+        "three of them on tracks 30 deg apart.\n"));
+    QVERIFY(contents(folder.filePath(QStringLiteral("legs.csv")))
+                .endsWith("point,leg,kias,gs,track,oat_f,alt_ft\n# No speed point in the log.\n"));
+    QVERIFY(QSvgRenderer(folder.filePath(QStringLiteral("cruise.svg"))).isValid());
+  }
+
+  // The shortest leg asked for: past the points' minute, only the leg out of 90 s is one.
+  void minleg() {
+    const Run r = run(QDir::currentPath(),
+                      {QStringLiteral("--min-leg"), QStringLiteral("70"), examplelogpath});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QByteArray());
+    std::ifstream in(QFile::encodeName(examplelogpath).toStdString(), std::ios::binary);
+    const vestrel::FlightLog log = vestrel::readflightlog(in, examplelogpath.toStdString(), {70});
+    QCOMPARE(log.legs.size(), std::size_t(1));
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log));
   }
 
   void plotfile_data() {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,19 +12,28 @@
 namespace vestrel {
 namespace {
 
-// Every line of text read with the limit, as "line:<text>" or "toolong:<kept>", up to the end.
-std::vector<std::string> readall(const std::string& text, std::size_t limit) {
+// Every line of text read with the limit, as "line:<text>" or "toolong:<kept>", up to the end;
+// with peek, the first line peeked at before, as "peeked <what>".
+std::vector<std::string> readall(const std::string& text, std::size_t limit, bool peek = false) {
   std::istringstream in(text);
+  LineReader lines = linereader(in, limit);
   std::vector<std::string> out;
-  std::string line;
+  std::string_view line;
+  const auto shown = [&line](LineRead r) {
+    return (r == LineRead::toolong ? "toolong:" : "line:") + std::string(line);
+  };
+  if (peek) {
+    const LineRead r = peekline(lines, line);
+    if (r != LineRead::end) out.push_back("peeked " + shown(r));
+  }
   for (;;) {
-    const LineRead r = readline(in, line, limit);
+    const LineRead r = nextline(lines, line);
     if (r == LineRead::end) return out;
+    out.push_back(shown(r));
     if (r == LineRead::toolong) {
-      out.push_back("toolong:" + line);
-      return out;  // the caller stops at once
+      EXPECT_EQ(nextline(lines, line), LineRead::end) << "read on after a line too long";
+      return out;
     }
-    out.push_back("line:" + line);
   }
 }
 
@@ -39,11 +49,13 @@ TEST(TextInput, ReadsLinesWithinTheirLimit) {
       {"newline ends", "ab\ncd\n", 4, {"line:ab", "line:cd"}},
       {"last line without end", "ab\ncd", 4, {"line:ab", "line:cd"}},
       {"carriage return dropped", "ab\r\ncd\r\n", 4, {"line:ab", "line:cd"}},
+      {"carriage return dropped at the end", "ab\r", 4, {"line:ab"}},
       {"empty lines kept", "\n\nx", 4, {"line:", "line:", "line:x"}},
       {"empty text", "", 4, {}},
       {"exactly the limit", "abcd\nef", 4, {"line:abcd", "line:ef"}},
       {"exactly the limit, last", "abcd", 4, {"line:abcd"}},
       {"exactly the limit, CRLF", "abcd\r\nef", 4, {"line:abcd", "line:ef"}},
+      {"exactly the limit, CR last", "abcd\r", 4, {"line:abcd"}},
       {"one over, CRLF", "abcde\r\nf", 4, {"toolong:abcd"}},
       {"one over, then newline", "abcde\nf", 4, {"toolong:abcd"}},
       {"one over, at the end", "abcde", 4, {"toolong:abcd"}},
@@ -51,23 +63,77 @@ TEST(TextInput, ReadsLinesWithinTheirLimit) {
       {"second line over", "ok\n" + std::string(9, 'y'), 4, {"line:ok", "toolong:yyyy"}},
       {"NUL bytes kept", std::string("a\0b\n", 4), 4, {std::string("line:a\0b", 8)}},
   };
-  for (const LineCase& c : cases) EXPECT_EQ(readall(c.text, c.limit), c.lines) << c.name;
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(readall(c.text, c.limit), c.lines) << c.name;
+    // A line peeked at is the next line read, too long or not.
+    std::vector<std::string> peeked = c.lines;
+    if (!c.lines.empty()) peeked.insert(peeked.begin(), "peeked " + c.lines.front());
+    EXPECT_EQ(readall(c.text, c.limit, true), peeked) << c.name << ", peeked";
+  }
+}
+
+// Lines of every length up to the limit, ended by LF or CRLF, over many blocks of the
+// reader: each line whole, wherever a block ends in it.
+TEST(TextInput, ReadsLinesAcrossBlocks) {
+  constexpr std::size_t limit = 300;
+  std::mt19937 generator(7);
+  std::string text;
+  std::vector<std::string> expected;
+  while (text.size() < 1000000) {
+    std::string line(generator() % (limit + 1), 'a');
+    for (char& ch : line) ch = static_cast<char>('a' + generator() % 26);
+    expected.push_back("line:" + line);
+    text += line + (generator() % 2 ? "\r\n" : "\n");
+  }
+  text += "last";
+  expected.push_back("line:last");
+  EXPECT_EQ(readall(text, limit), expected);
+}
+
+// The first block read ends after the limit, a CR and one block: a line that ends there
+// is told from one too long whether its line end is read with it or after it.
+TEST(TextInput, ALineAtTheEndOfABlock) {
+  constexpr std::size_t limit = 4;
+  std::string lines;
+  std::vector<std::string> before;
+  while (lines.size() < lineblock) {
+    lines += "abc\n";
+    before.push_back("line:abc");
+  }
+  const LineCase cases[] = {
+      {"the limit and its CR, the LF in the next block",
+       "abcd\r\nef",
+       limit,
+       {"line:abcd", "line:ef"}},
+      {"the limit, its LF the last byte of the block", "abcd\nef", limit, {"line:abcd", "line:ef"}},
+      {"the limit and a CR at the end", "abcd\r", limit, {"line:abcd"}},
+      {"one over, its LF in the next block", "abcde\nf", limit, {"toolong:abcd"}},
+      {"one over with a CR", "abcde\r\nf", limit, {"toolong:abcd"}},
+  };
+  for (const LineCase& c : cases) {
+    std::vector<std::string> expected = before;
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(readall(lines + c.text, c.limit), expected) << c.name;
+  }
 }
 
 TEST(TextInput, ALineWithoutEndIsRefusedWithoutReadingOn) {
-  // A stream that never ends a line, like /dev/zero: only the limit is read from it.
-  std::istringstream in(std::string(1 << 20, '\0'));
-  std::string line;
-  EXPECT_EQ(readline(in, line, 64), LineRead::toolong);
-  EXPECT_EQ(line.size(), 64u);
-  EXPECT_LE(in.tellg(), 66);
+  // A stream that never ends a line, like /dev/zero: the limit and one block ahead are
+  // read from it, no more.
+  std::istringstream in(std::string(1 << 22, '\0'));
+  LineReader lines = linereader(in, 64);
+  std::string_view line;
+  EXPECT_EQ(nextline(lines, line), LineRead::toolong);
+  EXPECT_EQ(line, std::string(64, '\0'));
+  EXPECT_LE(in.tellg(), static_cast<std::streamoff>(64 + 1 + lineblock));
 }
 
 TEST(TextInput, AFailedReadIsAnErrorNotAnEnd) {
   std::ifstream folder(".");  // opens, but cannot be read
   ASSERT_TRUE(folder.is_open());
-  std::string line = "earlier";
-  EXPECT_EQ(readline(folder, line, 64), LineRead::error);
+  LineReader lines = linereader(folder, 64);
+  std::string_view line = "earlier";
+  EXPECT_EQ(nextline(lines, line), LineRead::error);
   EXPECT_EQ(line, "");
 }
 

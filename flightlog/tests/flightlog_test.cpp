@@ -283,8 +283,8 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
       {"tracks 20 deg apart", {{80, 0, 60, 4500}, {80, 20, 60, 4500}, {80, 40, 60, 4500}}},
   };
   const std::string nopoint =
-      "No speed point: no 3 to 8 legs within 20 min at one speed and height, three of them on "
-      "tracks 30 deg apart.\n";
+      "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+      "height, three of them on tracks 30 deg apart.\n";
   for (const auto& c : cases) {
     FlownLog f;
     f.legs = c.legs;
@@ -333,6 +333,31 @@ TEST(FlightLogText, SaysWhenThereIsNoLeg) {
             "Tracks true.\n"
             "\n"
             "No steady leg of 30 s or more, so no speed point.\n");
+}
+
+// The wind reduced from a log's points is true where its tracks are, or are made so.
+TEST(FlightLogText, SaysWhetherTheWindIsTrueOrMagnetic) {
+  const struct {
+    bool magnetic;
+    double variation;
+    const char* text;
+  } cases[] = {
+      {false, nan, "Wind from: true north, as the log's tracks.\n"},
+      {false, 13, "Wind from: true north, as the log's tracks.\n"},
+      {true, 13,
+       "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"},
+      {true, -4.25,
+       "Wind from: true north, the log's magnetic tracks made true with its 4.2 deg W.\n"},
+      {true, nan, "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n"},
+  };
+  for (const auto& c : cases) {
+    LogFormat format;
+    format.family = LogFamily::garmin;
+    format.magnetic = c.magnetic;
+    format.variation = c.variation;
+    EXPECT_EQ(flightlogwindtext(format), c.text) << c.magnetic << " " << c.variation;
+    EXPECT_EQ(truetracks(format), std::string(c.text).find("true") != std::string::npos);
+  }
 }
 
 // The card of the points found reads back to the same legs within the digits written, and
@@ -520,6 +545,27 @@ TEST(RealLog, ItsTrueAirspeedIsOurs) {
     EXPECT_NEAR(fromsetting.legs[i].pressalt, log.legs[i].pressalt, 40) << log.legs[i].starttext;
   }
   EXPECT_TRUE(readtext(own).legs.empty());  // a circuit holds nothing for 30 s
+}
+
+// The README's example log is the flight flown in the model, as examplelog writes it, and
+// holds the five points flown and the leg out before them.
+TEST(ExampleLog, IsTheFlightFlown) {
+  std::ifstream file(VESTREL_EXAMPLE_LOG, std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  const FlownLog flown = examplelog();
+  EXPECT_TRUE(buffer.str() == flownlog(flown)) << "regenerate it with examplelog";
+  EXPECT_LT(buffer.str().size(), 200000u);
+  const FlightLog log = readtext(buffer.str());
+  ASSERT_EQ(log.legs.size(), flown.legs.size());
+  EXPECT_EQ(log.legs[0].point, 0);
+  ASSERT_EQ(log.points.size(), 5u);
+  for (const CardRow& row : reducecard(tocardpoints(log))) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1);
+    EXPECT_EQ(row.warning, "");
+  }
 }
 
 TEST(Course, MergesArcsTheShortWayRound) {

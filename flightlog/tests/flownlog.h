@@ -262,4 +262,20 @@ inline std::vector<FlownLeg> boxes(const std::vector<double>& speeds, double sec
   return legs;
 }
 
+// The example log of the README (card/examples/flight.csv): a flight deck's log, tracks
+// magnetic with the variation logged, of half a minute on the ground without a GPS fix, a
+// leg out at 110 KIAS that forms no point, and five speed points from 60 to 130 KIAS, each
+// three 60 s legs on the headings 360, 120 and 240, in the usual wind from 240 at 15 kt;
+// one row written twice and one left out.
+inline FlownLog examplelog() {
+  FlownLog f;
+  f.ground = 30;
+  f.legs = {{110, 90, 90, 3500}};
+  for (double kias : {60, 75, 90, 110, 130})
+    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 60, 4500});
+  f.repeated = {400};
+  f.skipped = {900};
+  return f;
+}
+
 }  // namespace vestrel
