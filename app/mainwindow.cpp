@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
@@ -123,10 +124,12 @@ class LegBox : public QDoubleSpinBox {
  protected:
   // Leaving a box, or Return in it, makes a spin box put its last value back where the
   // text holds no number. The box keeps what it shows instead, nothing or an unfinished
-  // number, so that the solve refuses it by name.
+  // number, so that the solve refuses it by name. Leaving changes no value, so nobody is
+  // told: the window loses its focus while it is being destroyed, too late to hear of it.
   void focusOutEvent(QFocusEvent* event) override {
     const QString shown = lineEdit()->text();
     const bool keep = !number();
+    const QSignalBlocker quietbox(this), quietedit(lineEdit());
     QDoubleSpinBox::focusOutEvent(event);
     if (keep && lineEdit()->text() != shown) lineEdit()->setText(shown);
   }
