@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -257,10 +258,14 @@ std::string signedtext(double v, int decimals) {
   return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
 }
 
+// One true airspeed where every leg's prints the same, else each leg's.
 std::string tastext(const std::vector<double>& tas) {
+  std::vector<std::string> shown;
+  for (const double v : tas) shown.push_back(vestrel::fixedtext(v, 0, 1));
+  if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) == shown.end())
+    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + " kt.";
   std::string text = "True airspeeds ";
-  for (std::size_t i = 0; i < tas.size(); ++i)
-    text += (i > 0 ? " / " : "") + vestrel::fixedtext(tas[i], 0, 1);
+  for (std::size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? " / " : "") + shown[i];
   return text + " kt.";
 }
 

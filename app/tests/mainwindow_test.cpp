@@ -218,33 +218,43 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("details");
     QTest::newRow("first worked example")
         << firstexample(2500)
-        << "True airspeeds 85.5 / 85.5 / 85.5 kt.\nFrom GPS resolution alone: correction "
+        << "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction "
            "+/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+    // One true airspeed where all legs' print alike, however little they differ beyond the
+    // digits shown; each leg's where one differs in the last digit.
+    const QString gpsline =
+        "\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+    Legs cooler = firstexample(2500);
+    cooler[2][3] = 47.9;
+    QTest::newRow("leg 3 a tenth of a degree cooler") << cooler << "True airspeed 85.5 kt." + gpsline;
+    cooler[2][3] = 47.8;
+    QTest::newRow("leg 3 two tenths of a degree cooler")
+        << cooler << "True airspeeds 85.6 / 85.6 / 85.5 kt." + gpsline;
     Legs close = firstexample(2500);
     close[1][2] = 13;
     QTest::newRow("tracks close together")
         << close
-        << "True airspeeds 286.4 / 286.4 / 286.4 kt.\nA correction of +190.2 kt is implausible: "
+        << "True airspeed 286.4 kt.\nA correction of +190.2 kt is implausible: "
            "check the numbers\nLegs 1 and 2 are only 10 deg apart: fly tracks further apart";
     Legs typo = firstexample(2500);
     typo[1][1] = 198;  // 98 typed with a 1 before it
     QTest::newRow("ground speed mistyped")
         << typo
-        << "True airspeeds 127.1 / 127.1 / 127.1 kt.\nA correction of +35.9 kt is implausible: "
+        << "True airspeed 127.1 kt.\nA correction of +35.9 kt is implausible: "
            "check the numbers";
     // The tips lie almost on one line: the circle through them is huge, and so is c.
     QTest::newRow("tips nearly on a line")
         << Legs{{{90, 110.7, 222.1, 48, 2500},
                  {90, 48.4, 184.0, 48, 2500},
                  {90, 58.3, 110.7, 48, 2500}}}
-        << "True airspeeds 2458208.6 / 2458208.6 / 2458208.6 kt.\nA correction of -2452649.8 kt is "
+        << "True airspeed 2458208.6 kt.\nA correction of -2452649.8 kt is "
            "implausible: check the numbers\nThe ground-velocity tips lie nearly on a line, so no "
            "circle fits them well: check the ground speeds and tracks";
     // Wind 85 kt from 200 at 100 kt true, on headings 0, 120 and 240.
     QTest::newRow("strong wind") << Legs{{{100, 182.2, 9.2, 59, 0},
                                           {100, 119.5, 75.5, 59, 0},
                                           {100, 64.8, 297.4, 59, 0}}}
-                                 << "True airspeeds 100.0 / 100.0 / 100.0 kt.\nThe wind is 85% of "
+                                 << "True airspeed 100.0 kt.\nThe wind is 85% of "
                                     "the true airspeed: fly faster or in calmer air";
     // The warnings alone: the true airspeeds of a solve that has not settled are noise.
     QTest::newRow("legs no wind fits")
@@ -261,7 +271,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, details);
     setlegs(legs);
     QCOMPARE(press(), QByteArray());
-    if (details.startsWith(QStringLiteral("True airspeeds ")))
+    if (details.startsWith(QStringLiteral("True airspeed")))
       QCOMPARE(text("details_output"), details);
     else
       QCOMPARE(text("details_output").section('\n', 1), details);
@@ -418,15 +428,15 @@ class MainWindowTest : public QObject {
     QTest::newRow("four legs that fit")
         << 0 << 0.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+        << "True airspeed 85.5 kt.\n"
            "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
     QTest::newRow("leg 2 mistyped") << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                                     << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                    << "True airspeed 85.5 kt.\n"
                                        "Leg 2 does not fit the other three: check its numbers";
     QTest::newRow("leg 4 mistyped") << 4 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                                     << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                    << "True airspeed 85.5 kt.\n"
                                        "Leg 4 does not fit the other three: check its numbers";
     QTest::newRow("legs that disagree")
         << 4 << 10.0 << "Wind @ 2500 ft:  unknown: the legs disagree "
