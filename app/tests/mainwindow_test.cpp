@@ -713,6 +713,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(inked(), 0);
   }
 
+  // Room the window gains goes to the picture, across and down alike. (On a small screen
+  // the form scrolls: its content then grows once the window has passed its least size.)
+  void picturegrowswiththewindow() {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* content = window->centralWidget();
+    if (auto* scroll = qobject_cast<QScrollArea*>(content)) content = scroll->widget();
+    auto* view = widget<QWidget>("groundvelocity_view");
+    const QSize contentbefore = content->size(), viewbefore = view->size();
+    window->resize(window->size() + QSize(400, 300));
+    QTRY_VERIFY(content->width() > contentbefore.width() &&
+                content->height() > contentbefore.height());
+    QCOMPARE(view->size() - viewbefore, content->size() - contentbefore);
+  }
+
   // With the help page shipped beside the form, the link names it and opens it, by Tab and
   // Return as by F1.
   void helppage() {
