@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QUrl>
 #include <algorithm>
@@ -36,6 +37,7 @@ namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
 constexpr char helpfile[] = "docs/help.html";  // beside the form
+constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
 
 constexpr int quantitycount = 5;
 const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
@@ -362,6 +364,7 @@ std::string detailstext(const vestrel::PointVerdict& v) {
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
   const QString form = vestrel::findform();
   vestrel::loadform(this, form, windowwidget);
+  statusBar();  // the form's, or one of the window's own: says what Copy and help did
   const QString datafolder = QFileInfo(form).absolutePath();  // the form's files sit beside it
   // At a large scale on a small screen the whole form stays reachable by scrolling; a
   // screen that holds it gets it as it is.
@@ -459,6 +462,7 @@ void MainWindow::copyit() {
     if (label != nullptr && !label->text().isEmpty()) text += label->text() + QLatin1Char('\n');
   if (stale) text += QStringLiteral("(The result above was solved from earlier inputs.)\n");
   QApplication::clipboard()->setText(text);
+  statusBar()->showMessage(QStringLiteral("Copied"), copiedtime);
 }
 
 bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }

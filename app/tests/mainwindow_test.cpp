@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -632,12 +633,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
-  // Copy (and Ctrl+Shift+C) puts every input with its unit and both lines on the clipboard.
+  // Copy (and Ctrl+Shift+C) puts every input with its unit and both lines on the clipboard,
+  // and says so in the status bar.
   void copy() {
     widget<QCheckBox>("useleg4")->setChecked(true);
     press();
     QApplication::clipboard()->clear();
     QTest::mouseClick(widget<QPushButton>("copybutton"), Qt::LeftButton);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Copied"));
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(
         copied.section('\n', 0, 5),
