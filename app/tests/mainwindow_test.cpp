@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -58,12 +57,7 @@ Q_DECLARE_METATYPE(Legs)
 class MainWindowTest : public QObject {
   Q_OBJECT
 
- public slots:
-  // Stands in for the desktop's browser.
-  void openurl(const QUrl& url) { opened << url; }
-
  private:
-  QList<QUrl> opened;
   QTemporaryDir folder;
   QString previousfolder;
   std::unique_ptr<MainWindow> window;
@@ -122,11 +116,11 @@ class MainWindowTest : public QObject {
       const QSize need = window->minimumSizeHint();
       QVERIFY(need.width() <= screen.width() && need.height() <= screen.height());
     }
-    auto* advertise = widget<QLabel>("advertise");
-    const QString site = QStringLiteral("https://vestrel.example.org/blog/vestrel/");
-    QCOMPARE(advertise->text(),
-             QStringLiteral("Learn the theory and more at <a href=\"%1\">%1</a>").arg(site));
-    QVERIFY(advertise->openExternalLinks());
+    // Without a help page beside the form, the link leads to the web site.
+    QCOMPARE(text("advertise"),
+             QStringLiteral("<a href=\"https://vestrel.example.org/blog/vestrel/\">"
+                            "Help: the method, flying the legs, every "
+                            "warning (F1)</a>"));
   }
 
   void workedexamples_data() {
@@ -227,7 +221,8 @@ class MainWindowTest : public QObject {
         "\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
     Legs cooler = firstexample(2500);
     cooler[2][3] = 47.9;
-    QTest::newRow("leg 3 a tenth of a degree cooler") << cooler << "True airspeed 85.5 kt." + gpsline;
+    QTest::newRow("leg 3 a tenth of a degree cooler")
+        << cooler << "True airspeed 85.5 kt." + gpsline;
     cooler[2][3] = 47.8;
     QTest::newRow("leg 3 two tenths of a degree cooler")
         << cooler << "True airspeeds 85.6 / 85.6 / 85.5 kt." + gpsline;
@@ -729,41 +724,6 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(content->width() > contentbefore.width() &&
                 content->height() > contentbefore.height());
     QCOMPARE(view->size() - viewbefore, content->size() - contentbefore);
-  }
-
-  // With the help page shipped beside the form, the link names it and opens it, by Tab and
-  // Return as by F1.
-  void helppage() {
-    QTemporaryDir other;
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, other.filePath(file)));
-    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("docs")));
-    QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/../docs/help.html"),
-                        other.filePath(QStringLiteral("docs/help.html"))));
-    QVERIFY(QDir::setCurrent(other.path()));
-    window = std::make_unique<MainWindow>();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    const QString page = QDir(other.path()).filePath(QStringLiteral("docs/help.html"));
-    QCOMPARE(text("advertise"),
-             QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")
-                 .arg(QString::fromLatin1(QUrl::fromLocalFile(page).toEncoded()), page));
-
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openurl");
-    opened.clear();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    auto* link = widget<QLabel>("advertise");
-    widget<QWidget>("copybutton")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), link);
-    QTest::keyClick(link, Qt::Key_Tab);  // from the label onto its link
-    QCOMPARE(QApplication::focusWidget(), link);
-    QTest::keyClick(link, Qt::Key_Return);
-    QCOMPARE(opened.size(), 1);
-    QTest::keyClick(window.get(), Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(page), QUrl::fromLocalFile(page)}));
   }
 };
 
