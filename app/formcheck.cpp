@@ -343,13 +343,9 @@ std::string numbertext(double value) {
   return fixedtext(value, 0, value == std::floor(value) ? 0 : 2);
 }
 
-// What is wrong with one of a text document's formats: empty when nothing.
-std::string formatfault(const QTextFormat& format) {
-  if (format.isImageFormat() || !format.stringProperty(QTextFormat::BackgroundImageUrl).isEmpty())
-    return "a text that loads an image or a style sheet is not allowed in a form";
-  const QString href = format.stringProperty(QTextFormat::AnchorHref);
-  if (!href.isEmpty() && href != QLatin1String(helpsite))
-    return "a text that links anywhere but the program's help page is not allowed in a form";
+// What is too large in one of a text document's formats, a font or a length, worded for
+// where the text stands ("in a form"): empty when nothing.
+std::string formatsizefault(const QTextFormat& format, const char* where) {
   const QMap<int, QVariant> properties = format.properties();
   for (auto property = properties.begin(); property != properties.end(); ++property) {
     std::vector<double> values;
@@ -376,9 +372,19 @@ std::string formatfault(const QTextFormat& format) {
     for (const double value : values)
       if (!within(value, bound))
         return std::string("a text that sets ") + (font ? "a font size of " : "a size of ") +
-               numbertext(value) + " is not allowed in a form: " + limittext(bound);
+               numbertext(value) + " is not allowed " + where + ": " + limittext(bound);
   }
   return std::string();
+}
+
+// What is wrong with one of a text document's formats: empty when nothing.
+std::string formatfault(const QTextFormat& format) {
+  if (format.isImageFormat() || !format.stringProperty(QTextFormat::BackgroundImageUrl).isEmpty())
+    return "a text that loads an image or a style sheet is not allowed in a form";
+  const QString href = format.stringProperty(QTextFormat::AnchorHref);
+  if (!href.isEmpty() && href != QLatin1String(helpsite))
+    return "a text that links anywhere but the program's help page is not allowed in a form";
+  return formatsizefault(format, "in a form");
 }
 
 // The rows and columns of the tables in a frame of a text document, into entries, and how
@@ -837,6 +843,23 @@ std::runtime_error formrefusal(const QString& path, qint64 line, const std::stri
   for (char& c : message)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   return std::runtime_error(message);
+}
+
+std::string documentfault(const QTextDocument& document, const char* where) {
+  for (const QTextFormat& format : document.allFormats()) {
+    const std::string fault = formatsizefault(format, where);
+    if (!fault.empty()) return fault;
+  }
+  double entries = 0;
+  int deepest = 0;
+  tablesin(*document.rootFrame(), 0, entries, deepest);
+  if (deepest > tabledepthlimit)
+    return "tables nested more than " + std::to_string(tabledepthlimit) + " deep are not allowed " +
+           where;
+  if (entries > countlimit)
+    return "more than " + std::to_string(countlimit) +
+           " rows and columns of tables are not allowed " + where;
+  return std::string();
 }
 
 std::string shown(const QString& name) {

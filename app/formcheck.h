@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+class QTextDocument;
+
 namespace vestrel {
 
 // Qt's own widgets and layouts that a form may hold.
@@ -23,6 +25,12 @@ void checkform(const QByteArray& bytes, const QString& path);
 // A refusal of the form at path on one line: "path: what", or "path:line: what" for a line
 // above 0. No control character of a file or class name may break the line.
 std::runtime_error formrefusal(const QString& path, qint64 line, const std::string& what);
+
+// What would make a rich-text document (of a file beside the form) slow to lay out or
+// paint, by the limits a form's texts are held to: a font or a size too large, tables
+// nested too deep or too many rows and columns of them. Worded for where the text stands
+// ("in the help page"); empty when nothing.
+std::string documentfault(const QTextDocument& document, const char* where);
 
 // A name from the form as a message shows it: cut short if long.
 std::string shown(const QString& name);

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
+#include <string>
 
 class QMainWindow;
 class QWidget;
@@ -125,6 +127,16 @@ using WidgetMaker =
 // the window's own). Throws std::runtime_error with a one-line message on any refusal:
 // "path: what" or, where the form is at fault, "path:line: what".
 void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make = nullptr);
+
+// Opens path for reading only if it is a regular file. A FIFO or a device is never opened
+// for reading: the open alone could block or act on the device. The open descriptor is
+// checked again, so that a file swapped for something else in between is caught as well.
+// Returns the descriptor, or -1 with the reason in why.
+int openregular(const QString& path, std::string& why);
+
+// The PNG image at path; a null image when the file is missing, not a regular file,
+// unreadable, or larger than sidelimit pixels a side by its header (before decoding).
+QImage loadpng(const QString& path, int sidelimit);
 
 // Window icon from path, a PNG image; the default (null) icon when the file is missing,
 // not a regular file, unreadable, or larger than 1024x1024 pixels by its header.

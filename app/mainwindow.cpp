@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +15,10 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QUrl>
+#include <QStatusBar>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +26,7 @@
 
 #include "formloader.h"
 #include "groundvelocity.h"
+#include "helpview.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
@@ -35,7 +34,7 @@
 namespace {
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr char helpfile[] = "docs/help.html";  // beside the form
+constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
 
 constexpr int quantitycount = 5;
 const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
@@ -260,10 +259,14 @@ std::string signedtext(double v, int decimals) {
   return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
 }
 
+// One true airspeed where every leg's prints the same, else each leg's.
 std::string tastext(const std::vector<double>& tas) {
+  std::vector<std::string> shown;
+  for (const double v : tas) shown.push_back(vestrel::fixedtext(v, 0, 1));
+  if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) == shown.end())
+    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + " kt.";
   std::string text = "True airspeeds ";
-  for (std::size_t i = 0; i < tas.size(); ++i)
-    text += (i > 0 ? " / " : "") + vestrel::fixedtext(tas[i], 0, 1);
+  for (std::size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? " / " : "") + shown[i];
   return text + " kt.";
 }
 
@@ -360,7 +363,7 @@ std::string detailstext(const vestrel::PointVerdict& v) {
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
   const QString form = vestrel::findform();
   vestrel::loadform(this, form, windowwidget);
-  const QString datafolder = QFileInfo(form).absolutePath();  // the form's files sit beside it
+  statusBar();  // the form's, or one of the window's own: says what Copy and help did
   // At a large scale on a small screen the whole form stays reachable by scrolling; a
   // screen that holds it gets it as it is.
   if (const QScreen* where = screen()) {
@@ -403,18 +406,21 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
 
   setWindowIcon(vestrel::loadicon(vestrel::iconbeside(form)));  // or the default icon
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
-  // The help page shipped beside the form, or the web site when it is missing.
-  const QFileInfo help(QDir(datafolder).filePath(QLatin1String(helpfile)));
-  const QUrl page = help.isFile() ? QUrl::fromLocalFile(help.absoluteFilePath())
-                                  : QUrl(QLatin1String(vestrel::helpsite));
-  const QString shown = page.isLocalFile() ? page.toLocalFile() : page.toString();
+  // The link says what the help holds; its address (the page beside the form, or the web
+  // site when that is missing) is in the tooltip, escaped, since a folder may be named
+  // anything.
+  helppage = vestrel::helppage(form);
+  const QString address = helppage.isLocalFile() ? helppage.toLocalFile() : helppage.toString();
   advertise->setText(
-      QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")
-          .arg(QString::fromLatin1(page.toEncoded()).toHtmlEscaped(), shown.toHtmlEscaped()));
-  advertise->setOpenExternalLinks(true);
+      QStringLiteral("<a href=\"%1\">Help: the method, flying the legs, every warning (F1)</a>")
+          .arg(QString::fromLatin1(helppage.toEncoded()).toHtmlEscaped()));
+  advertise->setToolTip(
+      QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
+  advertise->setOpenExternalLinks(false);
   advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+  connect(advertise, &QLabel::linkActivated, this, &MainWindow::showhelp);
   connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-          [page] { QDesktopServices::openUrl(page); });
+          &MainWindow::showhelp);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
   solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
@@ -457,6 +463,32 @@ void MainWindow::copyit() {
     if (label != nullptr && !label->text().isEmpty()) text += label->text() + QLatin1Char('\n');
   if (stale) text += QStringLiteral("(The result above was solved from earlier inputs.)\n");
   QApplication::clipboard()->setText(text);
+  statusBar()->showMessage(QStringLiteral("Copied"), copiedtime);
+}
+
+void MainWindow::showhelp() {
+  if (vestrel::opendesktop(helppage)) return;
+  QString why = QStringLiteral("No web browser to open ") + helppage.toString();
+  if (helppage.isLocalFile()) {
+    try {
+      if (helpwindow == nullptr) {
+        helpimages = 0;
+        helpwindow = vestrel::helpwindow(helppage, this, this);
+      }
+      helpwindow->show();
+      helpwindow->raise();
+      helpwindow->activateWindow();
+      return;
+    } catch (const std::exception& e) {
+      why = QStringLiteral("The help page %1 cannot be shown: %2")
+                .arg(helppage.toLocalFile(), QString::fromStdString(e.what()));
+    }
+  }
+  statusBar()->showMessage(why);
+}
+
+QVariant MainWindow::loadResource(int type, const QUrl& name) {
+  return vestrel::helpresource(type, name, helppage, helpimages);
 }
 
 bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }

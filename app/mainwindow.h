@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 #include <QPalette>
+#include <QUrl>
+#include <QVariant>
 #include <array>
 
 class QCheckBox;
@@ -29,6 +31,12 @@ class MainWindow : public QMainWindow {
  private:
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
+  // Opens the help page in the desktop's browser or, where there is none, in a help window
+  // of the program's own; a line in the status bar says why when neither can show it.
+  void showhelp();
+  // What the help window's page may load (Qt asks the parent of a text document that has
+  // one): its images beside it, nothing else.
+  Q_INVOKABLE QVariant loadResource(int type, const QUrl& name);
 
   // Per leg, in reading order: indicated airspeed, ground speed, track, temperature,
   // altitude. Leg 4 is optional: null boxes when the form has no fourth leg.
@@ -43,4 +51,7 @@ class MainWindow : public QMainWindow {
   QWidget* groundvelocity_view = nullptr;  // optional: the method's picture of the result
   QPalette freshpalette;                   // of the result labels as the form gives them
   bool stale = false;                      // the result belongs to earlier inputs
+  QUrl helppage;                           // the page beside the form, or the web site
+  QMainWindow* helpwindow = nullptr;       // made when first needed
+  int helpimages = 0;                      // images the help window's page asked for
 };

@@ -155,7 +155,7 @@ class AgreementTest : public QObject {
         window.findChild<QLabel*>(QStringLiteral("details_output"))->text().split('\n');
     // The lines that are no warning: the true airspeeds, and what GPS resolution or the
     // four combinations say of a point without one.
-    for (const char* notwarning : {"True airspeeds ", "From GPS resolution alone: ", "Four legs: "})
+    for (const char* notwarning : {"True airspeed", "From GPS resolution alone: ", "Four legs: "})
       windowwarnings.erase(std::remove_if(windowwarnings.begin(), windowwarnings.end(),
                                           [notwarning](const QString& line) {
                                             return line.startsWith(QLatin1String(notwarning));

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -57,12 +57,7 @@ Q_DECLARE_METATYPE(Legs)
 class MainWindowTest : public QObject {
   Q_OBJECT
 
- public slots:
-  // Stands in for the desktop's browser.
-  void openurl(const QUrl& url) { opened << url; }
-
  private:
-  QList<QUrl> opened;
   QTemporaryDir folder;
   QString previousfolder;
   std::unique_ptr<MainWindow> window;
@@ -121,11 +116,11 @@ class MainWindowTest : public QObject {
       const QSize need = window->minimumSizeHint();
       QVERIFY(need.width() <= screen.width() && need.height() <= screen.height());
     }
-    auto* advertise = widget<QLabel>("advertise");
-    const QString site = QStringLiteral("https://vestrel.example.org/blog/vestrel/");
-    QCOMPARE(advertise->text(),
-             QStringLiteral("Learn the theory and more at <a href=\"%1\">%1</a>").arg(site));
-    QVERIFY(advertise->openExternalLinks());
+    // Without a help page beside the form, the link leads to the web site.
+    QCOMPARE(text("advertise"),
+             QStringLiteral("<a href=\"https://vestrel.example.org/blog/vestrel/\">"
+                            "Help: the method, flying the legs, every "
+                            "warning (F1)</a>"));
   }
 
   void workedexamples_data() {
@@ -218,33 +213,44 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("details");
     QTest::newRow("first worked example")
         << firstexample(2500)
-        << "True airspeeds 85.5 / 85.5 / 85.5 kt.\nFrom GPS resolution alone: correction "
+        << "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction "
            "+/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+    // One true airspeed where all legs' print alike, however little they differ beyond the
+    // digits shown; each leg's where one differs in the last digit.
+    const QString gpsline =
+        "\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+    Legs cooler = firstexample(2500);
+    cooler[2][3] = 47.9;
+    QTest::newRow("leg 3 a tenth of a degree cooler")
+        << cooler << "True airspeed 85.5 kt." + gpsline;
+    cooler[2][3] = 47.8;
+    QTest::newRow("leg 3 two tenths of a degree cooler")
+        << cooler << "True airspeeds 85.6 / 85.6 / 85.5 kt." + gpsline;
     Legs close = firstexample(2500);
     close[1][2] = 13;
     QTest::newRow("tracks close together")
         << close
-        << "True airspeeds 286.4 / 286.4 / 286.4 kt.\nA correction of +190.2 kt is implausible: "
+        << "True airspeed 286.4 kt.\nA correction of +190.2 kt is implausible: "
            "check the numbers\nLegs 1 and 2 are only 10 deg apart: fly tracks further apart";
     Legs typo = firstexample(2500);
     typo[1][1] = 198;  // 98 typed with a 1 before it
     QTest::newRow("ground speed mistyped")
         << typo
-        << "True airspeeds 127.1 / 127.1 / 127.1 kt.\nA correction of +35.9 kt is implausible: "
+        << "True airspeed 127.1 kt.\nA correction of +35.9 kt is implausible: "
            "check the numbers";
     // The tips lie almost on one line: the circle through them is huge, and so is c.
     QTest::newRow("tips nearly on a line")
         << Legs{{{90, 110.7, 222.1, 48, 2500},
                  {90, 48.4, 184.0, 48, 2500},
                  {90, 58.3, 110.7, 48, 2500}}}
-        << "True airspeeds 2458208.6 / 2458208.6 / 2458208.6 kt.\nA correction of -2452649.8 kt is "
+        << "True airspeed 2458208.6 kt.\nA correction of -2452649.8 kt is "
            "implausible: check the numbers\nThe ground-velocity tips lie nearly on a line, so no "
            "circle fits them well: check the ground speeds and tracks";
     // Wind 85 kt from 200 at 100 kt true, on headings 0, 120 and 240.
     QTest::newRow("strong wind") << Legs{{{100, 182.2, 9.2, 59, 0},
                                           {100, 119.5, 75.5, 59, 0},
                                           {100, 64.8, 297.4, 59, 0}}}
-                                 << "True airspeeds 100.0 / 100.0 / 100.0 kt.\nThe wind is 85% of "
+                                 << "True airspeed 100.0 kt.\nThe wind is 85% of "
                                     "the true airspeed: fly faster or in calmer air";
     // The warnings alone: the true airspeeds of a solve that has not settled are noise.
     QTest::newRow("legs no wind fits")
@@ -261,7 +267,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, details);
     setlegs(legs);
     QCOMPARE(press(), QByteArray());
-    if (details.startsWith(QStringLiteral("True airspeeds ")))
+    if (details.startsWith(QStringLiteral("True airspeed")))
       QCOMPARE(text("details_output"), details);
     else
       QCOMPARE(text("details_output").section('\n', 1), details);
@@ -418,15 +424,15 @@ class MainWindowTest : public QObject {
     QTest::newRow("four legs that fit")
         << 0 << 0.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+        << "True airspeed 85.5 kt.\n"
            "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
     QTest::newRow("leg 2 mistyped") << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                                     << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                    << "True airspeed 85.5 kt.\n"
                                        "Leg 2 does not fit the other three: check its numbers";
     QTest::newRow("leg 4 mistyped") << 4 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                                     << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeeds 85.5 / 85.5 / 85.5 / 85.5 kt.\n"
+                                    << "True airspeed 85.5 kt.\n"
                                        "Leg 4 does not fit the other three: check its numbers";
     QTest::newRow("legs that disagree")
         << 4 << 10.0 << "Wind @ 2500 ft:  unknown: the legs disagree "
@@ -622,12 +628,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
   }
 
-  // Copy (and Ctrl+Shift+C) puts every input with its unit and both lines on the clipboard.
+  // Copy (and Ctrl+Shift+C) puts every input with its unit and both lines on the clipboard,
+  // and says so in the status bar.
   void copy() {
     widget<QCheckBox>("useleg4")->setChecked(true);
     press();
     QApplication::clipboard()->clear();
     QTest::mouseClick(widget<QPushButton>("copybutton"), Qt::LeftButton);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Copied"));
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(
         copied.section('\n', 0, 5),
@@ -703,39 +711,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(inked(), 0);
   }
 
-  // With the help page shipped beside the form, the link names it and opens it, by Tab and
-  // Return as by F1.
-  void helppage() {
-    QTemporaryDir other;
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, other.filePath(file)));
-    QVERIFY(QDir(other.path()).mkdir(QStringLiteral("docs")));
-    QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/../docs/help.html"),
-                        other.filePath(QStringLiteral("docs/help.html"))));
-    QVERIFY(QDir::setCurrent(other.path()));
-    window = std::make_unique<MainWindow>();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    const QString page = QDir(other.path()).filePath(QStringLiteral("docs/help.html"));
-    QCOMPARE(text("advertise"),
-             QStringLiteral("Learn the theory and more at <a href=\"%1\">%2</a>")
-                 .arg(QString::fromLatin1(QUrl::fromLocalFile(page).toEncoded()), page));
-
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openurl");
-    opened.clear();
+  // Room the window gains goes to the picture, across and down alike. (On a small screen
+  // the form scrolls: its content then grows once the window has passed its least size.)
+  void picturegrowswiththewindow() {
     window->show();
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    auto* link = widget<QLabel>("advertise");
-    widget<QWidget>("copybutton")->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), link);
-    QTest::keyClick(link, Qt::Key_Tab);  // from the label onto its link
-    QCOMPARE(QApplication::focusWidget(), link);
-    QTest::keyClick(link, Qt::Key_Return);
-    QCOMPARE(opened.size(), 1);
-    QTest::keyClick(window.get(), Qt::Key_F1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(page), QUrl::fromLocalFile(page)}));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* content = window->centralWidget();
+    if (auto* scroll = qobject_cast<QScrollArea*>(content)) content = scroll->widget();
+    auto* view = widget<QWidget>("groundvelocity_view");
+    const QSize contentbefore = content->size(), viewbefore = view->size();
+    window->resize(window->size() + QSize(400, 300));
+    QTRY_VERIFY(content->width() > contentbefore.width() &&
+                content->height() > contentbefore.height());
+    QCOMPARE(view->size() - viewbefore, content->size() - contentbefore);
   }
 };
 

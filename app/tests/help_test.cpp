@@ -1,0 +1,363 @@
+// Help from the window: handed to the desktop where there is one (a URL handler stands for
+// it), else shown in the program's own help window, which shows its page and nothing else.
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtTest>
+#include <memory>
+
+#include "mainwindow.h"
+
+namespace {
+
+QStringList qtmessages;  // what Qt said while kept
+void keepmessage(QtMsgType, const QMessageLogContext&, const QString& text) { qtmessages << text; }
+
+// Qt's kept messages that name the help page or the web site, as its complaint of a missing
+// desktop does ("Unable to detect a launcher for ..."). Offscreen, showing a window adds
+// notes of its own.
+QStringList messagesnaming(const QString& page) {
+  QStringList naming;
+  for (const QString& message : qtmessages)
+    if (message.contains(page) || message.contains(QLatin1String("vestrel.example.org")))
+      naming << message;
+  return naming;
+}
+
+// A file of the project's help: the page or its picture.
+QByteArray projectdoc(const char* name) {
+  QFile file(QStringLiteral(VESTREL_APP_DIR "/../docs/") + QLatin1String(name));
+  if (!file.open(QFile::ReadOnly)) qFatal("no %s", name);
+  return file.readAll();
+}
+
+QByteArray png(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::darkBlue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QBuffer::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+bool write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QFile::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QString site = QStringLiteral("https://vestrel.example.org/blog/vestrel/");
+const QString notopened =
+    QStringLiteral("Not opened: help follows only links within its page and https links");
+
+}  // namespace
+
+class HelpTest : public QObject {
+  Q_OBJECT
+
+ public slots:
+  // Stands in for the desktop.
+  void openurl(const QUrl& url) { opened << url; }
+
+ private:
+  QList<QUrl> opened;
+  std::unique_ptr<QTemporaryDir> folder;  // the form's folder
+  QString previousfolder;
+  std::unique_ptr<MainWindow> window;
+
+  QString pagepath() const { return folder->filePath(QStringLiteral("docs/help.html")); }
+
+  // A window whose form has the given help page beside it (none when page is null), with
+  // the given files beside the page.
+  void openwith(const QByteArray& page, const QMap<QString, QByteArray>& beside = {}) {
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("docs")));
+    if (!page.isNull()) QVERIFY(write(pagepath(), page));
+    for (auto file = beside.begin(); file != beside.end(); ++file)
+      QVERIFY(write(folder->filePath(QStringLiteral("docs/") + file.key()), file.value()));
+    QVERIFY(QDir::setCurrent(folder->path()));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(QDir::setCurrent(previousfolder));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  }
+  QMainWindow* helpwindow() const {
+    return window->findChild<QMainWindow*>(QStringLiteral("helpwindow"));
+  }
+  QTextBrowser* browser() const {
+    QMainWindow* help = helpwindow();
+    return help == nullptr ? nullptr : help->findChild<QTextBrowser*>();
+  }
+  // F1 with Qt's messages kept.
+  void pressf1() {
+    qtmessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepmessage);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    qInstallMessageHandler(previous);
+  }
+  // Tab onto the help link, then Return, with Qt's messages kept.
+  void followhelplink() {
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* link = window->findChild<QLabel*>(QStringLiteral("advertise"));
+    window->findChild<QWidget*>(QStringLiteral("copybutton"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), link);
+    QTest::keyClick(link, Qt::Key_Tab);  // from the label onto its link
+    qtmessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepmessage);
+    QTest::keyClick(link, Qt::Key_Return);
+    qInstallMessageHandler(previous);
+  }
+  // Clicks the link of the given words in the help window.
+  void clicklink(const QString& words) {
+    QTextCursor at = browser()->document()->find(words);
+    QVERIFY2(!at.isNull(), qPrintable(words));
+    at.setPosition((at.selectionStart() + at.selectionEnd()) / 2);
+    QTest::mouseClick(browser()->viewport(), Qt::LeftButton, {},
+                      browser()->cursorRect(at).center());
+  }
+
+ private slots:
+  void initTestCase() { previousfolder = QDir::currentPath(); }
+  void init() {
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    for (const char* file : {"UIvestrel.ui", "icon.png"})
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder->filePath(file)));
+    opened.clear();
+  }
+  void cleanup() {
+    window.reset();
+    folder.reset();
+    for (const char* scheme : {"file", "https"})
+      QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+  }
+
+  // The link reads as help, the page's address only in its tooltip. With a desktop to take
+  // it, the link (Tab, Return) and F1 hand it the page beside the form, and the window
+  // makes no help window of its own.
+  void helpwithadesktop() {
+    openwith(projectdoc("help.html"));
+    const QUrl page = QUrl::fromLocalFile(pagepath());
+    auto* link = window->findChild<QLabel*>(QStringLiteral("advertise"));
+    QCOMPARE(
+        link->text(),
+        QStringLiteral("<a href=\"%1\">Help: the method, flying the legs, every warning (F1)</a>")
+            .arg(QString::fromLatin1(page.toEncoded())));
+    QCOMPARE(link->toolTip(),
+             QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(pagepath()));
+
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openurl");
+    followhelplink();
+    pressf1();
+    QCOMPARE(opened, (QList<QUrl>{page, page}));
+    QVERIFY(helpwindow() == nullptr);
+  }
+
+  // On a bare machine (offscreen there is no desktop) F1 and the link open the page in the
+  // program's own window, picture and all, and Qt says nothing on standard error about the
+  // missing desktop. The same window comes back after it is closed.
+  void helpwithoutadesktop() {
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    pressf1();
+    QCOMPARE(messagesnaming(pagepath()), QStringList());
+    QVERIFY(helpwindow() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    QCOMPARE(helpwindow()->windowTitle(), QStringLiteral("Vestrel Help"));
+    QTextDocument* document = browser()->document();
+    QCOMPARE(document->metaInformation(QTextDocument::DocumentTitle),
+             QStringLiteral("Vestrel help: airspeed calibration by the three-leg GPS method"));
+    browser()->grab();  // laid out and painted: the picture is asked for
+    const QVariant picture = document->resource(QTextDocument::ImageResource,
+                                                QUrl(QStringLiteral("groundvelocity.png")));
+    QCOMPARE(picture.value<QImage>().size(), QSize(560, 560));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    QMainWindow* first = helpwindow();
+    first->close();
+    followhelplink();
+    QCOMPARE(messagesnaming(pagepath()), QStringList());
+    QVERIFY(first->isVisible());
+    QCOMPARE(window->findChildren<QMainWindow*>().size(), 1);
+  }
+
+  // In the help window a link within the page moves within it, an https link goes to the
+  // desktop or, where there is none, to a line in the status bar, and no other link is
+  // followed: not to a file, not to another page beside it.
+  void helplinks_data() {
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<QList<QUrl>>("handed");  // to the desktop
+    QTest::addColumn<QString>("status");
+    const QUrl web(QStringLiteral("https://example.org/x"));
+    QTest::newRow("a place in the page") << "to the end" << false << true << QList<QUrl>() << "";
+    QTest::newRow("a place in the page by its name")
+        << "same page" << true << true << QList<QUrl>() << "";
+    QTest::newRow("https with a desktop") << "web" << true << false << QList<QUrl>{web} << "";
+    QTest::newRow("https without a desktop") << "web" << false << false << QList<QUrl>()
+                                             << "No web browser to open https://example.org/x";
+    QTest::newRow("a file") << "a file" << true << false << QList<QUrl>() << notopened;
+    QTest::newRow("another page beside")
+        << "other page" << true << false << QList<QUrl>() << notopened;
+  }
+  void helplinks() {
+    QFETCH(QString, words);
+    QFETCH(bool, desktop);
+    QFETCH(bool, moves);
+    QFETCH(QList<QUrl>, handed);
+    QFETCH(QString, status);
+    openwith(
+        "<p><a href=\"#end\">to the end</a> <a href=\"help.html#end\">same page</a> "
+        "<a href=\"https://example.org/x\">web</a> <a href=\"file:///etc/hostname\">a "
+        "file</a> <a href=\"other.html\">other page</a></p>\n"
+        "<p style=\"margin-top:3000px\"><a name=\"end\"></a>The end</p>",
+        {{QStringLiteral("other.html"), "<p>Another page</p>"}});
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    const QString before = browser()->document()->toHtml();
+    if (desktop)
+      for (const char* scheme : {"file", "https"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openurl");
+    clicklink(words);
+    QCOMPARE(browser()->verticalScrollBar()->value() > 0, moves);
+    QCOMPARE(opened, handed);
+    QCOMPARE(helpwindow()->statusBar()->currentMessage(), status);
+    QCOMPARE(browser()->document()->toHtml(), before);
+    QCOMPARE(browser()->source(), QUrl());
+  }
+
+  // The page shows PNG images beside it and reads nothing else: no image elsewhere (by a
+  // path or a full address), none that a FIFO or a device stands for, none larger than
+  // 1024 pixels a side, no style sheet. What is refused is an empty resource: the document
+  // never reads the file itself.
+  void helpresources_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");  // of the image shown; invalid: none
+    QTest::newRow("a PNG beside the page")
+        << int(QTextDocument::ImageResource) << "small.png" << QSize(40, 30);
+    QTest::newRow("a PNG in the folder above")
+        << int(QTextDocument::ImageResource) << "../above.png" << QSize();
+    QTest::newRow("a PNG by its full address")
+        << int(QTextDocument::ImageResource) << "ABOVE" << QSize();
+    QTest::newRow("a FIFO beside the page")
+        << int(QTextDocument::ImageResource) << "fifo.png" << QSize();
+    QTest::newRow("a device beside the page")
+        << int(QTextDocument::ImageResource) << "zero.png" << QSize();
+    QTest::newRow("a PNG 1025 pixels wide")
+        << int(QTextDocument::ImageResource) << "wide.png" << QSize();
+    QTest::newRow("a style sheet beside the page")
+        << int(QTextDocument::StyleSheetResource) << "style.css" << QSize();
+  }
+  void helpresources() {
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QVERIFY(write(folder->filePath(QStringLiteral("above.png")), png(40, 30)));
+    if (name == QLatin1String("ABOVE"))
+      name = QUrl::fromLocalFile(folder->filePath(QStringLiteral("above.png"))).toString();
+    const QString docs = folder->filePath(QStringLiteral("docs"));
+    const QByteArray page =
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"></head>"
+        "<body><p>Pictures:</p><img src=\"" +
+        name.toUtf8() + "\"></body></html>";
+    QVERIFY(QDir().mkpath(docs));
+    QVERIFY(::mkfifo(QFile::encodeName(docs + QStringLiteral("/fifo.png")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), docs + QStringLiteral("/zero.png")));
+    openwith(page, {{QStringLiteral("small.png"), png(40, 30)},
+                    {QStringLiteral("wide.png"), png(1025, 2)},
+                    {QStringLiteral("style.css"), "p { color: red; }"}});
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    browser()->grab();
+    const QVariant resource = browser()->document()->resource(type, QUrl(name));
+    if (size.isValid()) {
+      QCOMPARE(resource.value<QImage>().size(), size);
+    } else {
+      QCOMPARE(resource.userType(), int(QMetaType::QByteArray));
+      QCOMPARE(resource.toByteArray(), QByteArray());
+    }
+  }
+
+  // Of the images beside the page, the first eight are shown and no more are read.
+  void helpimagelimit() {
+    QByteArray page = "<p>Pictures:</p>";
+    QMap<QString, QByteArray> images;
+    for (int i = 1; i <= 9; ++i) {
+      const QString name = QStringLiteral("p%1.png").arg(i);
+      page += "<img src=\"" + name.toUtf8() + "\">";
+      images.insert(name, png(10, 10));
+    }
+    openwith(page, images);
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    browser()->grab();
+    int shown = 0;
+    for (int i = 1; i <= 9; ++i)
+      shown += !browser()
+                    ->document()
+                    ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p%1.png").arg(i)))
+                    .value<QImage>()
+                    .isNull();
+    QCOMPARE(shown, 8);
+  }
+
+  // A page that would take too long to lay out is not shown: the status bar says why, and
+  // with no page at all (the web site stands for it) that no browser is there to open it.
+  // A page of exactly the largest size is shown.
+  void helprefused_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("status");  // %1: the page's path; empty: the page is shown
+    const QByteArray paragraph = "<p>Fly the legs.</p>\n";
+    QByteArray largest;
+    while (largest.size() + paragraph.size() <= 64 * 1024) largest += paragraph;
+    largest += QByteArray(64 * 1024 - largest.size(), ' ');
+    QTest::newRow("64 KiB") << largest << "";
+    QTest::newRow("64 KiB and a byte")
+        << largest + ' ' << "The help page %1 cannot be shown: larger than 64 KiB";
+    QByteArray nested = "x";
+    for (int depth = 0; depth < 5; ++depth)
+      nested = "<table><tr><td>" + nested + "</td></tr></table>";
+    QTest::newRow("tables 5 deep")
+        << nested
+        << "The help page %1 cannot be shown: tables nested more than 4 deep are not allowed in "
+           "the help page";
+    QByteArray rows = "<table>";
+    for (int row = 0; row < 1000; ++row) rows += "<tr><td>x</td></tr>";
+    QTest::newRow("a table of 1000 rows and a column")
+        << rows + "</table>"
+        << "The help page %1 cannot be shown: more than 1000 rows and columns of tables are not "
+           "allowed in the help page";
+    QTest::newRow("a font of 4000 pixels")
+        << QByteArray("<p style=\"font-size:4000px\">W</p>")
+        << "The help page %1 cannot be shown: a text that sets a font size of 4000 is not allowed "
+           "in the help page: at most 256 points";
+    QTest::newRow("no page") << QByteArray() << "No web browser to open " + site;
+  }
+  void helprefused() {
+    QFETCH(QByteArray, page);
+    QFETCH(QString, status);
+    openwith(page);
+    pressf1();
+    QCOMPARE(messagesnaming(pagepath()), QStringList());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             status.contains(QLatin1String("%1")) ? status.arg(pagepath()) : status);
+    QCOMPARE(helpwindow() != nullptr, status.isEmpty());
+  }
+};
+
+QTEST_MAIN(HelpTest)
+#include "help_test.moc"
