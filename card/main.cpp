@@ -368,28 +368,16 @@ void checkinput(const Options& o, const std::vector<Output>& outputs, bool log) 
     throw refusal("standard output is " + what + " itself: the table would replace it");
 }
 
-// The rows of reducecard, a part of the card at a time so that a long run can say how far
-// it is: on standard error, when that is a terminal, on one line that it clears at the end.
+// The rows of reducecard, saying how far a long run is: on standard error, when that is a
+// terminal, on one line that it clears at the end.
 std::vector<vestrel::CardRow> reduceall(const std::vector<vestrel::CardPoint>& points) {
   const bool show = points.size() >= progressfrom && isatty(STDERR_FILENO);
-  std::vector<vestrel::CardRow> rows;
-  rows.reserve(points.size());
   int shown = 0;
-  for (std::size_t done = 0; done < points.size();) {
-    const std::size_t next = std::min(done + progressstep, points.size());
-    const std::vector<vestrel::CardRow> part =
-        vestrel::reducecard({points.begin() + done, points.begin() + next});
-    rows.insert(rows.end(), part.begin(), part.end());
-    done = next;
-    if (show)
+  std::vector<vestrel::CardRow> rows = vestrel::reducecard(points, [&](std::size_t done) {
+    if (show && (done % progressstep == 0 || done == points.size()))
       shown = std::fprintf(stderr, "\r%s: reduced %zu of %zu points", program, done, points.size());
-  }
+  });
   if (show && shown > 0) std::fprintf(stderr, "\r%*s\r", shown - 1, "");
-  // reducecard's order over the whole card: each part is in it, and a stable sort keeps
-  // the parts' order, the card's, among equal speeds.
-  std::stable_sort(
-      rows.begin(), rows.end(),
-      [](const vestrel::CardRow& a, const vestrel::CardRow& b) { return a.kias < b.kias; });
   return rows;
 }
 

@@ -114,10 +114,14 @@ double altimetercorrection(double kias, double c, double pressAlt) {
   return dp * sqinpersqft / (density(pressAlt) * g0);
 }
 
-std::vector<CardRow> reducecard(const std::vector<CardPoint>& points) {
+std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
+                                const std::function<void(std::size_t done)>& progress) {
   std::vector<CardRow> rows;
   rows.reserve(points.size());
-  for (const CardPoint& p : points) rows.push_back(reducepoint(p));
+  for (const CardPoint& p : points) {
+    rows.push_back(reducepoint(p));
+    if (progress) progress(rows.size());
+  }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const CardRow& a, const CardRow& b) { return a.kias < b.kias; });
   return rows;
