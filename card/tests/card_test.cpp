@@ -805,6 +805,50 @@ TEST(Report, CsvInOtherUnits) {
       "close tracks; strong wind\n");
 }
 
+// The example card written again in mph, deg C and m reduces to the same calibration, told
+// in those units: each number of its CSV is the knots' card's converted.
+TEST(Report, SameCardInOtherUnitsGivesTheSameCalibration) {
+  const std::vector<CardPoint> knots = parsecard(flowncard(exampleflight(), false), "card.csv");
+  std::string card = "point,leg,ias_mph,gs_mph,track,oat_c,alt_m\n";
+  for (const CardPoint& p : knots)
+    for (std::size_t i = 0; i < p.legs.size(); ++i) {
+      const LegObservation& l = p.legs[i];
+      char line[256];
+      std::snprintf(line, sizeof line, "%d,%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", p.point,
+                    p.legnumbers[i], l.kias * 1852 / 1609.344, l.groundspeed * 1852 / 1609.344,
+                    l.track, (l.tempF - 32) / 1.8, l.pressAlt * 0.3048);
+      card += line;
+    }
+  const auto numbers = [](const std::string& csv) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      std::vector<double> row;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, ',') && row.size() < 10;)
+        row.push_back(std::stod(field));
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const std::vector<std::vector<double>> kt = numbers(cardcsv(reducecard(knots)));
+  const std::string csv = cardcsv(reducecard(parsecard(card, "card.csv")));
+  EXPECT_EQ(
+      csv.substr(0, csv.find('\n')),
+      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,warning");
+  const std::vector<std::vector<double>> mph = numbers(csv);
+  ASSERT_EQ(mph.size(), kt.size());
+  const double per[10] = {
+      1, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344,
+      1, 1852 / 1609.344, 0.3048,          0.3048};
+  for (std::size_t r = 0; r < kt.size(); ++r)
+    for (std::size_t i = 0; i < 10; ++i)  // c_sigma: a spread of the combinations, near 0
+      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], i == 3 ? 1e-6 : 1e-6 * (1 + std::fabs(kt[r][i])))
+          << "row " << r << " column " << i;
+}
+
 }  // namespace
 }  // namespace vestrel
 
