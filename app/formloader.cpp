@@ -34,34 +34,6 @@ namespace {
   throw formrefusal(path, 0, what);
 }
 
-// Opens path for reading only if it is a regular file. A FIFO or a device is never opened
-// for reading: the open alone could block or act on the device. The open descriptor is
-// checked again, so that a file swapped for something else in between is caught as well.
-// Returns -1 with the reason in why.
-int openregular(const QString& path, std::string& why) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat status {};
-  if (::stat(name.constData(), &status) != 0) {
-    why = std::strerror(errno);
-    return -1;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    why = "not a regular file";
-    return -1;
-  }
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return -1;
-  }
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    why = "not a regular file";
-    return -1;
-  }
-  return fd;
-}
-
 QByteArray readform(const QString& path) {
   std::string why;
   const int fd = openregular(path, why);
@@ -166,6 +138,32 @@ void writequietly(int fd, const std::string& text) {
 }
 
 }  // namespace
+
+int openregular(const QString& path, std::string& why) {
+  // The open descriptor is checked again, so that a file swapped for something else in
+  // between is caught as well.
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  if (::stat(name.constData(), &status) != 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why = "not a regular file";
+    return -1;
+  }
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    why = "not a regular file";
+    return -1;
+  }
+  return fd;
+}
 
 QString findform() {
   const QString name = QStringLiteral("UIvestrel.ui");
