@@ -122,6 +122,12 @@ class LegBox : public QDoubleSpinBox {
     // Typing changes the editor's text; a value set from outside only the box's own.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { showvalidity(); });
     connect(this, &QDoubleSpinBox::textChanged, this, [this] { showvalidity(); });
+    // Any other text than setquantity's, typed or set, is a quantity of its own.
+    const auto changed = [this] {
+      if (held && lineEdit()->text() != heldtext) held.reset();
+    };
+    connect(lineEdit(), &QLineEdit::textChanged, this, changed);
+    connect(this, &QDoubleSpinBox::textChanged, this, changed);
   }
 
   // The number in the box's text, if it holds one.
@@ -158,7 +164,7 @@ class LegBox : public QDoubleSpinBox {
   // The quantity in the box, in the form's unit: the one setquantity kept while the text is
   // as it left it, else the number typed, converted by tobase; none without a number.
   std::optional<double> quantity(const std::function<double(double)>& tobase) const {
-    if (held && lineEdit()->text() == heldtext) return held;
+    if (held) return held;
     const std::optional<double> v = number();
     return v ? std::optional<double>(tobase(*v)) : std::nullopt;
   }

@@ -105,7 +105,10 @@ class FormLoaderTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(folder.isValid()); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
+    QVERIFY(folder.isValid());
+  }
 
   // Everything a form may not hold: refused with the line of the form where it stands.
   void refusals_data() {
