@@ -13,9 +13,9 @@
 
 namespace vestrel {
 
-// The largest file the window reads, bytes: a card holds at most 64 MiB; a flight log of
-// ten hours at 16 samples a second is some 300 MB, read in about as many seconds as it
-// has hundred megabytes.
+// The largest file the window reads, bytes, so that an open keeps the window waiting a
+// second or two at most: a card holds at most 64 MiB, a flight log of ten hours at 16
+// samples a second some 200 MB, and a log reads at several hundred MB a second.
 inline constexpr qint64 pointfilelimit = qint64(512) << 20;
 
 struct PointsFile {

@@ -326,6 +326,10 @@ class FormLoaderTest : public QObject {
     form = formwithafter(window, "<action name=\"cal_output\"/>");
     row("action named cal_output", form, lineof(form, "\"cal_output\""),
         "cal_output is a QAction, not a QLabel");
+    form =
+        formwithafter(mainlayout, "<item><widget class=\"QPushButton\" name=\"speedmph\"/></item>");
+    row("a button named as a unit's action", form, lineof(form, "\"speedmph\""),
+        "speedmph is a QPushButton, not a QAction");
     form = replacing("class=\"QCheckBox\" name=\"useleg4\"",
                      "class=\"QRadioButton\" name=\"useleg4\"");
     row("useleg4 as a QRadioButton", form, lineof(form, "useleg4"),
