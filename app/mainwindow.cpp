@@ -299,7 +299,6 @@ class GroundVelocityView : public QWidget {
     setAccessibleDescription(vestrel::groundvelocitycaption(picture).join(QLatin1Char('\n')));
     update();
   }
-  vestrel::SpeedUnit unit() const { return picture.unit; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
