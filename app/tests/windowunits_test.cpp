@@ -281,11 +281,13 @@ class WindowUnitsTest : public QObject {
     const QString refusal = QStringLiteral(
         "Leg 2 indicated airspeed 1200 mph is outside 0.0 to 1150.7 mph: correct it to solve");
     QCOMPARE(text("details_output"), refusal);
+    QCOMPARE(box(QStringLiteral("boxIAS2"))->toolTip(), QStringLiteral("Allowed: 0.0 to 1150.7"));
     // Said again in the unit chosen next.
     choose(QStringLiteral("speedkmh"));
     QCOMPARE(text("details_output"),
              QStringLiteral("Leg 2 indicated airspeed 1931.2 km/h is outside 0.0 to 1851.9 km/h: "
                             "correct it to solve"));
+    QCOMPARE(box(QStringLiteral("boxIAS2"))->toolTip(), QStringLiteral("Allowed: 0.0 to 1851.9"));
   }
 
   void copygivestheunits() {
