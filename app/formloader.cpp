@@ -140,6 +140,8 @@ void writequietly(int fd, const std::string& text) {
 }  // namespace
 
 int openregular(const QString& path, std::string& why) {
+  // The open descriptor is checked again, so that a file swapped for something else in
+  // between is caught as well.
   const QByteArray name = QFile::encodeName(path);
   struct stat status {};
   if (::stat(name.constData(), &status) != 0) {

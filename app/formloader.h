@@ -56,6 +56,19 @@ inline constexpr FormName formnames[] = {
     {"useleg4", {"QCheckBox"}, false},
     {"groundvelocity_view", {"QWidget"}, false},  // a placeholder the window paints itself
     {"copybutton", {"QPushButton"}, false},
+    {"unitIAS", {"QLabel"}, false},  // the unit beside each row of boxes, told as chosen
+    {"unitGS", {"QLabel"}, false},
+    {"unitT", {"QLabel"}, false},
+    {"unitAlt", {"QLabel"}, false},
+    {"openaction", {"QAction"}, false},  // File > Open, Save
+    {"saveaction", {"QAction"}, false},
+    {"speedkt", {"QAction"}, false},  // the units, one action each
+    {"speedmph", {"QAction"}, false},
+    {"speedkmh", {"QAction"}, false},
+    {"temperatureF", {"QAction"}, false},
+    {"temperatureC", {"QAction"}, false},
+    {"altitudeft", {"QAction"}, false},
+    {"altitudem", {"QAction"}, false},
 };
 
 // The program's help on the web: the one link target a text of the form may name.
@@ -114,6 +127,11 @@ inline constexpr int layoutdepthlimit = 8;
 // cannot be read is refused, not passed over. Throws std::runtime_error naming every
 // place looked in when none has it.
 QString findform();
+
+// Opens path for reading, without blocking, only if it is a regular file: a FIFO or a
+// device is never opened, since the open alone could block or act on it. Returns the
+// descriptor, or -1 with the reason in why.
+int openregular(const QString& path, std::string& why);
 
 // The icon "icon.png" in the folder of the form at formpath.
 QString iconbeside(const QString& formpath);

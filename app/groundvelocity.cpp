@@ -155,16 +155,17 @@ GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& l
 QStringList groundvelocitycaption(const GroundVelocityPicture& p) {
   if (!drawable(p)) return {};
   // The wind text of the window's wind line, without its padding.
-  const std::string wind = solvestateToWindCorrection(State(p.wx, p.wy, 0)).first;
+  const std::string wind = solvestateToWindCorrection(State(p.wx, p.wy, 0), p.unit).first;
+  const QString unit = QString::fromLatin1(unitname(p.unit));
   QString tas;
   if (onecircle(p)) {
-    tas = QStringLiteral("True airspeed %1 kt")
-              .arg(QString::fromStdString(fixedtext(meantas(p), 0, 1)));
+    tas = QStringLiteral("True airspeed %1 %2")
+              .arg(QString::fromStdString(fixedtext(speedfromkt(meantas(p), p.unit), 0, 1)), unit);
   } else {
     QStringList each;
     for (const GroundVelocityLeg& leg : p.legs)
-      each << QString::fromStdString(fixedtext(leg.tas, 0, 1));
-    tas = QStringLiteral("True airspeeds %1 kt").arg(each.join(QStringLiteral(" / ")));
+      each << QString::fromStdString(fixedtext(speedfromkt(leg.tas, p.unit), 0, 1));
+    tas = QStringLiteral("True airspeeds %1 %2").arg(each.join(QStringLiteral(" / ")), unit);
   }
   return {QStringLiteral("Wind from ") + QString::fromStdString(wind).simplified(), tas};
 }
@@ -279,16 +280,16 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
     painter.restore();
     return;
   }
-  const auto [knots, decimals] = scalelength(most);
+  const auto [scale, decimals] = scalelength(speedfromkt(most, p.unit));  // in the unit
   const double y = area.bottom() - (pad + 0.5) * u;
   const double x0 = area.left() + pad * u;
-  const double x1 = x0 + knots * perknot;
+  const double x1 = x0 + speedtokt(scale, p.unit) * perknot;
   painter.drawLine(QPointF(x0, y), QPointF(x1, y));
   painter.drawLine(QPointF(x0, y - 0.25 * u), QPointF(x0, y + 0.25 * u));
   painter.drawLine(QPointF(x1, y - 0.25 * u), QPointF(x1, y + 0.25 * u));
   painter.drawText(QRectF(x1 + 0.4 * u, y - 0.5 * u, area.right() - x1, u),
                    Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(fixedtext(knots, 0, decimals)) + QStringLiteral(" kt"));
+                   QString::fromStdString(fixedtext(scale, 0, decimals) + " " + unitname(p.unit)));
   painter.restore();
 }
 

@@ -31,6 +31,7 @@ struct GroundVelocityPicture {
   double wx = 0;                        // solved wind velocity, east, kt (where the air goes)
   double wy = 0;                        // solved wind velocity, north, kt
   bool stale = false;                   // the inputs changed since the solve: drawn greyed
+  SpeedUnit unit = SpeedUnit::kt;       // of the caption and the scale; the figure is in kt
 };
 
 // The picture of solved legs: each leg's true airspeed is KCAStoKTAS(kias + c) at its own
@@ -39,8 +40,8 @@ GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& l
                                             const State& state);
 
 // The caption: the wind's from-direction and speed with the digits of the window's wind
-// line, then the true airspeed (one value, or each leg's when they differ). Empty when
-// there is nothing to draw.
+// line, then the true airspeed (one value, or each leg's when they differ), in the
+// picture's unit. Empty when there is nothing to draw.
 QStringList groundvelocitycaption(const GroundVelocityPicture& p);
 
 // Maps a point in knots (east, north) to the area's coordinates: one scale for both axes,

@@ -1,9 +1,17 @@
 #include "mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +20,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -24,9 +36,11 @@
 #include <string>
 #include <vector>
 
+#include "card/reduce.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "helpview.h"
+#include "pointfile.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
@@ -40,7 +54,49 @@ constexpr int quantitycount = 5;
 const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
 const char* const nouns[quantitycount] = {"indicated airspeed", "ground speed", "track",
                                           "outside air temperature", "pressure altitude"};
-const char* const units[quantitycount] = {"kt", "kt", "deg", "F", "ft"};
+enum Quantity { ias, gs, trk, oat, alt };
+
+// A quantity's number in the chosen units from one in kt, deg F or ft, and back; how many
+// of the unit make one of those; the unit's name. Tracks are degrees in every unit.
+double inunit(int q, double base, const vestrel::Units& u) {
+  if (q == ias || q == gs) return vestrel::speedfromkt(base, u.airspeed);
+  if (q == oat) return vestrel::tempfromF(base, u.temperature);
+  if (q == alt) return vestrel::altfromft(base, u.altitude);
+  return base;
+}
+double inbase(int q, double v, const vestrel::Units& u) {
+  if (q == ias || q == gs) return vestrel::speedtokt(v, u.airspeed);
+  if (q == oat) return vestrel::temptoF(v, u.temperature);
+  if (q == alt) return vestrel::alttoft(v, u.altitude);
+  return v;
+}
+double perbase(int q, const vestrel::Units& u) {
+  if (q == ias || q == gs) return vestrel::perknot(u.airspeed);
+  if (q == oat) return vestrel::perdegreeF(u.temperature);
+  if (q == alt) return vestrel::perfoot(u.altitude);
+  return 1;
+}
+const char* unitof(int q, const vestrel::Units& u) {
+  if (q == ias || q == gs) return vestrel::unitname(u.airspeed);
+  if (q == oat) return vestrel::unitname(u.temperature);
+  if (q == alt) return vestrel::unitname(u.altitude);
+  return "deg";
+}
+const char* wordsof(int q, const vestrel::Units& u) {
+  if (q == ias || q == gs) return vestrel::unitwords(u.airspeed);
+  if (q == oat) return vestrel::unitwords(u.temperature);
+  if (q == alt) return vestrel::unitwords(u.altitude);
+  return "degrees";
+}
+bool sameunit(int q, const vestrel::Units& a, const vestrel::Units& b) {
+  return std::string(unitof(q, a)) == unitof(q, b);
+}
+
+// The units as the settings keep them, by their names.
+constexpr char speedkey[] = "units/speed";
+constexpr char temperaturekey[] = "units/temperature";
+constexpr char altitudekey[] = "units/altitude";
+constexpr char folderkey[] = "files/folder";
 
 // A leg value as typed. A point and a comma are both the decimal point, whatever the
 // locale, and no digit-group separator is read: "98,5" is 98.5, never 985. A value outside
@@ -53,8 +109,10 @@ class LegBox : public QDoubleSpinBox {
   // Takes the range the form gave as the valid one and lets the box itself hold any number
   // of sensible size; the size hint stays that of the valid range.
   void keeprange() {
-    low = minimum();
-    high = maximum();
+    low = formlow = minimum();
+    high = formhigh = maximum();
+    formdecimals = decimals();
+    formname = accessibleName();
     hint = QDoubleSpinBox::sizeHint();
     minimumhint = QDoubleSpinBox::minimumSizeHint();
     setProperty("validminimum", low);  // for whoever looks the range up, tests included
@@ -66,6 +124,12 @@ class LegBox : public QDoubleSpinBox {
     // Typing changes the editor's text; a value set from outside only the box's own.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { showvalidity(); });
     connect(this, &QDoubleSpinBox::textChanged, this, [this] { showvalidity(); });
+    // Any other text than setquantity's, typed or set, is a quantity of its own.
+    const auto changed = [this] {
+      if (held && lineEdit()->text() != heldtext) held.reset();
+    };
+    connect(lineEdit(), &QLineEdit::textChanged, this, changed);
+    connect(this, &QDoubleSpinBox::textChanged, this, changed);
   }
 
   // The number in the box's text, if it holds one.
@@ -73,6 +137,39 @@ class LegBox : public QDoubleSpinBox {
   bool inrange(double v) const { return v >= low && v <= high; }
   double lowest() const { return low; }
   double highest() const { return high; }
+  // The form's range, decimals and accessible name, of its unit (kt, deg F, ft, deg).
+  double formlowest() const { return formlow; }
+  double formhighest() const { return formhigh; }
+  int formplaces() const { return formdecimals; }
+  const QString& formaccessiblename() const { return formname; }
+
+  // The box in another unit: valid from lowest to highest, numbers to places decimals.
+  // What it shows stays as it is; setquantity shows a number in the new unit.
+  void setunit(double lowest, double highest, int places) {
+    const QString shown = lineEdit()->text();
+    setDecimals(places);  // which puts the last value back into the text
+    if (lineEdit()->text() != shown) lineEdit()->setText(shown);
+    low = lowest;
+    high = highest;
+    setProperty("validminimum", low);
+    setProperty("validmaximum", high);
+    showvalidity(true);
+  }
+  // Shows a quantity, shown in the box's unit (rounded as printf rounds) and kept exactly,
+  // base in the form's unit: shown in another unit and back, it comes back unchanged.
+  void setquantity(double base, double shown) {
+    setValue(
+        QLocale::c().toDouble(QString::fromStdString(vestrel::fixedtext(shown, 0, decimals()))));
+    held = base;
+    heldtext = lineEdit()->text();
+  }
+  // The quantity in the box, in the form's unit: the one setquantity kept while the text is
+  // as it left it, else the number typed, converted by tobase; none without a number.
+  std::optional<double> quantity(const std::function<double(double)>& tobase) const {
+    if (held) return held;
+    const std::optional<double> v = number();
+    return v ? std::optional<double>(tobase(*v)) : std::nullopt;
+  }
 
   QValidator::State validate(QString& input, int&) const override {
     const QString t = cleantext(input);
@@ -159,10 +256,10 @@ class LegBox : public QDoubleSpinBox {
   }
   // Red text and the range in the tooltip while the box holds no number or one outside its
   // range; the form's own colours and tooltip otherwise. Touched only on a change.
-  void showvalidity() {
+  void showvalidity(bool anew = false) {
     const std::optional<double> v = number();
     const bool nowvalid = v && inrange(*v);
-    if (nowvalid == valid) return;
+    if (nowvalid == valid && !anew) return;
     valid = nowvalid;
     QPalette p = formpalette;
     if (!valid) p.setColor(QPalette::Text, Qt::red);
@@ -174,6 +271,11 @@ class LegBox : public QDoubleSpinBox {
   }
 
   double low = 0, high = 0;
+  double formlow = 0, formhigh = 0;
+  int formdecimals = 0;
+  QString formname;
+  std::optional<double> held;  // the quantity setquantity showed, in the form's unit
+  QString heldtext;            // the text it showed it as
   QSize hint, minimumhint;
   bool valid = true;  // the form's value always lies in the form's range
   QPalette formpalette;
@@ -193,6 +295,12 @@ class GroundVelocityView : public QWidget {
   void showstale(bool stale) {
     if (picture.stale == stale) return;
     picture.stale = stale;
+    update();
+  }
+  void setunit(vestrel::SpeedUnit unit) {
+    if (picture.unit == unit) return;
+    picture.unit = unit;
+    setAccessibleDescription(vestrel::groundvelocitycaption(picture).join(QLatin1Char('\n')));
     update();
   }
 
@@ -259,15 +367,17 @@ std::string signedtext(double v, int decimals) {
   return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
 }
 
-// One true airspeed where every leg's prints the same, else each leg's.
-std::string tastext(const std::vector<double>& tas) {
+// One true airspeed where every leg's prints the same, else each leg's, in unit.
+std::string tastext(const std::vector<double>& tas, vestrel::SpeedUnit unit) {
   std::vector<std::string> shown;
-  for (const double v : tas) shown.push_back(vestrel::fixedtext(v, 0, 1));
+  for (const double v : tas)
+    shown.push_back(vestrel::fixedtext(vestrel::speedfromkt(v, unit), 0, 1));
+  const std::string end = std::string(" ") + vestrel::unitname(unit) + ".";
   if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) == shown.end())
-    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + " kt.";
+    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + end;
   std::string text = "True airspeeds ";
   for (std::size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? " / " : "") + shown[i];
-  return text + " kt.";
+  return text + end;
 }
 
 // "three" for 3: how many other legs a leg is held against.
@@ -276,22 +386,29 @@ std::string countword(int n) {
   return n >= 0 && n < 8 ? words[n] : std::to_string(n);
 }
 
-std::string aparttext(const vestrel::Warning& w, const char* noun, const char* unit, int decimals) {
+std::string aparttext(const vestrel::Warning& w, const char* noun, int q, const vestrel::Units& u,
+                      int decimals) {
+  const std::string unit = unitof(q, u);
   return "Leg " + std::to_string(w.legs[0]) + " " + noun + " " +
-         vestrel::fixedtext(w.value, 0, decimals) + " " + unit + " is far from the other legs' " +
-         vestrel::fixedtext(w.reference, 0, decimals) + " " + unit + ": mistyped?";
+         vestrel::fixedtext(inunit(q, w.value, u), 0, decimals) + " " + unit +
+         " is far from the other legs' " +
+         vestrel::fixedtext(inunit(q, w.reference, u), 0, decimals) + " " + unit + ": mistyped?";
 }
 
 // The sentences of one warning: one, or one for each combination that did not solve.
-std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::PointVerdict& v) {
+std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::PointVerdict& v,
+                                      const vestrel::Units& u) {
   using vestrel::fixedtext;
   using Kind = vestrel::WarningKind;
+  const auto speed = [&u](double kt, int decimals) {
+    return fixedtext(vestrel::speedfromkt(kt, u.airspeed), 0, decimals) + " " +
+           vestrel::unitname(u.airspeed);
+  };
   switch (w.kind) {
     case Kind::legsdisagree:
       return {"The legs disagree: " +
-              (v.legcount == 4
-                   ? "c spreads +/- " + fixedtext(w.value, 0, 1) + " kt between the combinations"
-                   : "they miss one wind by +/- " + fixedtext(w.value, 0, 1) + " kt") +
+              (v.legcount == 4 ? "c spreads +/- " + speed(w.value, 1) + " between the combinations"
+                               : "they miss one wind by +/- " + speed(w.value, 1)) +
               ". A leg is mistyped or the wind changed: check the numbers, or fly the point "
               "again."};
     case Kind::suspectleg:
@@ -308,18 +425,18 @@ std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::
     case Kind::nofit:
       return {"The legs do not agree with one wind: check the numbers"};
     case Kind::implausible:
-      return {"A correction of " + signedtext(w.value, 1) +
-              " kt is implausible: check the numbers"};
+      return {"A correction of " + signedtext(vestrel::speedfromkt(w.value, u.airspeed), 1) + " " +
+              vestrel::unitname(u.airspeed) + " is implausible: check the numbers"};
     case Kind::flattips:
       return {
           "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
           "ground speeds and tracks"};
     case Kind::apartaltitude:
-      return {aparttext(w, "pressure altitude", "ft", 0)};
+      return {aparttext(w, "pressure altitude", alt, u, 0)};
     case Kind::aparttemperature:
-      return {aparttext(w, "outside air temperature", "F", 0)};
+      return {aparttext(w, "outside air temperature", oat, u, 0)};
     case Kind::apartairspeed:
-      return {aparttext(w, "indicated airspeed", "kt", 1)};
+      return {aparttext(w, "indicated airspeed", ias, u, 1)};
     case Kind::closetracks:
       return {"Legs " + std::to_string(w.legs[0]) + " and " + std::to_string(w.legs[1]) +
               " are only " + fixedtext(w.value, 0, 0) + " deg apart: fly tracks further apart"};
@@ -332,25 +449,28 @@ std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::
 
 // The true airspeeds, then the warnings, the one that matters most first; four legs
 // reported by their combinations then give their spread, a point without warnings the
-// spread that GPS resolution alone gives.
-std::string detailstext(const vestrel::PointVerdict& v) {
+// spread that GPS resolution alone gives. Speeds, altitudes and temperatures in u.
+std::string detailstext(const vestrel::PointVerdict& v, const vestrel::Units& u) {
   using vestrel::fixedtext;
+  const auto speed = [&u](double kt) { return vestrel::speedfromkt(kt, u.airspeed); };
+  const std::string unit = vestrel::unitname(u.airspeed);
   std::vector<std::string> lines;
-  if (v.reported) lines.push_back(tastext(v.tas));
+  if (v.reported) lines.push_back(tastext(v.tas, u.airspeed));
   for (const vestrel::Warning& w : v.warnings)
-    for (std::string& line : warninglines(w, v)) lines.push_back(std::move(line));
+    for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
   if (v.reported && v.legcount == 4 && v.legsused.size() == 4) {
     if (v.four.solvedcount >= 2)
-      lines.push_back("Four legs: c " + signedtext(v.state[2], 1) + " +/- " +
-                      fixedtext(v.csigma, 0, 1) + " kt, true airspeed " +
-                      fixedtext(v.four.tasmean, 0, 1) + " +/- " + fixedtext(v.four.tassd, 0, 1) +
-                      " kt");
+      lines.push_back("Four legs: c " + signedtext(speed(v.state[2]), 1) + " +/- " +
+                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", true airspeed " +
+                      fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
+                      fixedtext(speed(v.four.tassd), 0, 1) + " " + unit);
   } else if (v.reported && v.warnings.empty()) {
     if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
       lines.push_back("The spread from GPS resolution could not be worked out.");
     else  // beyond half a turn a direction spread says only that the direction is unknown
-      lines.push_back("From GPS resolution alone: correction +/-" + fixedtext(v.csigma, 0, 1) +
-                      " kt, wind +/-" + fixedtext(v.windspeedsigma, 0, 1) + " kt from +/-" +
+      lines.push_back("From GPS resolution alone: correction +/-" +
+                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", wind +/-" +
+                      fixedtext(speed(v.windspeedsigma), 0, 1) + " " + unit + " from +/-" +
                       fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg.");
   }
   std::string text;
@@ -358,9 +478,38 @@ std::string detailstext(const vestrel::PointVerdict& v) {
   return text;
 }
 
+// The two result lines, "Wind @ 2500 ft: ..." and "Calibration @  87 kts: ...", in u. In
+// kt the K of KCAS and KIAS names the unit; in another, it follows the correction.
+std::pair<std::string, std::string> resultlines(const vestrel::PointVerdict& v,
+                                                const vestrel::Units& u) {
+  // With legs that disagree there is no wind and no correction to show, only why.
+  const std::string unknown = " unknown: the legs disagree";
+  const auto [windtext, caltext] = v.reported
+                                       ? vestrel::solvestateToWindCorrection(v.state, u.airspeed)
+                                       : std::pair<std::string, std::string>{unknown, unknown};
+  const bool knots = u.airspeed == vestrel::SpeedUnit::kt;
+  const std::string speed = vestrel::unitname(u.airspeed);
+  return {"Wind @ " + vestrel::fixedtext(vestrel::altfromft(v.alt, u.altitude), 4, 0) + " " +
+              vestrel::unitname(u.altitude) + ": " + windtext + " ",
+          "Calibration @ " + vestrel::fixedtext(vestrel::speedfromkt(v.kias, u.airspeed), 3, 0) +
+              " " + (knots ? "kts" : speed) + ": " + caltext + " " +
+              (knots || !v.reported ? "" : speed)};
+}
+
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags) {
+// What the result shows, kept to show it again when the units change.
+struct MainWindow::Result {
+  // The verdict of the last solve that gave one: of the wind line, and of the calibration
+  // line and the details unless a later solve failed.
+  std::optional<vestrel::PointVerdict> verdict;
+  bool failed = false;                              // the last solve failed, on these legs
+  std::vector<vestrel::LegObservation> failedlegs;  // kt, deg F, ft
+  std::optional<std::pair<int, int>> refused;       // leg and quantity of a box refused
+};
+
+MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags), result(std::make_unique<Result>()) {
   const QString form = vestrel::findform();
   vestrel::loadform(this, form, windowwidget);
   statusBar();  // the form's, or one of the window's own: says what Copy and help did
@@ -435,8 +584,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
       box->keeprange();
       // Every Return or Enter solves with what is typed, however quickly they follow.
       connect(box->edit(), &QLineEdit::returnPressed, this, &MainWindow::solveit);
-      connect(box->edit(), &QLineEdit::textChanged, this, [this] { showstale(true); });
-      connect(box, &QDoubleSpinBox::textChanged, this, [this] { showstale(true); });
+      // An edit, not the same numbers shown in another unit, makes the result stale.
+      const auto edited = [this] {
+        if (!converting) showstale(true);
+      };
+      connect(box->edit(), &QLineEdit::textChanged, this, edited);
+      connect(box, &QDoubleSpinBox::textChanged, this, edited);
     }
   if (useleg4 != nullptr) {
     const auto enableleg4 = [this](bool on) {
@@ -446,7 +599,90 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
     connect(useleg4, &QCheckBox::toggled, this, enableleg4);
     connect(useleg4, &QCheckBox::toggled, this, [this] { showstale(true); });
   }
+
+  // The units: the Units menu's actions and the labels beside the boxes, where the form has
+  // them. A unit without its action is never chosen.
+  const char* const labelnames[quantitycount] = {"unitIAS", "unitGS", nullptr, "unitT", "unitAlt"};
+  for (int q = 0; q < quantitycount; ++q)
+    if (labelnames[q] != nullptr &&
+        (unitlabels[q] = findChild<QLabel*>(QLatin1String(labelnames[q]))) != nullptr)
+      unitlabeltexts[q] = unitlabels[q]->text();
+  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+  speedactions = {action("speedkt"), action("speedmph"), action("speedkmh")};
+  temperatureactions = {action("temperatureF"), action("temperatureC")};
+  altitudeactions = {action("altitudeft"), action("altitudem")};
+  const auto offer = [this](QAction* choice, const std::function<void(vestrel::Units&)>& pick) {
+    if (choice == nullptr) return;
+    choice->setCheckable(true);
+    connect(choice, &QAction::triggered, this, [this, pick] {
+      vestrel::Units next = chosen;
+      pick(next);
+      setunits(next, true);
+    });
+  };
+  for (std::size_t i = 0; i < speedactions.size(); ++i)
+    offer(speedactions[i], [i](vestrel::Units& u) {
+      u.airspeed = u.groundspeed = static_cast<vestrel::SpeedUnit>(i);
+    });
+  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
+    offer(temperatureactions[i],
+          [i](vestrel::Units& u) { u.temperature = static_cast<vestrel::TemperatureUnit>(i); });
+  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
+    offer(altitudeactions[i],
+          [i](vestrel::Units& u) { u.altitude = static_cast<vestrel::AltitudeUnit>(i); });
+  // Those chosen in an earlier run, of the units this form offers.
+  QSettings settings;
+  vestrel::Units saved;
+  const QString speed = settings.value(QLatin1String(speedkey)).toString();
+  for (std::size_t i = 0; i < speedactions.size(); ++i)
+    if (speedactions[i] != nullptr &&
+        speed == QLatin1String(vestrel::unitname(static_cast<vestrel::SpeedUnit>(i))))
+      saved.airspeed = saved.groundspeed = static_cast<vestrel::SpeedUnit>(i);
+  const QString temperature = settings.value(QLatin1String(temperaturekey)).toString();
+  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
+    if (temperatureactions[i] != nullptr &&
+        temperature == QLatin1String(vestrel::unitname(static_cast<vestrel::TemperatureUnit>(i))))
+      saved.temperature = static_cast<vestrel::TemperatureUnit>(i);
+  const QString altitude = settings.value(QLatin1String(altitudekey)).toString();
+  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
+    if (altitudeactions[i] != nullptr &&
+        altitude == QLatin1String(vestrel::unitname(static_cast<vestrel::AltitudeUnit>(i))))
+      saved.altitude = static_cast<vestrel::AltitudeUnit>(i);
+  setunits(saved, false);
+
+  // File > Open and Save, by the form's actions or, without them, their usual keys.
+  folder = settings.value(QLatin1String(folderkey)).toString();
+  const auto opendialog = [this] {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open a test card or a flight log"), folder,
+        QStringLiteral("Test cards and flight logs (*.csv *.CSV);;All files (*)"));
+    if (path.isEmpty()) return;
+    folder = QFileInfo(path).absolutePath();
+    QSettings().setValue(QLatin1String(folderkey), folder);
+    openfile(path);
+  };
+  const auto savedialog = [this] {
+    QFileDialog dialog(this, QStringLiteral("Save the legs as a test card"), folder,
+                       QStringLiteral("Test cards (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    folder = QFileInfo(path).absolutePath();
+    QSettings().setValue(QLatin1String(folderkey), folder);
+    savefile(path);
+  };
+  if (QAction* open = action("openaction"))
+    connect(open, &QAction::triggered, this, opendialog);
+  else
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, opendialog);
+  if (QAction* save = action("saveaction"))
+    connect(save, &QAction::triggered, this, savedialog);
+  else
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, savedialog);
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::copyit() {
   const int legcount = fourlegs() ? 4 : 3;
@@ -456,7 +692,7 @@ void MainWindow::copyit() {
     for (int q = 0; q < quantitycount; ++q)
       text += QStringLiteral("%1 %2 %3 %4")
                   .arg(q == 0 ? QString() : QStringLiteral(","), QLatin1String(nouns[q]),
-                       legbox(boxes[leg][q])->cleanText(), QLatin1String(units[q]));
+                       legbox(boxes[leg][q])->cleanText(), QLatin1String(unitof(q, chosen)));
     text += QLatin1Char('\n');
   }
   for (QLabel* label : {wind_output, cal_output, details_output})
@@ -506,70 +742,285 @@ void MainWindow::showstale(bool now) {
     static_cast<GroundVelocityView*>(groundvelocity_view)->showstale(stale);
 }
 
+std::string MainWindow::refusal(int leg, int q, const char* todo) const {
+  const LegBox* box = legbox(boxes[leg][q]);
+  const std::optional<double> typed = box->number();
+  const std::string unit = unitof(q, chosen);
+  if (!typed) return boxname(leg, q).toStdString() + " holds no number: type one to " + todo;
+  if (!box->inrange(*typed))
+    return boxname(leg, q).toStdString() + " " + box->cleanText().toStdString() + " " + unit +
+           " is outside " + box->textFromValue(box->lowest()).toStdString() + " to " +
+           box->textFromValue(box->highest()).toStdString() + " " + unit + ": correct it to " +
+           todo;
+  return "";
+}
+
 void MainWindow::solveit() {
   const int legcount = fourlegs() ? 4 : 3;
   // Each box's pending text counts, and a box that holds no number or one outside its range
   // refuses the solve: a result is never made from numbers other than those shown.
-  double v[4][quantitycount];  // per leg: ias, gs, track, temperature, altitude
+  double v[4][quantitycount];  // per leg: ias, gs, track, temperature, altitude; kt, deg F, ft
   for (int leg = 0; leg < legcount; ++leg)
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = legbox(boxes[leg][q]);
-      const std::optional<double> typed = box->number();
-      std::string refusal;
-      if (!typed)
-        refusal = boxname(leg, q).toStdString() + " holds no number: type one to solve";
-      else if (!box->inrange(*typed))
-        refusal = boxname(leg, q).toStdString() + " " + box->cleanText().toStdString() + " " +
-                  units[q] + " is outside " + box->textFromValue(box->lowest()).toStdString() +
-                  " to " + box->textFromValue(box->highest()).toStdString() + " " + units[q] +
-                  ": correct it to solve";
-      if (!refusal.empty()) {
+      const std::string why = refusal(leg, q, "solve");
+      if (!why.empty()) {
         showstale(true);
         QLabel* where = details_output != nullptr ? details_output : cal_output;
-        where->setText(QString::fromStdString(refusal));
+        where->setText(QString::fromStdString(why));
         where->setPalette(freshpalette);
+        result->refused = {leg, q};
         return;
       }
+      const double typed = *box->number();
       box->interpretText();
-      v[leg][q] = *typed;
+      v[leg][q] = inbase(q, typed, chosen);
     }
+  result->refused.reset();
 
   std::vector<vestrel::LegObservation> legs;
   for (int leg = 0; leg < legcount; ++leg)
     legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]});
-  std::string details;
   try {
-    const vestrel::PointVerdict verdict = vestrel::pointverdict(legs);
-    // With legs that disagree there is no wind and no correction to show, only why.
-    const std::string unknown = " unknown: the legs disagree";
-    const auto [windtext, caltext] = verdict.reported
-                                         ? vestrel::solvestateToWindCorrection(verdict.state)
-                                         : std::pair<std::string, std::string>{unknown, unknown};
-    wind_output->setText(QString::fromStdString("Wind @ " + vestrel::fixedtext(verdict.alt, 4, 0) +
-                                                " ft: " + windtext + " "));
-    cal_output->setText(QString::fromStdString(
-        "Calibration @ " + vestrel::fixedtext(verdict.kias, 3, 0) + " kts: " + caltext + " "));
+    result->verdict = vestrel::pointverdict(legs);
+    result->failed = false;
+    showresult();
     showstale(false);
     if (groundvelocity_view != nullptr) {
       // The result already stands: a failure here only leaves the picture empty.
       vestrel::GroundVelocityPicture picture;
       try {
-        if (verdict.reported) picture = vestrel::groundvelocitypicture(legs, verdict.state);
+        if (result->verdict->reported)
+          picture = vestrel::groundvelocitypicture(legs, result->verdict->state);
       } catch (const std::exception&) {
         picture = {};
       }
+      picture.unit = chosen.airspeed;
       static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture(picture);
     }
-    details = detailstext(verdict);
   } catch (const std::exception&) {
-    cal_output->setText(QStringLiteral("Solver Error."));
+    result->failed = true;
+    result->failedlegs = legs;
+    showresult();
     vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window
     showstale(true);                          // the kept wind line belongs to earlier inputs
     cal_output->setPalette(freshpalette);
     if (details_output != nullptr) details_output->setPalette(freshpalette);
-    details = vestrel::solvefailurereason(legs);
     if (groundvelocity_view != nullptr)
       static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
   }
-  if (details_output != nullptr) details_output->setText(QString::fromStdString(details));
+}
+
+void MainWindow::showresult() {
+  const Result& r = *result;
+  std::string details;
+  if (r.verdict) {
+    const auto [wind, calibration] = resultlines(*r.verdict, chosen);
+    wind_output->setText(QString::fromStdString(wind));
+    if (!r.failed) cal_output->setText(QString::fromStdString(calibration));
+    details = detailstext(*r.verdict, chosen);
+  }
+  if (r.failed) {
+    cal_output->setText(QStringLiteral("Solver Error."));
+    details = vestrel::solvefailurereason(r.failedlegs);
+  }
+  if (r.verdict || r.failed)
+    if (details_output != nullptr) details_output->setText(QString::fromStdString(details));
+  if (r.refused) {
+    // The refusal stands where the details would: said again in the boxes' units.
+    const std::string why = refusal(r.refused->first, r.refused->second, "solve");
+    QLabel* where = details_output != nullptr ? details_output : cal_output;
+    if (!why.empty()) where->setText(QString::fromStdString(why));
+  }
+}
+
+void MainWindow::setunits(const vestrel::Units& next, bool remember) {
+  // Each box shows the same quantity in the new unit, its range the form's converted and
+  // rounded outward, its decimals enough to hold the form's resolution. A box without a
+  // number keeps what it shows.
+  converting = true;
+  for (int leg = 0; leg < 4; ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      if (boxes[leg][q] == nullptr || sameunit(q, chosen, next)) continue;
+      LegBox* box = legbox(boxes[leg][q]);
+      const vestrel::Units before = chosen;
+      const std::optional<double> base =
+          box->quantity([q, before](double v) { return inbase(q, v, before); });
+      const int places = vestrel::decimalsfor(perbase(q, next), box->formplaces());
+      if (sameunit(q, next, vestrel::Units{}))  // the form's own unit: its own range
+        box->setunit(box->formlowest(), box->formhighest(), box->formplaces());
+      else
+        box->setunit(vestrel::roundedout(inunit(q, box->formlowest(), next), places, false),
+                     vestrel::roundedout(inunit(q, box->formhighest(), next), places, true),
+                     places);
+      if (base) box->setquantity(*base, inunit(q, *base, next));
+    }
+  chosen = next;
+  converting = false;
+  showunits();
+  if (groundvelocity_view != nullptr)
+    static_cast<GroundVelocityView*>(groundvelocity_view)->setunit(chosen.airspeed);
+  showresult();
+  if (!remember) return;
+  QSettings settings;
+  settings.setValue(QLatin1String(speedkey), QLatin1String(vestrel::unitname(chosen.airspeed)));
+  settings.setValue(QLatin1String(temperaturekey),
+                    QLatin1String(vestrel::unitname(chosen.temperature)));
+  settings.setValue(QLatin1String(altitudekey), QLatin1String(vestrel::unitname(chosen.altitude)));
+}
+
+void MainWindow::showunits() {
+  const vestrel::Units form;
+  for (int q = 0; q < quantitycount; ++q) {
+    const bool own = sameunit(q, chosen, form);
+    if (unitlabels[q] != nullptr)
+      unitlabels[q]->setText(own        ? unitlabeltexts[q]
+                             : q == oat ? QStringLiteral("\u00b0") + unitof(q, chosen)
+                                        : QLatin1String(unitof(q, chosen)));
+    // "Leg 1 indicated airspeed in knots" names the unit it is in.
+    const QString formunit = QStringLiteral(" in ") + wordsof(q, form);
+    for (int leg = 0; leg < 4; ++leg)
+      if (boxes[leg][q] != nullptr) {
+        const LegBox* box = legbox(boxes[leg][q]);
+        QString name = box->formaccessiblename();
+        if (!own && name.endsWith(formunit))
+          name = name.left(name.size() - formunit.size()) + QStringLiteral(" in ") +
+                 wordsof(q, chosen);
+        boxes[leg][q]->setAccessibleName(name);
+      }
+  }
+  for (std::size_t i = 0; i < speedactions.size(); ++i)
+    if (speedactions[i] != nullptr)
+      speedactions[i]->setChecked(chosen.airspeed == static_cast<vestrel::SpeedUnit>(i));
+  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
+    if (temperatureactions[i] != nullptr)
+      temperatureactions[i]->setChecked(chosen.temperature ==
+                                        static_cast<vestrel::TemperatureUnit>(i));
+  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
+    if (altitudeactions[i] != nullptr)
+      altitudeactions[i]->setChecked(chosen.altitude == static_cast<vestrel::AltitudeUnit>(i));
+}
+
+void MainWindow::say(const QString& line) {
+  QString shown = line;
+  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusBar()->showMessage(shown);
+}
+
+void MainWindow::openfile(const QString& path) {
+  auto file = std::make_shared<vestrel::PointsFile>();
+  try {
+    *file = vestrel::readpointsfile(path);
+  } catch (const std::exception& e) {
+    say(QString::fromStdString(e.what()));
+    return;
+  }
+  const QString name = QFileInfo(path).fileName();
+  if (file->points.size() == 1)
+    fillpoint(*file, 0, name);
+  else
+    pickpoint(file, name);
+}
+
+void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
+                           const QString& name) {
+  const vestrel::CardPoint& p = file.points[index];
+  const int room = useleg4 != nullptr ? 4 : 3;
+  const int legs = static_cast<int>(p.legs.size());
+  if (legs > room) {
+    say(QStringLiteral("Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it "
+                       "with vestrel-card")
+            .arg(p.point)
+            .arg(name)
+            .arg(legs)
+            .arg(QLatin1String(countword(room).c_str())));
+    return;
+  }
+  for (int leg = 0; leg < legs; ++leg) {
+    const vestrel::LegObservation& l = p.legs[leg];
+    const double base[quantitycount] = {l.kias, l.groundspeed, l.track, l.tempF, l.pressAlt};
+    for (int q = 0; q < quantitycount; ++q)
+      legbox(boxes[leg][q])->setquantity(base[q], inunit(q, base[q], chosen));
+  }
+  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
+  QString line = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
+  if (!file.note.empty()) line += QStringLiteral(": ") + QString::fromStdString(file.note);
+  say(line);
+}
+
+void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file,
+                           const QString& name) {
+  // A list of the points, each with what the card would say of it, to pick one from.
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("pointlist"));
+  dialog->setWindowTitle(QStringLiteral("Open a speed point of %1").arg(name));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto* list = new QTreeWidget(dialog);
+  list->setObjectName(QStringLiteral("points"));
+  list->setAccessibleName(QStringLiteral("Speed points in %1").arg(name));
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setAllColumnsShowFocus(true);
+  const bool log = !file->times.empty();
+  QStringList headers{QStringLiteral("Point")};
+  if (log) headers << QStringLiteral("Time");
+  headers << QStringLiteral("IAS (%1)").arg(QLatin1String(vestrel::unitname(chosen.airspeed)))
+          << QStringLiteral("Altitude (%1)").arg(QLatin1String(vestrel::unitname(chosen.altitude)))
+          << QStringLiteral("Legs") << QStringLiteral("Warnings");
+  list->setHeaderLabels(headers);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (std::size_t i = 0; i < file->points.size(); ++i) {
+    const vestrel::CardRow row = vestrel::reducecard({file->points[i]}).front();
+    QStringList cells{QString::number(row.point)};
+    if (log) cells << QString::fromStdString(file->times[i]);
+    cells << QString::fromStdString(
+                 vestrel::fixedtext(vestrel::speedfromkt(row.kias, chosen.airspeed), 0, 1))
+          << QString::fromStdString(
+                 vestrel::fixedtext(vestrel::altfromft(row.alt, chosen.altitude), 0, 0))
+          << QString::number(row.legs) << QString::fromStdString(row.warning);
+    auto* item = new QTreeWidgetItem(list, cells);
+    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+  }
+  QApplication::restoreOverrideCursor();
+  list->setCurrentItem(list->topLevelItem(0));
+  list->header()->resizeSections(QHeaderView::ResizeToContents);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, dialog);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  connect(list, &QTreeWidget::itemActivated, dialog, &QDialog::accept);
+  connect(dialog, &QDialog::accepted, this, [this, file, name, list] {
+    if (const QTreeWidgetItem* item = list->currentItem())
+      fillpoint(*file, item->data(0, Qt::UserRole).toULongLong(), name);
+  });
+  dialog->resize(dialog->sizeHint().expandedTo(QSize(560, 320)));
+  dialog->open();
+}
+
+bool MainWindow::savefile(const QString& path) {
+  const int legcount = fourlegs() ? 4 : 3;
+  std::string card = vestrel::cardheaderrow(chosen) + "\n";
+  for (int leg = 0; leg < legcount; ++leg) {
+    card += "1," + std::to_string(leg + 1);
+    for (int q = 0; q < quantitycount; ++q) {
+      const std::string why = refusal(leg, q, "save");
+      if (!why.empty()) {
+        say(QString::fromStdString(why));
+        return false;
+      }
+      const LegBox* box = legbox(boxes[leg][q]);
+      card += "," + vestrel::fixedtext(*box->number(), 0, box->decimals());
+    }
+    card += "\n";
+  }
+  try {
+    vestrel::writewhole(path, QByteArray::fromStdString(card));
+  } catch (const std::exception& e) {
+    say(QString::fromStdString(e.what()));
+    return false;
+  }
+  say(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+  return true;
 }

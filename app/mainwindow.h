@@ -8,11 +8,20 @@
 #include <QUrl>
 #include <QVariant>
 #include <array>
+#include <memory>
+#include <string>
 
+#include "atmosphere/units.h"
+
+class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
+
+namespace vestrel {
+struct PointsFile;
+}
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -21,14 +30,40 @@ class MainWindow : public QMainWindow {
   // Throws std::runtime_error naming the file or the widget when the form cannot be
   // read or lacks a widget the window needs.
   explicit MainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+  ~MainWindow() override;
+
+  // The units of the boxes and the texts, as chosen in the Units menu and remembered
+  // between runs; kt, deg F and ft when the form offers no choice. Airspeeds and ground
+  // speeds share one unit.
+  vestrel::Units units() const { return chosen; }
 
  public slots:
   void solveit();
   // Puts the inputs with their units, the two result lines and the details on the
   // clipboard as plain text, for a logbook or an e-mail.
   void copyit();
+  // Fills the boxes with a speed point of the test card or flight log at path (File >
+  // Open): at once where it holds one, from a list where it holds several. A file that
+  // cannot be read, or a point of more legs than the boxes hold, says why in one line on
+  // the status bar.
+  void openfile(const QString& path);
+  // Writes the boxes as a test card of one point, in the chosen units (File > Save); false,
+  // with why on the status bar, when a box holds no number in its range or the file cannot
+  // be written.
+  bool savefile(const QString& path);
 
  private:
+  struct Result;  // what the result shows, to show it again in other units
+
+  void setunits(const vestrel::Units& next, bool remember);
+  void showunits();   // the unit labels, the boxes' names and the menu's ticks
+  void showresult();  // the result lines and details again, in the chosen units
+  // Why the box of leg and quantity q cannot be used to solve or save; empty when it can.
+  std::string refusal(int leg, int q, const char* todo) const;
+  void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
+  void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
+  void say(const QString& line);  // one line on the status bar
+
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
   // Opens the help page in the desktop's browser or, where there is none, in a help window
@@ -54,4 +89,16 @@ class MainWindow : public QMainWindow {
   QUrl helppage;                           // the page beside the form, or the web site
   QMainWindow* helpwindow = nullptr;       // made when first needed
   int helpimages = 0;                      // images the help window's page asked for
+
+  vestrel::Units chosen;  // airspeed and ground speed alike
+  // The Units menu's actions, each optional, in the order of the units' enumerations.
+  std::array<QAction*, 3> speedactions{};
+  std::array<QAction*, 2> temperatureactions{};
+  std::array<QAction*, 2> altitudeactions{};
+  // Optional: the label of each quantity's unit beside its boxes, and its text in the form.
+  std::array<QLabel*, 5> unitlabels{};
+  std::array<QString, 5> unitlabeltexts;
+  std::unique_ptr<Result> result;
+  bool converting = false;  // the boxes are being shown in other units: no edit of the pilot's
+  QString folder;           // of the last file opened or saved
 };

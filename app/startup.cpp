@@ -142,6 +142,9 @@ int runvestrel(int& argc, char** argv, const std::function<int(MainWindow&)>& ru
   startholding();  // from before the application object: its complaints fold in too
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication app(argc, argv);
+  // The window keeps the pilot's units under these names: ~/.config/vestrel/vestrel.conf.
+  QApplication::setOrganizationName(QStringLiteral("vestrel"));
+  QApplication::setApplicationName(QStringLiteral("vestrel"));
   std::unique_ptr<MainWindow> window;
   try {
     window = buildheld();

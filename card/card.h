@@ -1,9 +1,11 @@
 // A test card: the legs of a flight's speed points as the pilot wrote them down, one row
 // per leg, in CSV text:
 //
-//   point,leg,kias,gs,track,oat_f,alt_ft    (oat_c in place of oat_f for deg C)
+//   point,leg,kias,gs,track,oat_f,alt_ft
 //
-// Columns in any order; blank lines and lines starting with # are skipped.
+// or in the pilot's own units, by the column names: ias_mph or ias_kmh for kias, gs_mph or
+// gs_kmh for gs, oat_c for oat_f, alt_m for alt_ft. Columns in any order; blank lines and
+// lines starting with # are skipped.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "atmosphere/units.h"
 #include "card/textinput.h"
 #include "solver/solver.h"
 
@@ -23,6 +26,11 @@ constexpr double cardtempmin = -100;    // outside air temperature, deg F
 constexpr double cardtempmax = 150;
 constexpr double cardaltmin = -2000;  // pressure altitude, ft
 constexpr double cardaltmax = 60000;
+// The decimals the form gives those values: in another unit a card takes the range
+// converted and rounded outward to the decimals that hold the same resolution.
+constexpr int cardspeeddecimals = 1;
+constexpr int cardtempdecimals = 1;
+constexpr int cardaltdecimals = 0;
 
 // A point is flown as three to eight legs.
 constexpr std::size_t cardlegsmin = 3;
@@ -39,7 +47,8 @@ struct CardPoint {
   int point;                         // the card's number of the speed point
   int line;                          // line of its first leg on the card
   std::vector<int> legnumbers;       // the card's leg numbers, ascending
-  std::vector<LegObservation> legs;  // in that order, temperatures in deg F
+  std::vector<LegObservation> legs;  // in that order, in kt, deg F and ft
+  Units units{};                     // those the card wrote them in, to write them back in
 };
 
 // The points of a card, in the order their first legs appear, each with three to eight
@@ -54,5 +63,9 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
 // The same from lines, a reader of cardlinelimit whose first line may have been peeked at.
 std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
+
+// The header row of a card in units: "point,leg,kias,gs,track,oat_f,alt_ft" in kt, deg F
+// and ft, "point,leg,ias_mph,gs_mph,track,oat_c,alt_m" in mph, deg C and m.
+std::string cardheaderrow(const Units& units);
 
 }  // namespace vestrel

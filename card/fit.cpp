@@ -66,8 +66,8 @@ int speedsamong(std::vector<double> xs) {
   return speeds;
 }
 
-// The fitted c is read to this, kt: each coefficient is written with the decimals that
-// keep its term within it at the fastest point fitted.
+// The fitted c is read to this, kt (or the unit it is shown in): each coefficient is written with
+// the decimals that keep its term within it at the fastest point fitted.
 constexpr double readresolution = 0.01;
 
 }  // namespace
@@ -110,9 +110,10 @@ double fitvalue(const CorrectionFit& fit, double kias) {
   return a[0] + (a[1] + a[2] * kias) * kias;
 }
 
-std::string fitequation(const CorrectionFit& fit) {
+namespace {
+
+std::string equation(const CorrectionFit& fit, const char* const (&powers)[3]) {
   if (fit.degree == 0) return "no fit";
-  const char* const powers[] = {"", " KIAS", " KIAS^2"};
   std::string text = "c =";
   for (int j = fit.degree; j >= 0; --j) {
     const double scale = std::pow(std::max(1.0, std::fabs(fit.kiashigh)), j) / readresolution;
@@ -128,6 +129,30 @@ std::string fitequation(const CorrectionFit& fit) {
     text += digits + powers[j];
   }
   return text;
+}
+
+}  // namespace
+
+std::string fitequation(const CorrectionFit& fit) {
+  const char* const powers[] = {"", " KIAS", " KIAS^2"};
+  return equation(fit, powers);
+}
+
+CorrectionFit fitinunit(const CorrectionFit& fit, SpeedUnit unit) {
+  // c' = k c(x' / k) for x' = k x: the constant term scales by k, the squared one by 1 / k.
+  const double k = perknot(unit);
+  CorrectionFit in = fit;
+  if (unit == SpeedUnit::kt) return in;
+  in.coefficient = {fit.coefficient[0] * k, fit.coefficient[1], fit.coefficient[2] / k};
+  in.kiaslow = speedfromkt(fit.kiaslow, unit);
+  in.kiashigh = speedfromkt(fit.kiashigh, unit);
+  return in;
+}
+
+std::string fitequation(const CorrectionFit& fit, SpeedUnit unit) {
+  if (unit == SpeedUnit::kt) return fitequation(fit);
+  const char* const powers[] = {"", " IAS", " IAS^2"};
+  return equation(fitinunit(fit, unit), powers);
 }
 
 }  // namespace vestrel

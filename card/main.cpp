@@ -75,12 +75,14 @@ other count as one speed: a curve needs two speeds.
 The card is CSV text, one row per leg, under a header row that names the columns:
   point   number of the speed point (1, 2, ...); points in any order
   leg     number of the leg in its point (1, 2, ...); three to eight legs a point
-  kias    indicated airspeed, kt (0 to 999.9)
-  gs      GPS ground speed, kt (0 to 999.9)
+  kias    indicated airspeed, kt (0 to 999.9); or ias_mph, mph, or ias_kmh, km/h
+  gs      GPS ground speed, kt (0 to 999.9); or gs_mph, mph, or gs_kmh, km/h
   track   GPS track, deg (0 to 360)
   oat_f   outside air temperature, deg F (-100 to 150); or oat_c, deg C
-  alt_ft  pressure altitude, ft (-2000 to 60000)
+  alt_ft  pressure altitude, ft (-2000 to 60000); or alt_m, m
 The columns may come in any order. Blank lines and lines starting with # are skipped.
+The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
+gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes.
 Four legs are solved as the combinations of legs 123, 234, 341 and 412 and the spread
 of their corrections is the uncertainty; for three legs it is what a GPS step (0.5 kt,

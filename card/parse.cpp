@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "atmosphere/units.h"
 #include "card/card.h"
 #include "card/textinput.h"
 #include "solver/solver.h"
@@ -18,15 +19,65 @@ namespace vestrel {
 
 namespace {
 
-// The columns a card names, in the order the messages list them.
-enum Column { point, leg, kias, gs, track, oat_f, oat_c, alt_ft, columncount };
-constexpr std::array<std::string_view, columncount> columnnames{
-    "point", "leg", "kias", "gs", "track", "oat_f", "oat_c", "alt_ft"};
-constexpr char cardheader[] = "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft";
+// What a column holds, in the order the messages list them.
+enum Quantity { point, leg, ias, gs, track, oat, alt, quantitycount };
+constexpr std::array<const char*, quantitycount> nouns{
+    "point", "leg",         "indicated airspeed", "ground speed",
+    "track", "temperature", "pressure altitude"};
+
+// The names a card gives its columns, each with the unit of its numbers (that of
+// SpeedUnit, TemperatureUnit or AltitudeUnit as the quantity has it); a quantity's first
+// name is in kt, deg F or ft.
+struct ColumnName {
+  std::string_view name;
+  Quantity quantity;
+  int unit;
+};
+constexpr int kt = static_cast<int>(SpeedUnit::kt), mph = static_cast<int>(SpeedUnit::mph),
+              kmh = static_cast<int>(SpeedUnit::kmh);
+constexpr ColumnName columnnames[] = {{"point", point, 0},
+                                      {"leg", leg, 0},
+                                      {"kias", ias, kt},
+                                      {"ias_mph", ias, mph},
+                                      {"ias_kmh", ias, kmh},
+                                      {"gs", gs, kt},
+                                      {"gs_mph", gs, mph},
+                                      {"gs_kmh", gs, kmh},
+                                      {"track", track, 0},
+                                      {"oat_f", oat, static_cast<int>(TemperatureUnit::F)},
+                                      {"oat_c", oat, static_cast<int>(TemperatureUnit::C)},
+                                      {"alt_ft", alt, static_cast<int>(AltitudeUnit::ft)},
+                                      {"alt_m", alt, static_cast<int>(AltitudeUnit::m)}};
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
-double ctof(double c) { return c * 9 / 5 + 32; }
-double ftoc(double f) { return (f - 32) * 5 / 9; }
+// The names of a quantity's columns, the first alone and the others as said: "kias" and
+// " (or ias_mph, ias_kmh)", or "kias, ias_mph or ias_kmh".
+std::vector<std::string_view> namesof(Quantity q) {
+  std::vector<std::string_view> names;
+  for (const ColumnName& c : columnnames)
+    if (c.quantity == q) names.push_back(c.name);
+  return names;
+}
+
+std::string orlist(const std::vector<std::string_view>& names) {
+  std::string text(names.front());
+  for (std::size_t i = 1; i < names.size(); ++i)
+    text += (i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+  return text;
+}
+
+// The header a card may have: "point,leg,kias (or ias_mph, ias_kmh),...".
+std::string cardheader() {
+  std::string text;
+  for (int q = 0; q < quantitycount; ++q) {
+    const std::vector<std::string_view> names = namesof(static_cast<Quantity>(q));
+    text += (q > 0 ? "," : "") + std::string(names.front());
+    for (std::size_t i = 1; i < names.size(); ++i)
+      text +=
+          (i == 1 ? " (or " : ", ") + std::string(names[i]) + (i + 1 == names.size() ? ")" : "");
+  }
+  return text;
+}
 
 std::string lowercase(std::string_view s) {
   std::string out(s);
@@ -43,36 +94,80 @@ bool wholenumber(std::string_view text, int& value) {
 
 std::string quoted(std::string_view field) { return "'" + shownfield(field) + "'"; }
 
-// The allowed range of a value column, in the card's own unit.
+// The allowed range of a value column, in the card's own unit: the window's range in kt,
+// deg F or ft, converted and rounded outward to the decimals that hold the same resolution,
+// as the window's boxes take it in that unit.
 struct Range {
   double low, high;
   int decimals;  // to print the ends with
-  const char* unit;
+  std::string unit;
 };
 
-Range rangeof(Column column) {
-  switch (column) {
-    case kias:
+Range baserange(Quantity q) {
+  switch (q) {
+    case ias:
     case gs:
       return {0, cardspeedmax, 1, "kt"};
     case track:
       return {0, cardtrackmax, 0, "deg"};
-    case oat_f:
+    case oat:
       return {cardtempmin, cardtempmax, 0, "deg F"};
-    case oat_c:
-      return {ftoc(cardtempmin), ftoc(cardtempmax), 1, "deg C"};
     default:
       return {cardaltmin, cardaltmax, 0, "ft"};
   }
 }
 
-std::string rangetext(Column column) {
-  const Range r = rangeof(column);
-  std::string text = (r.low == 0 ? "0" : fixedtext(r.low, 0, r.decimals)) + " to " +
-                     fixedtext(r.high, 0, r.decimals) + " " + r.unit;
-  if (column == oat_c)
-    text += " (" + fixedtext(cardtempmin, 0, 0) + " to " + fixedtext(cardtempmax, 0, 0) + " deg F)";
+Range rangeof(const ColumnName& column) {
+  const Range base = baserange(column.quantity);
+  const auto outward = [](double low, double high, double perbase, int decimals) {
+    const int d = decimalsfor(perbase, decimals);
+    return std::pair(roundedout(low, d, false), roundedout(high, d, true));
+  };
+  if (column.unit == 0) return base;
+  if (column.quantity == ias || column.quantity == gs) {
+    const auto u = static_cast<SpeedUnit>(column.unit);
+    const auto [low, high] =
+        outward(speedfromkt(base.low, u), speedfromkt(base.high, u), perknot(u), cardspeeddecimals);
+    return {low, high, decimalsfor(perknot(u), cardspeeddecimals), unitname(u)};
+  }
+  if (column.quantity == oat) {
+    const auto u = static_cast<TemperatureUnit>(column.unit);
+    const auto [low, high] =
+        outward(tempfromF(base.low, u), tempfromF(base.high, u), perdegreeF(u), cardtempdecimals);
+    return {low, high, decimalsfor(perdegreeF(u), cardtempdecimals),
+            std::string("deg ") + unitname(u)};
+  }
+  const auto u = static_cast<AltitudeUnit>(column.unit);
+  const auto [low, high] =
+      outward(altfromft(base.low, u), altfromft(base.high, u), perfoot(u), cardaltdecimals);
+  return {low, high, decimalsfor(perfoot(u), cardaltdecimals), unitname(u)};
+}
+
+std::string rangetext(const Range& r) {
+  return (r.low == 0 ? "0" : fixedtext(r.low, 0, r.decimals)) + " to " +
+         fixedtext(r.high, 0, r.decimals) + " " + r.unit;
+}
+
+// The range, and in another unit than the window's first one, the range it stands for.
+std::string rangetext(const ColumnName& column) {
+  std::string text = rangetext(rangeof(column));
+  if (column.unit != 0) text += " (" + rangetext(baserange(column.quantity)) + ")";
   return text;
+}
+
+// A value of the column in kt, deg F or ft.
+double basevalue(const ColumnName& column, double v) {
+  switch (column.quantity) {
+    case ias:
+    case gs:
+      return speedtokt(v, static_cast<SpeedUnit>(column.unit));
+    case oat:
+      return temptoF(v, static_cast<TemperatureUnit>(column.unit));
+    case alt:
+      return alttoft(v, static_cast<AltitudeUnit>(column.unit));
+    default:
+      return v;
+  }
 }
 
 struct Fault {
@@ -143,34 +238,52 @@ int columnof(std::string_view line, std::string_view field) {
   return static_cast<int>(field.data() - line.data()) + 1;
 }
 
-// Column index of each name the header gives, -1 where it gives none; false after a fault.
-bool readheader(Faults& faults, std::string_view line, std::array<int, columncount>& at) {
-  at.fill(-1);
+// Where the header gives each quantity: the index of its field and the name it goes by;
+// -1 and null where it gives none.
+struct Header {
+  std::array<int, quantitycount> at;
+  std::array<const ColumnName*, quantitycount> named;
+};
+
+// The header's columns; false after a fault.
+bool readheader(Faults& faults, std::string_view line, Header& h) {
+  h.at.fill(-1);
+  h.named.fill(nullptr);
   const std::vector<std::string_view> names = splitfields(line);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int column = columnof(line, names[i]);
     const std::string name = lowercase(names[i]);
-    const auto known = std::find(columnnames.begin(), columnnames.end(), name);
-    if (known == columnnames.end()) {
-      faults.add(column, "unknown column " + quoted(names[i]) + ": the header names " + cardheader);
+    const auto known = std::find_if(std::begin(columnnames), std::end(columnnames),
+                                    [&](const ColumnName& c) { return c.name == name; });
+    if (known == std::end(columnnames)) {
+      faults.add(column,
+                 "unknown column " + quoted(names[i]) + ": the header names " + cardheader());
       continue;
     }
-    int& index = at[known - columnnames.begin()];
-    if (index >= 0) {
+    const Quantity q = known->quantity;
+    if (h.named[q] == known) {
       faults.add(column, "column " + name + " is named twice");
-      continue;
+    } else if (h.named[q] != nullptr) {
+      faults.add(column, "both " + std::string(h.named[q]->name) + " and " + name + ": give the " +
+                             nouns[q] + " once");
+    } else {
+      h.at[q] = static_cast<int>(i);
+      h.named[q] = known;
     }
-    index = static_cast<int>(i);
-    const bool temperature = name == columnnames[oat_f] || name == columnnames[oat_c];
-    if (temperature && at[oat_f] >= 0 && at[oat_c] >= 0)
-      faults.add(column, "both oat_f and oat_c: give the temperature once");
   }
-  for (int c = 0; c < columncount; ++c) {
-    if (c == oat_f || c == oat_c) continue;
-    if (at[c] < 0) faults.add(0, "no column " + std::string(columnnames[c]));
-  }
-  if (at[oat_f] < 0 && at[oat_c] < 0) faults.add(0, "no column oat_f or oat_c");
+  for (int q = 0; q < quantitycount; ++q)
+    if (h.at[q] < 0) faults.add(0, "no column " + orlist(namesof(static_cast<Quantity>(q))));
   return !faults.any();
+}
+
+// The units a card is written in, by the names of its columns.
+Units unitsof(const Header& h) {
+  Units u;
+  u.airspeed = static_cast<SpeedUnit>(h.named[ias]->unit);
+  u.groundspeed = static_cast<SpeedUnit>(h.named[gs]->unit);
+  u.temperature = static_cast<TemperatureUnit>(h.named[oat]->unit);
+  u.altitude = static_cast<AltitudeUnit>(h.named[alt]->unit);
+  return u;
 }
 
 }  // namespace
@@ -186,7 +299,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   std::map<int, std::size_t> pointindex;       // point number -> its place in points
   std::map<std::pair<int, int>, int> legline;  // (point, leg) -> line
   std::set<int> rejected;  // points with a leg refused: their count of legs says nothing
-  std::array<int, columncount> at{};
+  Header h{};
+  std::array<Range, quantitycount> ranges{};  // of the value columns, in their units
   std::size_t columns = 0;
   bool header = false;
   std::size_t bytes = 0;
@@ -221,9 +335,10 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 
     if (!header) {
       header = true;
-      const bool readable = readheader(faults, row, at);
+      const bool readable = readheader(faults, row, h);
       columns = splitfields(row).size();
       if (!readable) break;  // the rows cannot be read without it
+      for (int q = ias; q < quantitycount; ++q) ranges[q] = rangeof(*h.named[q]);
       continue;
     }
 
@@ -235,7 +350,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       faults.add(column, std::to_string(values.size()) + " values where the header names " +
                              std::to_string(columns) + " columns");
       int pointnumber = 0;
-      const auto pointat = static_cast<std::size_t>(at[point]);
+      const auto pointat = static_cast<std::size_t>(h.at[point]);
       if (pointat < values.size() && wholenumber(values[pointat], pointnumber) &&
           rejected.size() < cardpointlimit)
         rejected.insert(pointnumber);
@@ -244,25 +359,23 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     }
     int pointnumber = 0, legnumber = 0;
     bool pointread = false;
-    double v[columncount] = {};
-    for (int c = 0; c < columncount; ++c) {
-      if (at[c] < 0) continue;
-      const std::string_view field = values[at[c]];
+    double v[quantitycount] = {};  // as written, each in its column's unit
+    for (int q = 0; q < quantitycount; ++q) {
+      const std::string_view field = values[h.at[q]];
       const int column = columnof(row, field);
-      const std::string colname(columnnames[c]);
+      const std::string colname(h.named[q]->name);
       if (field.empty()) {
         faults.add(column, colname + " is empty");
-      } else if (c == point || c == leg) {
-        if (!wholenumber(field, c == point ? pointnumber : legnumber))
+      } else if (q == point || q == leg) {
+        if (!wholenumber(field, q == point ? pointnumber : legnumber))
           faults.add(column, colname + " " + quoted(field) + " is not a whole number from 1");
-        else if (c == point)
+        else if (q == point)
           pointread = true;
-      } else if (!readnumber(field, v[c])) {
+      } else if (!readnumber(field, v[q])) {
         faults.add(column, colname + " " + quoted(field) + " is not a number");
-      } else if (const Range range = rangeof(static_cast<Column>(c));
-                 !(v[c] >= range.low && v[c] <= range.high)) {
-        faults.add(column, colname + " " + shownfield(field) + " is outside " +
-                               rangetext(static_cast<Column>(c)));
+      } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
+        faults.add(column,
+                   colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
       }
     }
     if (!faults.ofline.empty()) {
@@ -271,7 +384,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
 
-    const int legcolumn = columnof(row, values[at[leg]]);
+    const int legcolumn = columnof(row, values[h.at[leg]]);
     const auto earlier = legline.find({pointnumber, legnumber});
     if (earlier != legline.end()) {
       faults.add(legcolumn, "point " + std::to_string(pointnumber) + " has leg " +
@@ -284,13 +397,13 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     auto found = pointindex.find(pointnumber);
     if (found == pointindex.end()) {
       if (points.size() == cardpointlimit) {
-        faults.add(columnof(row, values[at[point]]),
+        faults.add(columnof(row, values[h.at[point]]),
                    "point " + std::to_string(pointnumber) + " is one point more than the " +
                        std::to_string(cardpointlimit) + " a card may hold");
         break;
       }
       found = pointindex.insert({pointnumber, points.size()}).first;
-      points.push_back({pointnumber, line, {}, {}});
+      points.push_back({pointnumber, line, {}, {}, unitsof(h)});
     }
     CardPoint& p = points[found->second];
     if (p.legs.size() == cardlegsmax) {
@@ -302,8 +415,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
     legline.insert({{pointnumber, legnumber}, line});
-    const double tempF = at[oat_c] >= 0 ? ctof(v[oat_c]) : v[oat_f];
-    const LegObservation observed{v[gs], v[kias], v[track], v[alt_ft], tempF};
+    const auto base = [&](Quantity q) { return basevalue(*h.named[q], v[q]); };
+    const LegObservation observed{base(gs), base(ias), v[track], base(alt), base(oat)};
     // Keep the legs in the order of their numbers: the combinations of legs follow it.
     const auto place = std::upper_bound(p.legnumbers.begin(), p.legnumbers.end(), legnumber);
     p.legs.insert(p.legs.begin() + (place - p.legnumbers.begin()), observed);
@@ -313,8 +426,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 
   if (!faults.any()) {
     if (!header)
-      throw faults.cardfault("no header row: the first row names the columns " +
-                             std::string(cardheader));
+      throw faults.cardfault("no header row: the first row names the columns " + cardheader());
     if (points.empty()) throw faults.cardfault("no legs under the header");
   }
   std::vector<Fault> fewlegs;
@@ -333,6 +445,24 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name) {
   std::istringstream in(text);
   return parsecard(in, name);
+}
+
+std::string cardheaderrow(const Units& units) {
+  const int unitof[quantitycount] = {0,
+                                     0,
+                                     static_cast<int>(units.airspeed),
+                                     static_cast<int>(units.groundspeed),
+                                     0,
+                                     static_cast<int>(units.temperature),
+                                     static_cast<int>(units.altitude)};
+  std::string text;
+  for (int q = 0; q < quantitycount; ++q)
+    for (const ColumnName& c : columnnames)
+      if (c.quantity == q && c.unit == unitof[q]) {
+        text += (q > 0 ? "," : "") + std::string(c.name);
+        break;
+      }
+  return text;
 }
 
 }  // namespace vestrel

@@ -157,8 +157,16 @@ QTransform plottransform(const PlotFrame& f) {
   return QTransform(sx, 0, 0, sy, f.axes.left() - sx * f.kiaslow, f.axes.bottom() - sy * f.clow);
 }
 
-void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<CardRow>& rows,
-                      const CorrectionFit& fit) {
+void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<CardRow>& card,
+                      const CorrectionFit& cardfit) {
+  // Drawn in the card's unit of airspeed: the points, the curve and the titles.
+  const SpeedUnit unit = card.empty() ? SpeedUnit::kt : card[0].units.airspeed;
+  const bool knots = unit == SpeedUnit::kt;
+  std::vector<CardRow> rows = card;
+  for (CardRow& r : rows)
+    for (double* speed : {&r.kias, &r.c, &r.csigma}) *speed = speedfromkt(*speed, unit);
+  const CorrectionFit fit = fitinunit(cardfit, unit);
+  const QString unittext = QString::fromLatin1(unitname(unit));
   const PlotFrame f = plotframe(size, rows, fit);
   const QTransform world = plottransform(f);
   const double em = f.em;
@@ -197,13 +205,16 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   // Axis titles.
   painter.setPen(pen(inkcolour, 1));
   painter.drawText(QRectF(f.axes.left(), f.axes.bottom() + 1.8 * em, f.axes.width(), 1.4 * em),
-                   Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("indicated airspeed KIAS (kt)"));
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   knots ? QStringLiteral("indicated airspeed KIAS (kt)")
+                         : QStringLiteral("indicated airspeed IAS (%1)").arg(unittext));
   painter.save();
   painter.translate(0.2 * em, f.axes.center().y());
   painter.rotate(-90);
   painter.drawText(QRectF(-f.axes.height() / 2, 0, f.axes.height(), 1.4 * em),
                    Qt::AlignHCenter | Qt::AlignTop,
-                   QStringLiteral("correction c = KCAS \u2212 KIAS (kt)"));
+                   knots ? QStringLiteral("correction c = KCAS \u2212 KIAS (kt)")
+                         : QStringLiteral("correction c = CAS \u2212 IAS (%1)").arg(unittext));
   painter.restore();
 
   // Data, clipped to the axes.
@@ -271,7 +282,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
     painter.drawLine(QPointF(x, baseline), QPointF(x + 1.6 * em, baseline));
     x += 1.6 * em;
-    QString equation = qtext(fitequation(fit) + " kt");
+    QString equation = qtext(fitequation(cardfit, unit) + " " + unitname(unit));
     equation.replace(QStringLiteral("^2"), QStringLiteral("\u00b2"));
     entry(equation);
   } else {

@@ -53,19 +53,22 @@ std::string warningword(const Warning& w, const PointVerdict& v, const CardPoint
   return "";
 }
 
-// Why legs that disagree give no correction: by how much, against what limit.
-std::string disagreenote(const Warning& w, const PointVerdict& v) {
+// Why legs that disagree give no correction: by how much, against what limit, in the
+// card's unit of airspeed.
+std::string disagreenote(const Warning& w, const PointVerdict& v, SpeedUnit unit) {
+  const std::string by = fixedtext(speedfromkt(w.value, unit), 0, 2) + " " + unitname(unit);
   return "the legs disagree: " +
-         (v.legcount == 4
-              ? "c spreads +/- " + fixedtext(w.value, 0, 2) + " kt between the combinations"
-              : "they miss one wind by +/- " + fixedtext(w.value, 0, 2) + " kt") +
-         ", over the limit of " + fixedtext(w.reference, 0, 2) + " kt";
+         (v.legcount == 4 ? "c spreads +/- " + by + " between the combinations"
+                          : "they miss one wind by +/- " + by) +
+         ", over the limit of " + fixedtext(speedfromkt(w.reference, unit), 0, 2) + " " +
+         unitname(unit);
 }
 
 CardRow reducepoint(const CardPoint& p) {
   CardRow row{};
   row.point = p.point;
   row.legs = static_cast<int>(p.legs.size());
+  row.units = p.units;
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
   try {
     const PointVerdict v = pointverdict(p.legs);
@@ -75,7 +78,7 @@ CardRow reducepoint(const CardPoint& p) {
       row.warning += (row.warning.empty() ? "" : "; ") + warningword(w, v, p);
     row.fitted = v.fit;
     if (!v.reported) {
-      row.note = disagreenote(v.warnings.front(), v);
+      row.note = disagreenote(v.warnings.front(), v, p.units.airspeed);
       return row;
     }
     row.c = v.state[2];

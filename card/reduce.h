@@ -27,6 +27,7 @@ struct CardRow {
   std::string warning;         // short words joined by "; ", empty when none
   std::string note;            // why the point has no correction, empty when it has one
   bool fitted;                 // its c is fit to read a curve from
+  Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
 };
 
 // Altitude, ft, to add to the indicated altitude at pressAlt when the whole airspeed
@@ -62,5 +63,12 @@ double fitvalue(const CorrectionFit& fit, double kias);
 // "c = a KIAS^2 + b KIAS + d", each term to 0.01 kt at the fastest point fitted; "no fit"
 // without one.
 std::string fitequation(const CorrectionFit& fit);
+
+// The fit with indicated airspeed and c in unit: the same curve, its coefficients scaled.
+CorrectionFit fitinunit(const CorrectionFit& fit, SpeedUnit unit);
+
+// The equation in unit: "c = a IAS^2 + b IAS + d" to 0.01 of the unit (fitequation's text
+// in kt).
+std::string fitequation(const CorrectionFit& fit, SpeedUnit unit);
 
 }  // namespace vestrel

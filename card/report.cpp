@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "atmosphere/units.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -11,16 +12,47 @@ namespace {
 
 // One column of the table: two header lines over numbers of width and decimals.
 struct Column {
-  const char* name;
-  const char* unit;
+  std::string name;
+  std::string unit;
   int width;
   int decimals;
 };
 
-constexpr Column columns[] = {{"point", "", 5, 0},  {"legs", "", 4, 0},     {"KIAS", "kt", 6, 1},
-                              {"c", "kt", 6, 2},    {"+/-", "kt", 5, 2},    {"KCAS", "kt", 6, 1},
-                              {"KTAS", "kt", 6, 1}, {"wind", "from", 5, 0}, {"wind", "kt", 5, 1},
-                              {"alt", "ft", 6, 0},  {"dh", "ft", 5, 0}};
+// The columns in the card's units: KIAS in kt, IAS in mph or km/h.
+std::vector<Column> columnsin(const Units& u) {
+  const bool knots = u.airspeed == SpeedUnit::kt;
+  const std::string speed = unitname(u.airspeed), alt = unitname(u.altitude);
+  return {{"point", "", 5, 0},
+          {"legs", "", 4, 0},
+          {knots ? "KIAS" : "IAS", speed, 6, 1},
+          {"c", speed, 6, 2},
+          {"+/-", speed, 5, 2},
+          {knots ? "KCAS" : "CAS", speed, 6, 1},
+          {knots ? "KTAS" : "TAS", speed, 6, 1},
+          {"wind", "from", 5, 0},
+          {"wind", unitname(u.groundspeed), 5, 1},
+          {"alt", alt, 6, 0},
+          {"dh", alt, 5, decimalsfor(perfoot(u.altitude), 0)}};
+}
+
+// The units of the card the rows come from.
+Units unitsof(const std::vector<CardRow>& rows) { return rows.empty() ? Units{} : rows[0].units; }
+
+// The row's numbers in its card's units.
+CardRow inunits(CardRow r) {
+  const Units& u = r.units;
+  for (double* speed : {&r.kias, &r.c, &r.csigma, &r.kcas, &r.ktas})
+    *speed = speedfromkt(*speed, u.airspeed);
+  r.windspeed = speedfromkt(r.windspeed, u.groundspeed);
+  r.alt = altfromft(r.alt, u.altitude);
+  r.dh = altfromft(r.dh, u.altitude);
+  return r;
+}
+
+// A speed in a CSV column's name: "_mph", "_kmh"; kt names none.
+std::string suffix(SpeedUnit u) {
+  return u == SpeedUnit::mph ? "_mph" : u == SpeedUnit::kmh ? "_kmh" : "";
+}
 
 std::string padded(const std::string& text, int width) {
   return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
@@ -37,15 +69,18 @@ std::string fulltext(double v) {
 
 // dh with its sign, as the altimeter correction is read: "+" to add, "-" to take off; a
 // correction that rounds to nothing is a plain "0".
-std::string signedtext(double v, int width) {
-  std::string digits = fixedtext(v, 0, 0);
-  if (digits == "-0") digits = "0";
-  return padded(v > 0 && digits != "0" ? "+" + digits : digits, width);
+std::string signedtext(double v, int width, int decimals) {
+  std::string digits = fixedtext(v, 0, decimals);
+  const bool zero = digits.find_first_not_of("-0.") == std::string::npos;
+  if (zero && digits.front() == '-') digits.erase(0, 1);
+  return padded(v > 0 && !zero ? "+" + digits : digits, width);
 }
 
 }  // namespace
 
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
+  const Units u = unitsof(rows);
+  const std::vector<Column> columns = columnsin(u);
   std::string names, units;
   for (const Column& c : columns) {
     names += padded(c.name, c.width) + " ";
@@ -54,26 +89,32 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
   std::string text = names + " warning\n";
   text += units.erase(units.find_last_not_of(' ') + 1) + "\n";
   std::string leftout;
-  for (const CardRow& r : rows) {
+  for (const CardRow& row : rows) {
+    const CardRow r = inunits(row);
     const double numbers[] = {r.kias, r.c,        r.csigma,    r.kcas,
                               r.ktas, r.windfrom, r.windspeed, r.alt};
     std::string line = padded(std::to_string(r.point), columns[0].width) + " " +
                        padded(std::to_string(r.legs), columns[1].width) + " ";
     for (int i = 0; i < 8; ++i)
       line += fixedtext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
-    line += signedtext(r.dh, columns[10].width) + "  " + r.warning;
+    line += signedtext(r.dh, columns[10].width, columns[10].decimals) + "  " + r.warning;
     text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
     if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + std::to_string(r.point);
   }
 
-  text +=
-      "\nwind: the direction it blows from, deg, and its speed. dh: feet to add to the\n"
-      "indicated altitude, the airspeed error taken as all static-source error.\n\n";
+  text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
+          (u.altitude == AltitudeUnit::m ? "metres" : "feet") +
+          " to add to the\n"
+          "indicated altitude, the airspeed error taken as all static-source error.\n\n";
   if (fit.degree == 0) {
     text += "No fit: the usable points give fewer than two speeds.\n";
   } else {
-    text += "Fit over " + std::to_string(fit.points) + " points, " + fixedtext(fit.kiaslow, 0, 0) +
-            " to " + fixedtext(fit.kiashigh, 0, 0) + " KIAS: " + fitequation(fit) + " kt\n";
+    const CorrectionFit shown = fitinunit(fit, u.airspeed);
+    const std::string ias =
+        u.airspeed == SpeedUnit::kt ? "KIAS" : std::string(unitname(u.airspeed)) + " IAS";
+    text += "Fit over " + std::to_string(fit.points) + " points, " +
+            fixedtext(shown.kiaslow, 0, 0) + " to " + fixedtext(shown.kiashigh, 0, 0) + " " + ias +
+            ": " + fitequation(fit, u.airspeed) + " " + unitname(u.airspeed) + "\n";
     if (std::isnan(fit.fstatistic))
       text +=
           "(a line: a quadratic is tried from " + std::to_string(quadraticpoints) + " points up)\n";
@@ -92,8 +133,16 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
 }
 
 std::string cardcsv(const std::vector<CardRow>& rows) {
-  std::string text = "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n";
-  for (const CardRow& r : rows) {
+  const Units u = unitsof(rows);
+  const std::string speed = suffix(u.airspeed), alt = u.altitude == AltitudeUnit::m ? "_m" : "_ft";
+  const std::string wind = u.groundspeed == SpeedUnit::kt ? "_kt" : suffix(u.groundspeed);
+  std::string text =
+      (u.airspeed == SpeedUnit::kt ? "point,kias,c,c_sigma,kcas,ktas"
+                                   : "point,ias" + speed + ",c" + speed + ",c_sigma" + speed +
+                                         ",cas" + speed + ",tas" + speed) +
+      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",warning\n";
+  for (const CardRow& row : rows) {
+    const CardRow r = inunits(row);
     text += std::to_string(r.point);
     for (double v : {r.kias, r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed, r.alt, r.dh})
       text += "," + fulltext(v);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // the application stays for the whole run and all of Qt's state stays reachable.
   static QApplication* const application = new QApplication(argc, argv);
   static_cast<void>(application);
+  QStandardPaths::setTestModeEnabled(true);  // the window's settings: never the user's
   qInstallMessageHandler(quiet);
   return 0;
 }

@@ -118,6 +118,15 @@ std::pair<std::string, std::string> solvestateToWindCorrection(const State& stat
           std::string(" KCAS = KIAS ") + (c < 0 ? "-" : "+") + " " + fixedtext(std::fabs(c), 3, 1)};
 }
 
+std::pair<std::string, std::string> solvestateToWindCorrection(const State& state, SpeedUnit unit) {
+  if (unit == SpeedUnit::kt) return solvestateToWindCorrection(state);
+  const double speed = speedfromkt(std::sqrt(state[0] * state[0] + state[1] * state[1]), unit);
+  const double c = speedfromkt(state[2], unit);
+  return {" " + fixedtext(fromdirection(-state[0], -state[1]), 3, 0) + " deg at " +
+              fixedtext(speed, 3, 1) + " " + unitname(unit),
+          std::string(" CAS = IAS ") + (c < 0 ? "-" : "+") + " " + fixedtext(std::fabs(c), 3, 1)};
+}
+
 std::pair<double, double> gndspeedtrack(double KCAS, double heading, double altitude, double tempF,
                                         double winddirection, double wind) {
   const double tas = KCAStoKTAS(KCAS, altitude, tempF);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "atmosphere/units.h"
+
 namespace vestrel {
 
 // One leg as recorded, always in this order.
@@ -68,6 +70,11 @@ std::string fixedtext(double value, int width, int decimals);
 // The wind text " DDD deg at S.S knots" (from-direction, speed) and the calibration text
 // " KCAS = KIAS + C.C" (sign "-" only when c < 0). Never throws on the numbers.
 std::pair<std::string, std::string> solvestateToWindCorrection(const State& state);
+
+// The same two texts with the speeds in unit: " DDD deg at S.S mph" and " CAS = IAS - C.C",
+// the unit to be named after the correction; in kt exactly the texts above, where "knots"
+// and the K of KCAS and KIAS name it.
+std::pair<std::string, std::string> solvestateToWindCorrection(const State& state, SpeedUnit unit);
 
 // Forward model of one leg: ground speed (kt) and track (deg, 0 to 360) of an aircraft
 // flying KCAS on heading in a wind of speed wind from winddirection. No drift correction.

@@ -58,6 +58,7 @@ class AgreementTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
     QVERIFY(folder.isValid());
     for (const char* file : {"UIvestrel.ui", "icon.png"})
       QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
@@ -162,7 +163,7 @@ class AgreementTest : public QObject {
                                           }),
                            windowwarnings.end());
 
-    vestrel::CardPoint point{1, 2, {}, {}};
+    vestrel::CardPoint point{1, 2, {}, {}, {}};
     for (std::size_t leg = 0; leg < legs.size(); ++leg) {
       const Leg& l = legs[leg];
       point.legnumbers.push_back(static_cast<int>(leg) + 1);

@@ -105,7 +105,10 @@ class FormLoaderTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(folder.isValid()); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
+    QVERIFY(folder.isValid());
+  }
 
   // Everything a form may not hold: refused with the line of the form where it stands.
   void refusals_data() {
@@ -323,6 +326,10 @@ class FormLoaderTest : public QObject {
     form = formwithafter(window, "<action name=\"cal_output\"/>");
     row("action named cal_output", form, lineof(form, "\"cal_output\""),
         "cal_output is a QAction, not a QLabel");
+    form =
+        formwithafter(mainlayout, "<item><widget class=\"QPushButton\" name=\"speedmph\"/></item>");
+    row("a button named as a unit's action", form, lineof(form, "\"speedmph\""),
+        "speedmph is a QPushButton, not a QAction");
     form = replacing("class=\"QCheckBox\" name=\"useleg4\"",
                      "class=\"QRadioButton\" name=\"useleg4\"");
     row("useleg4 as a QRadioButton", form, lineof(form, "useleg4"),

@@ -226,6 +226,14 @@ class GroundVelocityTest : public QObject {
     QTest::newRow("true airspeeds that differ")
         << GroundVelocityPicture{legs(100, 100.04, 100.2), 3, 4, false}
         << QStringList{"Wind from 217 deg at 5.0 knots", "True airspeeds 100.0 / 100.0 / 100.2 kt"};
+    QTest::newRow("in mph") << GroundVelocityPicture{legs(100, 100, 100), -0.0, -10, false,
+                                                     vestrel::SpeedUnit::mph}
+                            << QStringList{"Wind from 0 deg at 11.5 mph",
+                                           "True airspeed 115.1 mph"};
+    QTest::newRow("in km/h, airspeeds that differ")
+        << GroundVelocityPicture{legs(100, 100.04, 100.2), 3, 4, false, vestrel::SpeedUnit::kmh}
+        << QStringList{"Wind from 217 deg at 9.3 km/h",
+                       "True airspeeds 185.2 / 185.3 / 185.6 km/h"};
   }
 
   void caption() {

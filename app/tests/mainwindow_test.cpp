@@ -95,6 +95,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
     QVERIFY(folder.isValid());
     for (const char* file : {"UIvestrel.ui", "icon.png"})
       QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));

@@ -11,6 +11,7 @@ app=$2
 bigicon=$3
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/settings"  # the units the driver finds: the defaults, not the user's
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT

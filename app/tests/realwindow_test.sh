@@ -5,9 +5,10 @@ set -u
 launcher=$1
 folder=$2
 out=$(mktemp)
-env -u DISPLAY -u WAYLAND_DISPLAY "$launcher" "$folder" >"$out" 2>&1 &
+settings=$(mktemp -d)  # the program's settings, never the user's
+XDG_CONFIG_HOME=$settings env -u DISPLAY -u WAYLAND_DISPLAY "$launcher" "$folder" >"$out" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -f "$out"' EXIT
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$out" "$settings"' EXIT
 
 display=""
 for _ in $(seq 100); do

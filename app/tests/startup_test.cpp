@@ -105,12 +105,14 @@ class StartupTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir runtime;  // Qt's runtime folder, so that it has nothing to say about it
+  QTemporaryDir runtime;   // Qt's runtime folder, so that it has nothing to say about it
+  QTemporaryDir settings;  // the programs' settings, never the user's
 
  private slots:
   void initTestCase() {
-    QVERIFY(runtime.isValid());
+    QVERIFY(runtime.isValid() && settings.isValid());
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
   }
 
   void failures_data() {

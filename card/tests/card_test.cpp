@@ -62,6 +62,51 @@ TEST(ParseCard, ReadsWhatAPilotWrites) {
   EXPECT_EQ(points[1].legs[0].pressAlt, -2000);
 }
 
+// A card in the pilot's own units, speeds of two kinds apart (an airspeed indicator in mph,
+// a GPS in km/h), reads in kt, deg F and ft and keeps the units it was written in.
+TEST(ParseCard, ReadsItsUnitsByColumnName) {
+  const std::vector<CardPoint> points = parsecard(
+      "point,leg,ias_mph,gs_kmh,track,oat_c,alt_m\n"
+      "1,1,100,150,10,15,1000\n1,2,100,180,130,-40,1000\n1,3,100,165.5,250,15,3048\n",
+      "card.csv");
+  ASSERT_EQ(points.size(), 1u);
+  const LegObservation& first = points[0].legs[0];
+  EXPECT_NEAR(first.kias, 100 * 1609.344 / 1852, 1e-9);
+  EXPECT_NEAR(first.groundspeed, 150 / 1.852, 1e-9);
+  EXPECT_EQ(first.track, 10);
+  EXPECT_NEAR(first.tempF, 59, 1e-12);
+  EXPECT_NEAR(first.pressAlt, 1000 / 0.3048, 1e-9);
+  EXPECT_NEAR(points[0].legs[1].tempF, -40, 1e-12);
+  EXPECT_NEAR(points[0].legs[2].pressAlt, 10000, 1e-9);
+  const Units u = points[0].units;
+  EXPECT_TRUE(u.airspeed == SpeedUnit::mph && u.groundspeed == SpeedUnit::kmh &&
+              u.temperature == TemperatureUnit::C && u.altitude == AltitudeUnit::m);
+  EXPECT_TRUE(parsecard("point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,0,45,500\n1,2,90,99,120,"
+                        "45,500\n1,3,90,95,240,45,500\n",
+                        "card.csv")[0]
+                  .units == Units{});
+}
+
+// The header a card of given units is written under, read back as those units.
+TEST(CardHeader, NamesTheUnits) {
+  const struct {
+    Units units;
+    const char* header;
+  } rows[] = {
+      {{}, "point,leg,kias,gs,track,oat_f,alt_ft"},
+      {{SpeedUnit::mph, SpeedUnit::mph, TemperatureUnit::C, AltitudeUnit::m},
+       "point,leg,ias_mph,gs_mph,track,oat_c,alt_m"},
+      {{SpeedUnit::kmh, SpeedUnit::kt, TemperatureUnit::F, AltitudeUnit::m},
+       "point,leg,ias_kmh,gs,track,oat_f,alt_m"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(cardheaderrow(r.units), r.header);
+    const std::string card = cardheaderrow(r.units) +
+                             "\n1,1,90,80,0,45,500\n1,2,90,99,120,45,500\n1,3,90,95,240,45,500\n";
+    EXPECT_TRUE(parsecard(card, "card.csv")[0].units == r.units) << r.header;
+  }
+}
+
 struct BadCard {
   const char* name;
   std::string card;
@@ -143,50 +188,71 @@ const BadCard badcards[] = {
     {"OatFAbove", cardwith("2,1,90,80,30,151,4500\n"),
      "card.csv:5:14: oat_f 151 is outside -100 to 150 deg F"},
     {"OatCAbove", cardwith("2,1,90,80,30,66,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
-     "card.csv:5:14: oat_c 66 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+     "card.csv:5:14: oat_c 66 is outside -73.34 to 65.56 deg C (-100 to 150 deg F)"},
     {"OatCBelow", cardwith("2,1,90,80,30,-73.4,4500\n", "point,leg,kias,gs,track,oat_c,alt_ft"),
-     "card.csv:5:14: oat_c -73.4 is outside -73.3 to 65.6 deg C (-100 to 150 deg F)"},
+     "card.csv:5:14: oat_c -73.4 is outside -73.34 to 65.56 deg C (-100 to 150 deg F)"},
+    // In other units the window's ranges converted, rounded outward to the same resolution.
+    {"IasMphAbove",
+     cardwith("2,1,1150.8,80,30,45,4500\n", "point,leg,ias_mph,gs,track,oat_f,alt_ft"),
+     "card.csv:5:5: ias_mph 1150.8 is outside 0 to 1150.7 mph (0 to 999.9 kt)"},
+    {"GsKmhAbove", cardwith("2,1,90,1852,30,45,4500\n", "point,leg,kias,gs_kmh,track,oat_f,alt_ft"),
+     "card.csv:5:8: gs_kmh 1852 is outside 0 to 1851.9 km/h (0 to 999.9 kt)"},
+    {"AltMBelow", cardwith("2,1,90,80,30,45,-609.7\n", "point,leg,kias,gs,track,oat_f,alt_m"),
+     "card.csv:5:17: alt_m -609.7 is outside -609.6 to 18288.0 m (-2000 to 60000 ft)"},
     {"AltBelow", cardwith("2,1,90,80,30,45,-2001\n"),
      "card.csv:5:17: alt_ft -2001 is outside -2000 to 60000 ft"},
     {"AltAbove", cardwith("2,1,90,80,30,45,60001\n"),
      "card.csv:5:17: alt_ft 60001 is outside -2000 to 60000 ft"},
     {"MissingColumn", "# card\npoint,leg,kias,track,oat_f,alt_ft\n1,1,90,0,45,4500\n",
-     "card.csv:2: no column gs"},
+     "card.csv:2: no column gs, gs_mph or gs_kmh"},
     {"MissingTemperature", "point,leg,kias,gs,track,alt_ft\n",
      "card.csv:1: no column oat_f or oat_c"},
     {"BothTemperatures", "point,leg,kias,gs,track,oat_f,oat_c,alt_ft\n",
      "card.csv:1:31: both oat_f and oat_c: give the temperature once"},
+    {"BothAirspeeds", "point,leg,kias,ias_mph,gs,track,oat_f,alt_ft\n",
+     "card.csv:1:16: both kias and ias_mph: give the indicated airspeed once"},
+    {"BothAltitudes", "point,leg,kias,gs,track,oat_f,alt_m,ALT_FT\n",
+     "card.csv:1:37: both alt_m and alt_ft: give the pressure altitude once"},
     {"ColumnTwice", "point,leg,kias,gs,GS,track,oat_f,alt_ft\n",
      "card.csv:1:19: column gs is named twice"},
     {"UnknownColumn", "point,leg,kias,gs,trk,oat_f,alt_ft\n",
      "card.csv:1:19: unknown column 'trk': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1: no column track"},
     {"NoHeaderRow", "1,1,90,80,0,45,4500\n",
      "card.csv:1:1: unknown column '1': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:3: unknown column '1': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:5: unknown column '90': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:8: unknown column '80': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:11: unknown column '0': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:13: unknown column '45': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1:16: unknown column '4500': the header names "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft\n"
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)\n"
      "card.csv:1: no column point\n"
      "card.csv:1: no column leg\n"
-     "card.csv:1: no column kias\n"
-     "card.csv:1: no column gs\n"
+     "card.csv:1: no column kias, ias_mph or ias_kmh\n"
+     "card.csv:1: no column gs, gs_mph or gs_kmh\n"
      "card.csv:1: no column track\n"
-     "card.csv:1: no column alt_ft\n"
-     "card.csv:1: no column oat_f or oat_c"},
+     "card.csv:1: no column oat_f or oat_c\n"
+     "card.csv:1: no column alt_ft or alt_m"},
     {"Empty", "# nothing flown\n\n",
      "card.csv: no header row: the first row names the columns "
-     "point,leg,kias,gs,track,oat_f (or oat_c),alt_ft"},
+     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
+     "(or alt_m)"},
     {"HeaderOnly", "point,leg,kias,gs,track,oat_f,alt_ft\n", "card.csv: no legs under the header"},
     // A field as the message quotes it: escapes for what a terminal would act on, at most
     // 40 characters.
@@ -676,6 +742,34 @@ TEST(Report, Table) {
             "solved\n");
 }
 
+// The same rows from a card in km/h, a GPS in mph and metres: every speed and altitude in its
+// unit (figures worked out apart from the program), the names and the unit row to match.
+std::vector<CardRow> inotherunits(std::vector<CardRow> rows) {
+  for (CardRow& r : rows)
+    r.units = {SpeedUnit::kmh, SpeedUnit::mph, TemperatureUnit::C, AltitudeUnit::m};
+  return rows;
+}
+
+TEST(Report, TableInOtherUnits) {
+  const std::vector<CardRow> rows = inotherunits(textrows());
+  EXPECT_EQ(cardtable(rows, fitcorrection(rows)),
+            "point legs    IAS      c   +/-    CAS    TAS  wind  wind    alt    dh  warning\n"
+            "             km/h   km/h  km/h   km/h   km/h  from   mph      m     m\n"
+            "    2    3  148.2   0.23  0.56  148.4  158.3   240  17.5   1372  +0.1\n"
+            "    1    4  222.2    nan   nan    nan    nan   nan   nan   1387   nan  solver error\n"
+            "    5    4  240.8  -4.51  0.09  236.3  250.0     0  17.2   1372  -3.8  "
+            "close tracks; strong wind\n"
+            "\n"
+            "wind: the direction it blows from, deg, and its speed. dh: metres to add to the\n"
+            "indicated altitude, the airspeed error taken as all static-source error.\n"
+            "\n"
+            "Fit over 2 points, 148 to 241 km/h IAS: c = -0.05120 IAS + 7.82 km/h\n"
+            "(a line: a quadratic is tried from 5 points up)\n"
+            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
+            "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
+            "solved\n");
+}
+
 TEST(Report, TableTellsTheFTest) {
   const std::string quadratic = cardtable(curved(0.2), fitcorrection(curved(0.2)));
   EXPECT_NE(quadratic.find("(a quadratic: F of the squared term 44.8 above its 5% point 18.51)\n"),
@@ -697,6 +791,62 @@ TEST(Report, Csv) {
       "1,120,nan,nan,nan,nan,nan,nan,4550,nan,solver error\n"
       "5,130,-2.4350000000000001,0.050000000000000003,127.565,135,0,14.949999999999999,4500,-12.5,"
       "close tracks; strong wind\n");
+}
+
+TEST(Report, CsvInOtherUnits) {
+  EXPECT_EQ(
+      cardcsv(inotherunits(textrows())),
+      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,warning\n"
+      "2,148.16,0.23150000000000001,0.55559999999999998,148.39150000000001,158.346,240,"
+      "17.549386582359023,1371.6000000000001,0.12192000000000001,\n"
+      "1,222.24000000000001,nan,nan,nan,nan,nan,nan,1386.8400000000001,nan,solver error\n"
+      "5,240.76000000000002,-4.50962,0.092600000000000016,236.25038000000001,"
+      "250.02000000000001,0,17.204152747951959,1371.6000000000001,-3.8100000000000001,"
+      "close tracks; strong wind\n");
+}
+
+// The example card written again in mph, deg C and m reduces to the same calibration, told
+// in those units: each number of its CSV is the knots' card's converted.
+TEST(Report, SameCardInOtherUnitsGivesTheSameCalibration) {
+  const std::vector<CardPoint> knots = parsecard(flowncard(exampleflight(), false), "card.csv");
+  std::string card = "point,leg,ias_mph,gs_mph,track,oat_c,alt_m\n";
+  for (const CardPoint& p : knots)
+    for (std::size_t i = 0; i < p.legs.size(); ++i) {
+      const LegObservation& l = p.legs[i];
+      char line[256];
+      std::snprintf(line, sizeof line, "%d,%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", p.point,
+                    p.legnumbers[i], l.kias * 1852 / 1609.344, l.groundspeed * 1852 / 1609.344,
+                    l.track, (l.tempF - 32) / 1.8, l.pressAlt * 0.3048);
+      card += line;
+    }
+  const auto numbers = [](const std::string& csv) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      std::vector<double> row;
+      std::istringstream fields(line);
+      for (std::string field; std::getline(fields, field, ',') && row.size() < 10;)
+        row.push_back(std::stod(field));
+      rows.push_back(row);
+    }
+    return rows;
+  };
+  const std::vector<std::vector<double>> kt = numbers(cardcsv(reducecard(knots)));
+  const std::string csv = cardcsv(reducecard(parsecard(card, "card.csv")));
+  EXPECT_EQ(
+      csv.substr(0, csv.find('\n')),
+      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,warning");
+  const std::vector<std::vector<double>> mph = numbers(csv);
+  ASSERT_EQ(mph.size(), kt.size());
+  const double per[10] = {
+      1, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344,
+      1, 1852 / 1609.344, 0.3048,          0.3048};
+  for (std::size_t r = 0; r < kt.size(); ++r)
+    for (std::size_t i = 0; i < 10; ++i)  // c_sigma: a spread of the combinations, near 0
+      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], i == 3 ? 1e-6 : 1e-6 * (1 + std::fabs(kt[r][i])))
+          << "row " << r << " column " << i;
 }
 
 }  // namespace

@@ -181,6 +181,15 @@ class PlotTest : public QObject {
                             << QStringList{point,
                                            QStringLiteral("c = \u22120.05000 KIAS + 5.50 kt")}
                             << QStringList{leftout, nofit};
+    // A card in km/h: its titles and curve in km/h, the same line scaled.
+    std::vector<CardRow> kmh = linerows;
+    for (CardRow& r : kmh) r.units.airspeed = vestrel::SpeedUnit::kmh;
+    QTest::newRow("fitted, in km/h")
+        << kmh
+        << QStringList{QStringLiteral("c = \u22120.05000 IAS + 10.19 km/h"),
+                       QStringLiteral("indicated airspeed IAS (km/h)"),
+                       QStringLiteral("correction c = CAS \u2212 IAS (km/h)")}
+        << QStringList{QStringLiteral("KIAS"), QStringLiteral("(kt)")};
   }
   // The legend names what the picture shows, and says when there is no curve.
   void legend() {

@@ -110,6 +110,36 @@ TEST(Texts, OfWorkedSolves) {
   EXPECT_EQ(calibration, " KCAS = KIAS - 5.0");
 }
 
+// In mph and km/h the same layout with the speeds converted and the unit named: the wind
+// direction and the signs stay; knots give exactly the texts above.
+TEST(Texts, InOtherUnitsOfSpeed) {
+  const State first = solvevestrel(0, 0, 0, {78, 86.9, 3, 2500, 48}, {98, 86.9, 117, 2500, 48},
+                                   {81, 86.9, 233, 2500, 48});
+  const struct {
+    const char* name;
+    State state;
+    SpeedUnit unit;
+    const char* wind;
+    const char* calibration;
+  } rows[] = {
+      {"first in kt", first, SpeedUnit::kt, " 306 deg at 12.6 knots", " KCAS = KIAS - 4.3"},
+      {"first in mph", first, SpeedUnit::mph, " 306 deg at 14.5 mph", " CAS = IAS - 4.9"},
+      {"first in km/h", first, SpeedUnit::kmh, " 306 deg at 23.4 km/h", " CAS = IAS - 7.9"},
+      {"due north, 10 kt in km/h",
+       {0.0, -10, 1},
+       SpeedUnit::kmh,
+       "   0 deg at 18.5 km/h",
+       " CAS = IAS + 1.9"},
+      {"nan", {NAN, -NAN, -NAN}, SpeedUnit::mph, " nan deg at nan mph", " CAS = IAS + nan"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto [wind, calibration] = solvestateToWindCorrection(r.state, r.unit);
+    EXPECT_EQ(wind, r.wind);
+    EXPECT_EQ(calibration, r.calibration);
+  }
+}
+
 TEST(Texts, FixedTextRoundsLikePrintf) {
   const struct {
     double value;

@@ -1,0 +1,349 @@
+// File > Open and Save in the window: a test card or a flight log fills the boxes, from a
+// list where it holds several points; the boxes saved as a card open as the same boxes; a
+// file that cannot be read or written says why in one line. Offscreen, in a scratch folder.
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "card/tests/flowncard.h"
+#include "flightlog/tests/flownlog.h"
+#include "mainwindow.h"
+
+namespace {
+
+const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
+
+// The three legs of the first worked example, a fourth flown in the same wind, as a card.
+const QByteArray fourlegcard =
+    "point,leg,ias_mph,gs_mph,track,oat_c,alt_m\n"
+    "1,1,100.0,89.8,3.0,8.89,762.0\n1,2,100.0,112.8,117.0,8.89,762.0\n"
+    "1,3,100.0,93.2,233.0,8.89,762.0\n1,4,100.0,84.0,299.0,8.89,762.0\n";
+
+}  // namespace
+
+class WindowFilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir folder;
+  QTemporaryDir settings;
+  QString previousfolder;
+  std::unique_ptr<MainWindow> window;
+
+  template <typename T>
+  T* widget(const QString& name) {
+    T* w = window->findChild<T*>(name);
+    if (w == nullptr) qFatal("no widget %s", qPrintable(name));
+    return w;
+  }
+  QString shown(const QString& name) {
+    return widget<QDoubleSpinBox>(name)->findChild<QLineEdit*>()->text();
+  }
+  // The boxes' texts, leg by leg, of legs 1 to legs.
+  QStringList boxes(int legs = 4) {
+    QStringList texts;
+    for (int leg = 1; leg <= legs; ++leg)
+      for (const char* q : quantities) texts << shown(QStringLiteral("box%1%2").arg(q).arg(leg));
+    return texts;
+  }
+  QString status() { return window->statusBar()->currentMessage(); }
+  QString writefile(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QFile::WriteOnly | QFile::Truncate) || file.write(bytes) != bytes.size())
+      qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+  QByteArray readfile(const QString& path) {
+    QFile file(path);
+    return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void choose(const QStringList& actions) {
+    for (const QString& action : actions) widget<QAction>(action)->trigger();
+  }
+  // The list of points shown by the last open, its rows' texts, and the pick of one.
+  QTreeWidget* pointlist() {
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("pointlist"));
+    return dialog == nullptr ? nullptr : dialog->findChild<QTreeWidget*>(QStringLiteral("points"));
+  }
+  static QStringList row(const QTreeWidgetItem* item) {
+    QStringList cells;
+    for (int i = 0; i < item->columnCount(); ++i) cells << item->text(i);
+    return cells;
+  }
+  void pick(int index) {
+    QTreeWidget* list = pointlist();
+    list->setCurrentItem(list->topLevelItem(index));
+    static_cast<QDialog*>(list->parentWidget())->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(folder.isValid() && settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    for (const char* file : {"UIvestrel.ui", "icon.png"})
+      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    previousfolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+  }
+  void cleanupTestCase() { QDir::setCurrent(previousfolder); }
+  void init() {
+    QSettings().clear();
+    window = std::make_unique<MainWindow>();
+  }
+  void cleanup() { window.reset(); }
+
+  // A file of one point fills the boxes at once, each number converted into the window's
+  // units, and ticks the fourth leg where there are four.
+  void openonepoint_data() {
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QStringList>("units");  // the window's, chosen before
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("leg4");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("three legs in kt")
+        << QByteArray(
+               "point,leg,kias,gs,track,oat_f,alt_ft\n7,2,90,99,130,45,4500\n"
+               "7,1,90,80,10,45,4500\n7,3,90,95,250,45,4500\n")
+        << QStringList()
+        << QStringList{"90.0", "80.0", "10.0", "45.0", "4500",  "90.0", "99.0", "130.0",
+                       "45.0", "4500", "90.0", "95.0", "250.0", "45.0", "4500"}
+        << false << "Opened point 7 of card.csv, 3 legs";
+    QTest::newRow("four legs in mph, deg C and m into kt, deg F and ft")
+        << fourlegcard << QStringList()
+        << QStringList{"86.9",  "78.0", "3.0",  "48.0",  "2500", "86.9",  "98.0",
+                       "117.0", "48.0", "2500", "86.9",  "81.0", "233.0", "48.0",
+                       "2500",  "86.9", "73.0", "299.0", "48.0", "2500"}
+        << true << "Opened point 1 of card.csv, 4 legs";
+    QTest::newRow("kt into km/h and m")
+        << QByteArray(
+               "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,10,45,4500\n"
+               "1,2,90,99,130,45,4500\n1,3,90,95,250,45,4500\n")
+        << QStringList{"speedkmh", "altitudem"}
+        << QStringList{"166.7", "148.2",  "10.0",  "45.0",  "1371.6", "166.7", "183.3", "130.0",
+                       "45.0",  "1371.6", "166.7", "175.9", "250.0",  "45.0",  "1371.6"}
+        << false << "Opened point 1 of card.csv, 3 legs";
+  }
+  void openonepoint() {
+    QFETCH(QByteArray, card);
+    QFETCH(QStringList, units);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, leg4);
+    QFETCH(QString, message);
+    choose(units);
+    widget<QCheckBox>("useleg4")->setChecked(!leg4);
+    window->openfile(writefile(QStringLiteral("card.csv"), card));
+    QVERIFY(pointlist() == nullptr);
+    QCOMPARE(boxes(expected.size() / 5), expected);
+    QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), leg4);
+    QCOMPARE(status(), message);
+  }
+
+  // Several points are listed with what the card would say of each, in the window's units;
+  // the one picked fills the boxes.
+  void openpicksapoint() {
+    choose({"speedmph"});
+    QByteArray card = QByteArray::fromStdString(vestrel::flowncard(vestrel::exampleflight(), true));
+    card.replace("2,2,70,90,", "2,2,70,99,");  // leg 2 of point 2 mistyped
+    window->openfile(writefile(QStringLiteral("flight.csv"), card));
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->topLevelItemCount(), 8);
+    QStringList headers;
+    for (int i = 0; i < list->columnCount(); ++i) headers << list->headerItem()->text(i);
+    QCOMPARE(headers, (QStringList{"Point", "IAS (mph)", "Altitude (ft)", "Legs", "Warnings"}));
+    QCOMPARE(row(list->topLevelItem(0)), (QStringList{"1", "69.0", "4500", "4", ""}));
+    QCOMPARE(row(list->topLevelItem(1)), (QStringList{"2", "80.6", "4500", "4", "legs disagree"}));
+    QCOMPARE(row(list->topLevelItem(7)), (QStringList{"8", "149.6", "4500", "4", ""}));
+    pick(3);
+    QVERIFY(pointlist() == nullptr);
+    QCOMPARE(shown(QStringLiteral("boxIAS1")), QStringLiteral("103.6"));  // 90 kt
+    QVERIFY(widget<QCheckBox>("useleg4")->isChecked());
+    QCOMPARE(status(), QStringLiteral("Opened point 4 of flight.csv, 4 legs"));
+  }
+
+  // A flight log, told from its content: its points listed with their times, the one
+  // picked solved as the log flew it.
+  void openlog() {
+    vestrel::FlownLog flight;
+    flight.layout = vestrel::LogLayout::efis;
+    flight.legs = vestrel::boxes({80, 100}, 60, 4500);
+    window->openfile(
+        writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("Time"));
+    QVERIFY2(list->topLevelItem(1)->text(1).contains(QStringLiteral(" to ")),
+             qPrintable(list->topLevelItem(1)->text(1)));
+    pick(1);
+    QVERIFY(std::fabs(widget<QDoubleSpinBox>("boxIAS1")->value() - 100) < 0.5);
+    QCOMPARE(shown(QStringLiteral("boxAlt2")), QStringLiteral("4500"));
+    QVERIFY(widget<QCheckBox>("useleg4")->isChecked());
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    const QString line = widget<QLabel>("cal_output")->text();
+    QVERIFY2(line.startsWith(QStringLiteral("Calibration @ 100 kts:  KCAS = KIAS - 1.")),
+             qPrintable(line));
+  }
+
+  // A point of more legs than the boxes hold is left to vestrel-card, the boxes as they were.
+  void pointoffivelegs() {
+    const QStringList before = boxes();
+    const QByteArray five =
+        "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,0,45,4500\n1,2,90,99,72,45,4500\n"
+        "1,3,90,95,144,45,4500\n1,4,90,90,216,45,4500\n1,5,90,85,288,45,4500\n";
+    window->openfile(writefile(QStringLiteral("five.csv"), five));
+    QCOMPARE(status(), QStringLiteral("Point 1 of five.csv has 5 legs, more than the window "
+                                      "takes (four): reduce it with vestrel-card"));
+    QCOMPARE(boxes(), before);
+    // Picked from a list, the same.
+    window->openfile(
+        writefile(QStringLiteral("two.csv"),
+                  five + "2,1,90,80,10,45,4500\n2,2,90,99,130,45,4500\n2,3,90,95,250,45,4500\n"));
+    QVERIFY(pointlist() != nullptr);
+    pick(0);
+    QCOMPARE(status(), QStringLiteral("Point 1 of two.csv has 5 legs, more than the window "
+                                      "takes (four): reduce it with vestrel-card"));
+    QCOMPARE(boxes(), before);
+  }
+
+  // A file that cannot be read says why in one line, and the boxes stay as they were.
+  void badfiles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");  // "file" with the contents below, or what it is
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("message");
+    QByteArray faults = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+    for (int i = 0; i < 25; ++i) faults += "1,1,90,80,x,45,4500\n";
+    QTest::newRow("a card's faults") << "bad.csv"
+                                     << "file" << faults
+                                     << "bad.csv:2:11: track 'x' is not a number (and 24 more "
+                                        "faults)";
+    QTest::newRow("one fault") << "one.csv"
+                               << "file"
+                               << QByteArray(
+                                      "point,leg,kias,gs,track,oat_f,alt_ft\n"
+                                      "1,1,90,80,0,45,4500\n")
+                               << "one.csv:2: point 1 has 1 leg: a point needs 3 to 8";
+    QTest::newRow("not a card") << "notes.txt"
+                                << "file" << QByteArray("Flew the legs at 4500 ft\n")
+                                << "notes.txt:1:1: unknown column 'Flew the legs at 4500 ft': "
+                                   "the header names point,leg,kias (or ias_mph, ias_kmh),gs (or "
+                                   "gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft (or alt_m) (and "
+                                   "7 more faults)";
+    vestrel::FlownLog cruise;
+    cruise.legs = {{110, 90, 300, 6500}};
+    QTest::newRow("a log without a point")
+        << "cruise.csv"
+        << "file" << QByteArray::fromStdString(vestrel::flownlog(cruise))
+        << "cruise.csv: no speed point in the log, 1 steady leg";
+    QTest::newRow("missing") << "missing.csv"
+                             << "nothing" << QByteArray()
+                             << "missing.csv: cannot read: No such file or directory";
+    QTest::newRow("a folder") << "folder.csv"
+                              << "folder" << QByteArray()
+                              << "folder.csv: cannot read: not a regular file";
+    QTest::newRow("a FIFO nothing writes")
+        << "fifo.csv"
+        << "fifo" << QByteArray() << "fifo.csv: cannot read: not a regular file";
+  }
+  void badfiles() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, message);
+    const QString path = folder.filePath(name);
+    if (kind == QLatin1String("file")) writefile(name, contents);
+    if (kind == QLatin1String("folder")) QVERIFY(QDir(folder.path()).mkdir(name));
+    if (kind == QLatin1String("fifo"))
+      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QStringList before = boxes();
+    window->openfile(path);
+    QCOMPARE(status(), message);
+    QCOMPARE(boxes(), before);
+    QVERIFY(pointlist() == nullptr);
+  }
+
+  // The boxes saved as a card of one point, by the column names of the chosen units, open
+  // as the same boxes.
+  void savethenopen_data() {
+    QTest::addColumn<QStringList>("units");
+    QTest::addColumn<bool>("leg4");
+    QTest::addColumn<QByteArray>("card");
+    QTest::newRow("kt, three legs")
+        << QStringList() << false
+        << QByteArray(
+               "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,86.9,78.0,3.0,48.0,2500\n"
+               "1,2,86.9,98.0,117.0,48.0,2500\n1,3,86.9,81.0,233.0,48.0,2500\n");
+    QTest::newRow("mph, deg C and m, four legs")
+        << QStringList{"speedmph", "temperatureC", "altitudem"} << true << fourlegcard;
+    QTest::newRow("km/h, four legs")
+        << QStringList{"speedkmh"} << true
+        << QByteArray(
+               "point,leg,ias_kmh,gs_kmh,track,oat_f,alt_ft\n"
+               "1,1,160.9,144.5,3.0,48.0,2500\n1,2,160.9,181.5,117.0,48.0,2500\n"
+               "1,3,160.9,150.0,233.0,48.0,2500\n1,4,160.9,135.2,299.0,48.0,2500\n");
+  }
+  void savethenopen() {
+    QFETCH(QStringList, units);
+    QFETCH(bool, leg4);
+    QFETCH(QByteArray, card);
+    choose(units);
+    widget<QCheckBox>("useleg4")->setChecked(leg4);
+    const QStringList saved = boxes();
+    const QString path = folder.filePath(QStringLiteral("saved.csv"));
+    writefile(QStringLiteral("saved.csv"), "an older card, replaced whole\n");
+    QVERIFY(window->savefile(path));
+    QCOMPARE(readfile(path), card);
+    QCOMPARE(status(), QStringLiteral("Saved saved.csv"));
+
+    for (const char* name : {"boxIAS1", "boxGS3", "boxT2", "boxAlt1"})
+      widget<QDoubleSpinBox>(QLatin1String(name))->setValue(1);
+    widget<QCheckBox>("useleg4")->setChecked(!leg4);
+    window->openfile(path);
+    QCOMPARE(boxes(leg4 ? 4 : 3), saved.mid(0, leg4 ? 20 : 15));
+    QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), leg4);
+  }
+
+  // Nothing is saved from a box without a number in its range, nor over what is not a
+  // regular file.
+  void saverefuses() {
+    const QString card = folder.filePath(QStringLiteral("refused.csv"));
+    widget<QDoubleSpinBox>("boxGS2")->findChild<QLineEdit*>()->clear();
+    QVERIFY(!window->savefile(card));
+    QCOMPARE(status(), QStringLiteral("Leg 2 ground speed holds no number: type one to save"));
+    QVERIFY(!QFileInfo::exists(card));
+    widget<QDoubleSpinBox>("boxGS2")->setValue(98);
+    widget<QDoubleSpinBox>("boxAlt3")->setValue(70000);
+    QVERIFY(!window->savefile(card));
+    QCOMPARE(status(), QStringLiteral("Leg 3 pressure altitude 70000 ft is outside -2000 to 60000 "
+                                      "ft: correct it to save"));
+    widget<QDoubleSpinBox>("boxAlt3")->setValue(2500);
+
+    const QString fifo = folder.filePath(QStringLiteral("fifo-out.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!window->savefile(fifo));
+    QCOMPARE(status(), QStringLiteral("fifo-out.csv: cannot write: not a regular file"));
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    const QString nofolder = folder.filePath(QStringLiteral("none/card.csv"));
+    QVERIFY(!window->savefile(nofolder));
+    QVERIFY2(status().startsWith(QStringLiteral("card.csv: cannot write: ")), qPrintable(status()));
+  }
+};
+
+QTEST_MAIN(WindowFilesTest)
+#include "windowfiles_test.moc"
