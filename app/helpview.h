@@ -17,7 +17,7 @@ namespace vestrel {
 
 // The help page, in the folder of the form.
 inline constexpr char helpfile[] = "docs/help.html";
-// The largest help page read, bytes: over three times the program's own (19 kB). Rich text
+// The largest help page read, bytes: over twice the program's own (28 kB). Rich text
 // takes time that grows faster than its length: a megabyte of paragraphs takes seconds.
 inline constexpr qint64 helplimit = 64 * 1024;
 // Images a help page may show: PNG files beside the page, each of at most 1024 pixels a
