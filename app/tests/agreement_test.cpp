@@ -17,6 +17,7 @@
 #include "card/reduce.h"
 #include "mainwindow.h"
 #include "solver/solver.h"
+#include "windowfolder.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ class AgreementTest : public QObject {
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
     QVERIFY(folder.isValid());
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "mainwindow.h"
+#include "windowfolder.h"
 
 namespace {
 
@@ -133,8 +134,7 @@ class HelpTest : public QObject {
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder->filePath(file)));
+    QVERIFY(copyprojectform(folder->path()));
     opened.clear();
   }
   void cleanup() {

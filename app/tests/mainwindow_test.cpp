@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "projectform.h"
+#include "windowfolder.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ class MainWindowTest : public QObject {
 
   template <typename T>
   T* widget(const QString& name) {
-    T* w = window->findChild<T*>(name);
-    if (w == nullptr) qFatal("no widget %s", qPrintable(name));
-    return w;
+    return namedchild<T>(window.get(), name);
   }
   QString text(const char* label) { return widget<QLabel>(label)->text(); }
   void setlegs(const Legs& legs) {
@@ -97,8 +96,7 @@ class MainWindowTest : public QObject {
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
     QVERIFY(folder.isValid());
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }

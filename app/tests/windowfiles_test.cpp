@@ -21,6 +21,7 @@
 #include "card/tests/flowncard.h"
 #include "flightlog/tests/flownlog.h"
 #include "mainwindow.h"
+#include "windowfolder.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ class WindowFilesTest : public QObject {
 
   template <typename T>
   T* widget(const QString& name) {
-    T* w = window->findChild<T*>(name);
-    if (w == nullptr) qFatal("no widget %s", qPrintable(name));
-    return w;
+    return namedchild<T>(window.get(), name);
   }
   QString shown(const QString& name) {
     return widget<QDoubleSpinBox>(name)->findChild<QLineEdit*>()->text();
@@ -95,8 +94,7 @@ class WindowFilesTest : public QObject {
   void initTestCase() {
     QVERIFY(folder.isValid() && settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }

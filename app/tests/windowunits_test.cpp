@@ -16,6 +16,7 @@
 
 #include "mainwindow.h"
 #include "projectform.h"
+#include "windowfolder.h"
 
 namespace {
 
@@ -51,9 +52,7 @@ class WindowUnitsTest : public QObject {
 
   template <typename T>
   T* widget(const QString& name) {
-    T* w = window->findChild<T*>(name);
-    if (w == nullptr) qFatal("no widget %s", qPrintable(name));
-    return w;
+    return namedchild<T>(window.get(), name);
   }
   QDoubleSpinBox* box(const QString& name) { return widget<QDoubleSpinBox>(name); }
   QString shown(const QString& name) { return box(name)->findChild<QLineEdit*>()->text(); }
@@ -84,8 +83,7 @@ class WindowUnitsTest : public QObject {
     QVERIFY(folder.isValid() && settings.isValid());
     // Before any settings are read: the window's choice goes here, never to the user's.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    for (const char* file : {"UIvestrel.ui", "icon.png"})
-      QVERIFY(QFile::copy(QStringLiteral(VESTREL_APP_DIR "/") + file, folder.filePath(file)));
+    QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }
