@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "atmosphere/units.h"
 #include "card/textinput.h"
 #include "flightlog/flightlog.h"
 
@@ -104,17 +105,19 @@ bool readunit(UnitKind kind, std::string_view text, Unit& unit) {
   switch (kind) {
     case UnitKind::speed:
       if (oneof(u, {"", "kt", "kts", "knot", "knots"})) return true;
-      if (oneof(u, {"mph"})) return unit.scale = 0.868976, true;
-      if (oneof(u, {"km/h", "kmh", "kph"})) return unit.scale = 0.539957, true;
-      if (oneof(u, {"m/s", "mps"})) return unit.scale = 1.943844, true;
+      if (oneof(u, {"mph"})) return unit.scale = 1 / perknot(SpeedUnit::mph), true;
+      if (oneof(u, {"km/h", "kmh", "kph"})) return unit.scale = 1 / perknot(SpeedUnit::kmh), true;
+      if (oneof(u, {"m/s", "mps"})) return unit.scale = 3600 / NMtoM, true;  // s in an hour
       return false;
     case UnitKind::temperature:
-      if (oneof(u, {"", "c", "celsius"})) return unit.scale = 1.8, unit.offset = 32, true;
+      if (oneof(u, {"", "c", "celsius"}))
+        return unit.scale = 9.0 / 5, unit.offset = 32, true;  // F = C * 9 / 5 + 32
       return oneof(u, {"f", "fahrenheit"});
     case UnitKind::altitude:
       // Flight decks write "ft Baro" or "ft msl": the first word is the unit.
       if (u.compare(0, 2, "ft") == 0 || u.compare(0, 4, "feet") == 0) return true;
-      if (oneof(u, {"m", "meters", "metres"})) return unit.scale = 3.280840, true;
+      if (oneof(u, {"m", "meters", "metres"}))
+        return unit.scale = 1 / perfoot(AltitudeUnit::m), true;
       return u.empty();
     case UnitKind::pressure:
       if (oneof(u, {"", "inch", "inches", "inchhg", "inhg", "in"})) return true;
