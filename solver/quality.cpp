@@ -54,6 +54,13 @@ ClosestTracks closesttracks(const std::vector<LegObservation>& legs) {
   return closest;
 }
 
+bool legholds(const State& state, const LegObservation& leg) {
+  const double tas = KCAStoKTAS(leg.kias + state[2], leg.pressAlt, leg.tempF);
+  const double residual = rsdcloverleaf(state[0], state[1], state[2], leg.groundspeed, leg.kias,
+                                        leg.track, leg.pressAlt, leg.tempF);
+  return std::fabs(residual) < convergedresidual * tas * tas;
+}
+
 bool plausiblecorrection(double c, double kias) {
   // Written so that a not-a-number is implausible.
   return std::fabs(c) <= implausiblecorrection && std::fabs(c) <= implausiblefraction * kias &&
@@ -125,10 +132,7 @@ SolutionQuality solutionquality(const LegObservation& leg1, const LegObservation
     const LegObservation& l = legs[leg];
     if (!plausiblecorrection(state[2], l.kias)) q.plausible = false;
     q.tas[leg] = KCAStoKTAS(l.kias + state[2], l.pressAlt, l.tempF);
-    const double residual = rsdcloverleaf(state[0], state[1], state[2], l.groundspeed, l.kias,
-                                          l.track, l.pressAlt, l.tempF);
-    // Written so that a not-a-number counts as not converged.
-    if (!(std::fabs(residual) < convergedresidual * q.tas[leg] * q.tas[leg])) q.converged = false;
+    if (!legholds(state, l)) q.converged = false;
   }
 
   q.tipangle = tipangle(leg1, leg2, leg3);

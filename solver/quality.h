@@ -44,6 +44,10 @@ struct ClosestTracks {
 };
 ClosestTracks closesttracks(const std::vector<LegObservation>& legs);
 
+// The leg holds at state: its residual under convergedresidual of its true airspeed
+// squared (a not-a-number does not hold).
+bool legholds(const State& state, const LegObservation& leg);
+
 // A correction c an airspeed indicator can have at the indicated airspeed kias: within
 // 15 kt and within 15% of kias, and a positive calibrated airspeed kias + c (the mirror
 // solution with a negative one has the same true airspeed but no leg can fly it).

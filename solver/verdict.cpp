@@ -46,14 +46,6 @@ std::vector<LegObservation> legsof(const std::vector<LegObservation>& legs,
   return chosen;
 }
 
-// The leg holds at state as solutionquality's convergence asks: residual under 1e-9 of TAS^2.
-bool satisfies(const State& s, const LegObservation& l) {
-  const double tas = KCAStoKTAS(l.kias + s[2], l.pressAlt, l.tempF);
-  const double residual =
-      rsdcloverleaf(s[0], s[1], s[2], l.groundspeed, l.kias, l.track, l.pressAlt, l.tempF);
-  return std::fabs(residual) < convergedresidual * tas * tas;
-}
-
 bool plausibleonall(double c, const std::vector<LegObservation>& legs) {
   return std::all_of(legs.begin(), legs.end(),
                      [c](const LegObservation& l) { return plausiblecorrection(c, l.kias); });
@@ -217,7 +209,7 @@ void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
     }
     const State& s = f.combinations[k];
     for (int leg : which)
-      if (!s.allFinite() || !satisfies(s, legs[leg - 1])) converged = false;
+      if (!s.allFinite() || !legholds(s, legs[leg - 1])) converged = false;
     flattest =
         std::max(flattest, tipangle(legs[which[0] - 1], legs[which[1] - 1], legs[which[2] - 1]));
   }
