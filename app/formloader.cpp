@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/openinput.h"
 #include "formcheck.h"
 
 namespace vestrel {
@@ -36,7 +37,7 @@ namespace {
 
 QByteArray readform(const QString& path) {
   std::string why;
-  const int fd = openregular(path, why);
+  const int fd = openregular(QFile::encodeName(path).toStdString(), why);
   if (fd < 0) refuse(path, "cannot read: " + why);
   QFile file;
   if (!file.open(fd, QFile::ReadOnly, QFile::AutoCloseHandle)) {
@@ -139,32 +140,6 @@ void writequietly(int fd, const std::string& text) {
 
 }  // namespace
 
-int openregular(const QString& path, std::string& why) {
-  // The open descriptor is checked again, so that a file swapped for something else in
-  // between is caught as well.
-  const QByteArray name = QFile::encodeName(path);
-  struct stat status {};
-  if (::stat(name.constData(), &status) != 0) {
-    why = std::strerror(errno);
-    return -1;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    why = "not a regular file";
-    return -1;
-  }
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return -1;
-  }
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    why = "not a regular file";
-    return -1;
-  }
-  return fd;
-}
-
 QString findform() {
   const QString name = QStringLiteral("UIvestrel.ui");
   const QString bin = QCoreApplication::applicationDirPath();
@@ -218,7 +193,7 @@ void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make)
 
 QImage loadpng(const QString& path, int sidelimit) {
   std::string why;
-  const int fd = openregular(path, why);
+  const int fd = openregular(QFile::encodeName(path).toStdString(), why);
   if (fd < 0) return QImage();
   QFile file;
   if (!file.open(fd, QFile::ReadOnly, QFile::AutoCloseHandle)) {

@@ -128,11 +128,6 @@ inline constexpr int layoutdepthlimit = 8;
 // place looked in when none has it.
 QString findform();
 
-// Opens path for reading, without blocking, only if it is a regular file: a FIFO or a
-// device is never opened, since the open alone could block or act on it. Returns the
-// descriptor, or -1 with the reason in why.
-int openregular(const QString& path, std::string& why);
-
 // The icon "icon.png" in the folder of the form at formpath.
 QString iconbeside(const QString& formpath);
 
@@ -145,12 +140,6 @@ using WidgetMaker =
 // the window's own). Throws std::runtime_error with a one-line message on any refusal:
 // "path: what" or, where the form is at fault, "path:line: what".
 void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make = nullptr);
-
-// Opens path for reading only if it is a regular file. A FIFO or a device is never opened
-// for reading: the open alone could block or act on the device. The open descriptor is
-// checked again, so that a file swapped for something else in between is caught as well.
-// Returns the descriptor, or -1 with the reason in why.
-int openregular(const QString& path, std::string& why);
 
 // The PNG image at path; a null image when the file is missing, not a regular file,
 // unreadable, or larger than sidelimit pixels a side by its header (before decoding).

@@ -1,15 +1,16 @@
 // Writes the diagram of the first worked example as a PNG, for the help page:
 //   groundvelocitypng FILE
 // Light colours and a fixed font, so the picture does not follow the desktop it is made on.
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-#include <QSaveFile>
 #include <QSize>
 #include <iostream>
 
+#include "files/writefile.h"
 #include "groundvelocity.h"
 
 int main(int argc, char* argv[]) {
@@ -32,9 +33,16 @@ int main(int argc, char* argv[]) {
 
   const QImage image = vestrel::groundvelocityimage(vestrel::groundvelocitypicture(legs, state),
                                                     QSize(560, 560), palette, font);
-  QSaveFile file(QString::fromLocal8Bit(argv[1]));  // all or nothing
-  if (!file.open(QSaveFile::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-    std::cerr << argv[1] << ": cannot write: " << file.errorString().toStdString() << std::endl;
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  if (!image.save(&png, "PNG")) {
+    std::cerr << argv[1] << ": cannot write: the picture could not be encoded" << std::endl;
+    return 1;
+  }
+  try {
+    vestrel::writewhole(argv[1], argv[1], png.data());
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << std::endl;
     return 1;
   }
   return 0;

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/openinput.h"
 #include "formcheck.h"
 #include "formloader.h"
 
@@ -30,7 +31,7 @@ constexpr int helpheight = 720;
 // The page's text, read only from a regular file and only up to the limit.
 QString readpage(const QString& path) {
   std::string why;
-  const int fd = openregular(path, why);
+  const int fd = openregular(QFile::encodeName(path).toStdString(), why);
   if (fd < 0) throw std::runtime_error("cannot read: " + why);
   QFile file;
   if (!file.open(fd, QFile::ReadOnly, QFile::AutoCloseHandle)) {

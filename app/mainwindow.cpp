@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "files/writefile.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "helpview.h"
@@ -1016,7 +1018,8 @@ bool MainWindow::savefile(const QString& path) {
     card += "\n";
   }
   try {
-    vestrel::writewhole(path, QByteArray::fromStdString(card));
+    vestrel::writewhole(QFile::encodeName(path).toStdString(),
+                        QFileInfo(path).fileName().toStdString(), QByteArray::fromStdString(card));
   } catch (const std::exception& e) {
     say(QString::fromStdString(e.what()));
     return false;

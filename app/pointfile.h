@@ -31,10 +31,4 @@ struct PointsFile {
 // number (and 2 more faults)").
 PointsFile readpointsfile(const QString& path);
 
-// Writes bytes as the file at path: beside it first, then renamed onto it once all of it
-// is written and synced, so that a failure leaves the old file as it was. Refuses a path
-// that names something other than a regular file (a FIFO, a device, a folder). Throws
-// std::runtime_error with one line naming the file by its name alone.
-void writewhole(const QString& path, const QByteArray& bytes);
-
 }  // namespace vestrel

@@ -11,10 +11,11 @@
 #include <cstddef>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "atmosphere/units.h"
-#include "card/textinput.h"
+#include "files/textinput.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -63,6 +64,11 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
 // The same from lines, a reader of cardlinelimit whose first line may have been peeked at.
 std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
+
+// Whether a file's first bytes are a card's: text whose first row that is neither blank nor
+// a comment names one of a card's columns, or that holds no such row yet (the card reader
+// then says what is missing).
+bool iscard(std::string_view head);
 
 // The header row of a card in units: "point,leg,kias,gs,track,oat_f,alt_ft" in kt, deg F
 // and ft, "point,leg,ias_mph,gs_mph,track,oat_c,alt_m" in mph, deg C and m.

@@ -12,7 +12,8 @@
 
 #include "atmosphere/units.h"
 #include "card/card.h"
-#include "card/textinput.h"
+#include "files/openinput.h"
+#include "files/textinput.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -445,6 +446,29 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name) {
   std::istringstream in(text);
   return parsecard(in, name);
+}
+
+bool iscard(std::string_view head) {
+  if (crlineends(head)) return false;
+  std::string_view rest = head;
+  if (rest.substr(0, byteordermark.size()) == byteordermark)
+    rest.remove_prefix(byteordermark.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = trimmed(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.find('\0') != std::string_view::npos) return false;
+    for (std::string_view field : splitfields(line)) {
+      if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
+      const std::string name = lowercase(field);
+      for (const ColumnName& c : columnnames)
+        if (c.name == name) return true;
+    }
+    return false;
+  }
+  // Blank lines and comments alone, or nothing: the reader says that the header is missing.
+  return head.find('\0') == std::string_view::npos;
 }
 
 std::string cardheaderrow(const Units& units) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "atmosphere/units.h"
-#include "card/textinput.h"
+#include "files/textinput.h"
 #include "flightlog/flightlog.h"
 
 namespace vestrel {

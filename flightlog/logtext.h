@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "card/textinput.h"
+#include "files/textinput.h"
 
 namespace vestrel {
 

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "atmosphere/atmosphere.h"
-#include "card/textinput.h"
+#include "files/textinput.h"
 #include "flightlog/course.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/legs.h"
+#include "flightlog/logfamily.h"
 #include "flightlog/logtext.h"
 
 namespace vestrel {
@@ -18,9 +19,8 @@ namespace vestrel {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double day = 86400;              // s
-constexpr std::size_t columnsshown = 30;   // names a message lists, then how many more
-constexpr std::size_t productlength = 64;  // characters of the product name kept
+constexpr double day = 86400;             // s
+constexpr std::size_t columnsshown = 30;  // names a message lists, then how many more
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 // Readings outside these are no readings (a logger's mark for "none", a garbled cell).
@@ -56,36 +56,9 @@ const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
   return columns;
 }
 
-// A long column name split into its name and the unit in its closing parentheses.
-void splitunit(std::string_view field, std::string_view& name, std::string_view& unit) {
-  const std::size_t open = field.rfind('(');
-  if (!field.empty() && field.back() == ')' && open != std::string_view::npos) {
-    name = trimmed(field.substr(0, open));
-    unit = trimmed(field.substr(open + 1, field.size() - open - 2));
-  } else {
-    name = field;
-    unit = {};
-  }
-}
-
-struct LogColumn {
-  std::string shortname, longname;  // as written; either may be empty
-  std::string unit;
-  long long unitline;  // the line that gives the unit
-};
-
 std::string shownname(const LogColumn& c) {
   return shownfield(c.shortname.empty() ? c.longname : c.shortname);
 }
-
-struct Reader {
-  const std::string& name;
-  long long line = 0;
-
-  std::runtime_error fault(long long at, const std::string& what) const {
-    return std::runtime_error(name + ":" + std::to_string(at) + ": " + what);
-  }
-};
 
 // "a", "a or b", "a, b or c".
 std::string alternatives(const std::vector<std::string>& items) {
@@ -95,37 +68,6 @@ std::string alternatives(const std::vector<std::string>& items) {
     out += items[i];
   }
   return out;
-}
-
-std::string product(std::string_view airframeinfo) {
-  constexpr std::string_view key = "product=\"";
-  const std::size_t at = airframeinfo.find(key);
-  if (at == std::string_view::npos) return {};
-  std::string_view value = airframeinfo.substr(at + key.size());
-  value = value.substr(0, value.find('"'));
-  return std::string(value.substr(0, productlength));
-}
-
-// The next line of the log, NUL bytes and what follows them dropped (a log cut by a power
-// loss ends in them). False at the end of the log. cutshort: the line may have been cut (it
-// is the last, or NUL bytes cut it); stop: nothing follows it.
-bool nextline(LineReader& lines, Reader& r, std::string_view& line, bool& cutshort, bool& stop) {
-  const LineRead got = nextline(lines, line);
-  if (got == LineRead::end) return false;
-  ++r.line;
-  if (got == LineRead::error) throw r.fault(r.line, "cannot be read on");
-  const std::size_t nul = line.find('\0');
-  stop = false;
-  if (got == LineRead::toolong) {
-    // A run of NUL bytes longer than a line pads the end of the log.
-    if (nul == std::string_view::npos)
-      throw r.fault(r.line, "a line longer than " + std::to_string(loglinelimit) +
-                                " bytes: not a row of a data log");
-    stop = true;
-  }
-  cutshort = stop || lines.unended || nul != std::string_view::npos;
-  if (nul != std::string_view::npos) line = line.substr(0, nul);
-  return true;
 }
 
 // The state of the rows read so far.
@@ -147,66 +89,32 @@ double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Qu
   return value * rr.unit[q].scale + rr.unit[q].offset;
 }
 
-// The header of each family: the columns, their units and the line of their names.
-std::vector<LogColumn> readheader(LineReader& in, Reader& r, LogFormat& format, bool& unitsrow) {
+// The header of the log's family: the columns, their units and the line of their names.
+LogHeader readheader(LogLines& in, LogFormat& format) {
   std::string_view line;
   bool cutshort, stop;
-  unitsrow = false;
-  if (!nextline(in, r, line, cutshort, stop)) throw r.fault(1, "empty: not a data log");
+  if (!in.next(line, cutshort, stop)) throw in.fault(1, "empty: not a data log");
   const std::string firstline(line);
   std::string_view first = firstline;
   if (first.substr(0, byteordermark.size()) == byteordermark)
     first.remove_prefix(byteordermark.size());
   format.family = logfamily(first);
-  std::vector<LogColumn> columns;
-  std::string_view name, unit;
   switch (format.family) {
-    case LogFamily::none:
-      throw r.fault(1,
-                    "not a data log: the first line is neither a Garmin \"#airframe_info\" line "
-                    "nor a Dynon SkyView header");
-    case LogFamily::dynon:
-      for (std::string_view f : splitfields(first)) {
-        splitunit(f, name, unit);
-        columns.push_back({"", std::string(name), std::string(unit), r.line});
-      }
-      return columns;
     case LogFamily::garmin:
+      return readgarminheader(in, first, format);
+    case LogFamily::dynon:
+      return readdynonheader(in, first, format);
+    case LogFamily::none:
       break;
   }
-  format.product = product(first);
-  // A row of units (flight decks, starting with #) or of long names with units (the EFIS),
-  // then the short names.
-  if (!nextline(in, r, line, cutshort, stop) || stop)
-    throw r.fault(r.line, "the log ends before its column names");
-  const long long unitline = r.line;
-  const std::string unitstext(line);
-  if (!nextline(in, r, line, cutshort, stop) || stop)
-    throw r.fault(r.line, "the log ends before its column names");
-  std::string_view unitsview = trimmed(unitstext);
-  unitsrow = !unitsview.empty() && unitsview.front() == '#';
-  if (unitsrow) unitsview.remove_prefix(1);
-  const std::vector<std::string_view> units = splitfields(unitsview);
-  const std::vector<std::string_view> fields = splitfields(line);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    LogColumn c{std::string(fields[i]), "", "", unitline};
-    if (i < units.size()) {
-      if (unitsrow) {
-        c.unit = std::string(units[i]);
-      } else {
-        splitunit(units[i], name, unit);
-        c.longname = std::string(name);
-        c.unit = std::string(unit);
-      }
-    }
-    columns.push_back(c);
-  }
-  return columns;
+  throw in.fault(1,
+                 "not a data log: the first line is neither a Garmin \"#airframe_info\" line "
+                 "nor a Dynon SkyView header");
 }
 
 // The column of each quantity, with its unit; a fault naming what is missing and the
 // columns found when no leg can be made from them.
-void findcolumns(const Reader& r, const std::vector<LogColumn>& columns, const LogFormat& format,
+void findcolumns(const LogLines& r, const std::vector<LogColumn>& columns, const LogFormat& format,
                  RowReader& rr) {
   std::vector<std::string> shortnames, longnames;
   for (const LogColumn& c : columns) {
@@ -270,7 +178,7 @@ void findcolumns(const Reader& r, const std::vector<LogColumn>& columns, const L
 }
 
 // One row of data into the course, the leg detector and the counts.
-void readrow(const Reader& r, RowReader& rr, std::string_view row,
+void readrow(const LogLines& r, RowReader& rr, std::string_view row,
              const std::vector<std::string_view>& fields, bool cutshort, FlightLog& log,
              LegDetector& detector) {
   ++log.rows;
@@ -332,14 +240,8 @@ void readrow(const Reader& r, RowReader& rr, std::string_view row,
 }  // namespace
 
 LogFamily logfamily(std::string_view head) {
-  if (head.substr(0, byteordermark.size()) == byteordermark)
-    head.remove_prefix(byteordermark.size());
-  head = head.substr(0, head.find('\n'));
-  if (head.substr(0, 14) == "#airframe_info") return LogFamily::garmin;
-  for (std::string_view f : splitfields(head)) {
-    const std::string name = lowercase(f);
-    if (name == "session time" || name == "gps date & time") return LogFamily::dynon;
-  }
+  if (isgarminlog(head)) return LogFamily::garmin;
+  if (isdynonlog(head)) return LogFamily::dynon;
   return LogFamily::none;
 }
 
@@ -353,23 +255,22 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
                         const FlightLogOptions& options) {
   if (!(options.leastleg > 0 && std::isfinite(options.leastleg)))
     throw std::invalid_argument("the shortest leg must be a positive number of seconds");
-  Reader r{name};
+  LogLines r{lines, name};
   FlightLog log;
   log.leastleg = options.leastleg;
-  bool unitsrow;
-  const std::vector<LogColumn> columns = readheader(lines, r, log.format, unitsrow);
+  const LogHeader header = readheader(r, log.format);
   RowReader rr;
-  findcolumns(r, columns, log.format, rr);
+  findcolumns(r, header.columns, log.format, rr);
   // A flight deck's track is magnetic, the EFIS's true, unless its unit says otherwise.
   const Unit& track = rr.unit[qtrack];
-  log.format.magnetic = track.magnetic || (unitsrow && !track.istrue);
+  log.format.magnetic = track.magnetic || (header.unitsrow && !track.istrue);
 
   LegDetector detector;
   detector.leastleg = options.leastleg;
   std::vector<std::string_view> fields;
   bool cutshort = false, stop = false;
   std::string_view line;
-  while (!stop && nextline(lines, r, line, cutshort, stop)) {
+  while (!stop && r.next(line, cutshort, stop)) {
     const std::string_view row = trimmed(line);
     if (row.empty() || row.front() == '#') continue;
     splitinto(row, fields, rr.lastused + 1);
@@ -381,6 +282,40 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
   // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E.
   if (rr.magvar.n > 0) log.format.variation = -rr.magvar.mean;
   return log;
+}
+
+std::runtime_error LogLines::fault(long long at, const std::string& what) const {
+  return std::runtime_error(name + ":" + std::to_string(at) + ": " + what);
+}
+
+bool LogLines::next(std::string_view& out, bool& cutshort, bool& stop) {
+  const LineRead got = nextline(lines, out);
+  if (got == LineRead::end) return false;
+  ++line;
+  if (got == LineRead::error) throw fault(line, "cannot be read on");
+  const std::size_t nul = out.find('\0');
+  stop = false;
+  if (got == LineRead::toolong) {
+    // A run of NUL bytes longer than a line pads the end of the log.
+    if (nul == std::string_view::npos)
+      throw fault(line, "a line longer than " + std::to_string(loglinelimit) +
+                            " bytes: not a row of a data log");
+    stop = true;
+  }
+  cutshort = stop || lines.unended || nul != std::string_view::npos;
+  if (nul != std::string_view::npos) out = out.substr(0, nul);
+  return true;
+}
+
+void splitunit(std::string_view field, std::string_view& name, std::string_view& unit) {
+  const std::size_t open = field.rfind('(');
+  if (!field.empty() && field.back() == ')' && open != std::string_view::npos) {
+    name = trimmed(field.substr(0, open));
+    unit = trimmed(field.substr(open + 1, field.size() - open - 2));
+  } else {
+    name = field;
+    unit = {};
+  }
 }
 
 double settingaltitude(double inHg) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "card/textinput.h"
+#include "files/textinput.h"
 #include "flightlog/legs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"

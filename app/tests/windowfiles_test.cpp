@@ -239,10 +239,9 @@ class WindowFilesTest : public QObject {
                                << "one.csv:2: point 1 has 1 leg: a point needs 3 to 8";
     QTest::newRow("not a card") << "notes.txt"
                                 << "file" << QByteArray("Flew the legs at 4500 ft\n")
-                                << "notes.txt:1:1: unknown column 'Flew the legs at 4500 ft': "
-                                   "the header names point,leg,kias (or ias_mph, ias_kmh),gs (or "
-                                   "gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft (or alt_m) (and "
-                                   "7 more faults)";
+                                << "notes.txt: not a Garmin data log, a Dynon SkyView data log or "
+                                   "a test card: it looks like text whose first line is 'Flew the "
+                                   "legs at 4500 ft'";
     vestrel::FlownLog cruise;
     cruise.legs = {{110, 90, 300, 6500}};
     QTest::newRow("a log without a point")

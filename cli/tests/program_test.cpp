@@ -27,13 +27,13 @@
 #include "card/card.h"
 #include "card/reduce.h"
 #include "card/report.h"
+#include "card/tests/flowncard.h"
+#include "card/tests/plotcheck.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/legs.h"
 #include "flightlog/report.h"
 #include "flightlog/stripchart.h"
 #include "flightlog/tests/flownlog.h"
-#include "flowncard.h"
-#include "plotcheck.h"
 #include "solver/quality.h"
 
 namespace {
@@ -237,11 +237,24 @@ class ProgramTest : public QObject {
     QTest::newRow("escape in a field")
         << QByteArray(goodcard).replace("240", "\x1b]0;owned\x07\x1b[2J") << QStringList(card)
         << QByteArray("card.csv:4:11: track '\\x1b]0;owned\\x07\\x1b[2J' is not a number\n");
-    QTest::newRow("endless card")
+    const QByteArray notread =
+        "card.csv: not a Garmin data log, a Dynon SkyView data log or a test card: it looks like ";
+    QByteArray utf16("\xff\xfe");
+    for (const char ch : goodcard) utf16 += QByteArray(1, ch) + QByteArray(1, '\0');
+    QTest::newRow("UTF-16") << utf16 << QStringList(card)
+                            << notread + "UTF-16 text: save it as UTF-8\n";
+    QTest::newRow("CR line ends")
+        << QByteArray(goodcard).replace('\n', '\r') << QStringList(card)
+        << notread +
+               "text whose lines end in CR alone (an old Mac file): save it with LF line "
+               "ends\n";
+    QTest::newRow("a track") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n")
+                             << QStringList(card) << notread + "XML of another kind (<gpx>)\n";
+    QTest::newRow("endless bytes")
         << goodcard << outputs + QStringList(QStringLiteral("/dev/zero"))
         << QByteArray(
-               "/dev/zero:1: the line is longer than 65536 bytes, the most a card's line may "
-               "hold\n");
+               "/dev/zero: not a Garmin data log, a Dynon SkyView data log or a test card: it "
+               "looks like binary data\n");
     QTest::newRow("card is a folder") << goodcard << outputs + QStringList(QStringLiteral("."))
                                       << QByteArray(".: cannot read: Is a directory\n");
     QTest::newRow("output is the card")

@@ -1,4 +1,4 @@
-#include "card/textinput.h"
+#include "files/textinput.h"
 
 #include <gtest/gtest.h>
 

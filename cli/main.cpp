@@ -1,0 +1,116 @@
+// vestrel-card: a whole flight's airspeed calibration from one test card or from the
+// flight's own data log.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "card/reduce.h"
+#include "card/report.h"
+#include "cli/inputs.h"
+#include "cli/options.h"
+#include "cli/outputs.h"
+#include "cli/usage.h"
+#include "files/writefile.h"
+#include "flightlog/input.h"
+#include "flightlog/report.h"
+
+namespace {
+
+constexpr int badinput = 2;  // a bad card or log or bad options: nothing written
+constexpr int cannotwrite = 1;
+constexpr int nopoint = 1;  // a log without a speed point: nothing found, as grep says
+
+// Standard output, all of it; false with errno when it could not be written.
+bool writeout(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
+}
+
+int outfailure() {
+  std::fprintf(stderr, "%s: standard output: cannot write: %s\n", vestrel::program,
+               std::strerror(errno));
+  return cannotwrite;
+}
+
+// Painting needs the application object, not a display: without a platform of the caller's
+// choice it paints off-screen, so the command runs on a server too.
+void startpainting(std::optional<QGuiApplication>& app, char* argv0) {
+  static int qtargc = 1;  // our own arguments are not the toolkit's
+  static char* qtargv[] = {argv0, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  // Starting off-screen, the toolkit warns of its own set-up (no runtime folder of a
+  // desktop session, say): nothing of the card's, so not the user's business.
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+          std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+      });
+  app.emplace(qtargc, qtargv);
+  qInstallMessageHandler(previous);
+  std::setlocale(LC_NUMERIC, "C");  // the toolkit takes the user's; our texts are C's
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed standard stream would hand its number to the next file opened, and the
+  // table or a message would go into that file: each is held on /dev/null instead.
+  const bool outclosed = ::fcntl(STDOUT_FILENO, F_GETFD) < 0;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) != fd) return cannotwrite;
+  // A reader gone or a file size limit is a failed write to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  vestrel::Options o;
+  std::vector<vestrel::Output> outputs;
+  std::optional<vestrel::FlightLog> log;
+  std::vector<vestrel::CardRow> rows;
+  try {
+    o = vestrel::readoptions(argc, argv);
+    if (outclosed) {
+      errno = EBADF;
+      return outfailure();
+    }
+    if (o.help) return writeout(std::string(vestrel::usage) + vestrel::help) ? 0 : outfailure();
+    outputs = vestrel::checkoutputs(o);
+    vestrel::InputFile input = vestrel::openthe(o);
+    vestrel::checkinput(o, outputs, input);
+    vestrel::FlightInput read = vestrel::readinput(input, {o.minleg});
+    log = std::move(read.log);
+    rows = vestrel::reduceall(read.points);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return badinput;
+  }
+  const vestrel::CorrectionFit fit = vestrel::fitcorrection(rows);
+
+  std::optional<QGuiApplication> app;
+  if (!o.plot.empty() || !o.legsplot.empty()) startpainting(app, argv[0]);
+  try {
+    std::vector<vestrel::OutputFile> files;
+    for (const vestrel::Output& out : outputs) files.push_back(out.file);
+    vestrel::writefiles(files, vestrel::outputcontents(o, outputs, rows, fit, log));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return cannotwrite;
+  }
+  if (!log) return writeout(vestrel::cardtable(rows, fit)) ? 0 : outfailure();
+  // The legs and points found, then, where there are points, their calibration.
+  std::string text = vestrel::flightlogtext(*log);
+  if (!log->points.empty())
+    text += "\n" + vestrel::cardtable(rows, fit) + vestrel::flightlogwindtext(log->format);
+  if (!writeout(text)) return outfailure();
+  return log->points.empty() ? nopoint : 0;
+}

@@ -1,0 +1,45 @@
+// The command line of vestrel-card: its options read and checked before anything is read or
+// written.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "flightlog/flightlog.h"
+
+namespace vestrel {
+
+constexpr char program[] = "vestrel-card";
+constexpr int defaultwidth = 800, defaultheight = 500;  // px, the calibration
+constexpr int stripwidth = 1000, stripheight = 600;     // px, the strip chart: hours of flight
+constexpr int leastwidth = 240, leastheight = 160;      // px: room for the axes and legend
+constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in a few seconds
+
+// The shortest leg, s: a second is the least a log resolves; past an hour no point's
+// span could hold three legs.
+constexpr double leastminleg = 1, mostminleg = 3600;
+
+struct Options {
+  std::string input;  // a test card or a data log
+  std::string csv;
+  std::string plot;
+  std::string legs;
+  std::string legsplot;
+  int width = defaultwidth, height = defaultheight;
+  bool sized = false;
+  double minleg = FlightLogOptions{}.leastleg;  // s
+  bool minlegset = false;
+  bool help = false;
+};
+
+// The options of argv. Throws std::runtime_error with the usage when they are off.
+Options readoptions(int argc, char** argv);
+
+// The command refused as given, an output that would replace what it must not, say: before
+// anything is written, and before the input is read past the look at its first bytes.
+std::runtime_error refusal(const std::string& what);
+
+// A name that ends in tail, whatever the case of its letters.
+bool endswith(std::string name, const std::string& tail);
+
+}  // namespace vestrel

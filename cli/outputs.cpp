@@ -1,0 +1,120 @@
+#include "cli/outputs.h"
+
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <functional>
+#include <stdexcept>
+#include <string_view>
+
+#include "card/plot.h"
+#include "card/report.h"
+#include "flightlog/report.h"
+#include "flightlog/stripchart.h"
+
+namespace vestrel {
+
+namespace {
+
+Output outputof(const char* option, const std::string& path) {
+  Output o{option, {path, std::string(program) + ": " + path, identify(path)}};
+  switch (o.file.identity.kind) {
+    case FileKind::folder:
+      throw refusal(std::string(option) + " '" + path + "' is a folder");
+    case FileKind::other:
+      throw refusal(std::string(option) + " '" + path +
+                    "' is neither a regular file, a FIFO nor a character device");
+    default:
+      return o;  // a new file: the write says why, if it cannot be made
+  }
+}
+
+// A picture as the bytes of an SVG or PNG file, by the name's extension, painted by paint on
+// a device of size px. Needs the application object.
+QByteArray picturebytes(const std::string& path, const QSize& size, const QString& title,
+                        const QString& description,
+                        const std::function<void(QPainter&, const QSizeF&)>& paint) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  bool painted = false;
+  if (endswith(path, ".svg")) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setResolution(96);  // px per inch of CSS, so that viewers show it at its size in px
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(title);
+    svg.setDescription(description);
+    QPainter painter;
+    if (painter.begin(&svg)) {
+      paint(painter, size);
+      painted = painter.end();
+    }
+  } else {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter;
+    if (!image.isNull() && painter.begin(&image)) {
+      paint(painter, size);
+      painted = painter.end() && image.save(&buffer, "PNG");
+    }
+  }
+  if (!painted)
+    throw std::runtime_error(std::string(program) + ": " + path +
+                             ": cannot write: the plot could not be drawn");
+  return buffer.data();
+}
+
+}  // namespace
+
+std::vector<Output> checkoutputs(const Options& o) {
+  std::vector<Output> outputs;
+  const std::pair<const char*, const std::string*> asked[] = {
+      {"--csv", &o.csv}, {"--plot", &o.plot}, {"--legs", &o.legs}, {"--legs-plot", &o.legsplot}};
+  for (const auto& [option, path] : asked)
+    if (!path->empty()) outputs.push_back(outputof(option, *path));
+  for (std::size_t j = 1; j < outputs.size(); ++j)
+    for (std::size_t i = 0; i < j; ++i)
+      if (samefile(outputs[i].file.identity, outputs[j].file.identity))
+        throw refusal(std::string(outputs[i].option) + " and " + outputs[j].option +
+                      " name one file: '" + outputs[j].file.path + "'");
+  const FileIdentity out = identify(STDOUT_FILENO);
+  for (const Output& o : outputs)  // renamed onto, its file would no longer be the table's
+    if (o.file.identity.kind == FileKind::regular && samefile(out, o.file.identity))
+      throw refusal(std::string("standard output is the file of ") + o.option +
+                    ": the table would be lost");
+  return outputs;
+}
+
+std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Output>& outputs,
+                                       const std::vector<CardRow>& rows, const CorrectionFit& fit,
+                                       const std::optional<FlightLog>& log) {
+  std::vector<QByteArray> contents;
+  for (const Output& out : outputs) {
+    const std::string_view option = out.option;
+    const std::string& path = out.file.path;
+    if (option == "--csv") {
+      contents.push_back(QByteArray::fromStdString(cardcsv(rows)));
+    } else if (option == "--plot") {
+      const QSize size = o.sized ? QSize(o.width, o.height) : QSize(defaultwidth, defaultheight);
+      contents.push_back(
+          picturebytes(path, size, QStringLiteral("Airspeed calibration"),
+                       QString::fromStdString(fitequation(fit)),
+                       [&](QPainter& p, const QSizeF& at) { paintcalibration(p, at, rows, fit); }));
+    } else if (option == "--legs") {
+      contents.push_back(QByteArray::fromStdString(flightlogcard(*log, o.input)));
+    } else {
+      const QSize size = o.sized ? QSize(o.width, o.height) : QSize(stripwidth, stripheight);
+      contents.push_back(
+          picturebytes(path, size, QStringLiteral("Flight log"),
+                       QStringLiteral("The legs and speed points found in ") +
+                           QString::fromLocal8Bit(o.input.c_str()),
+                       [&](QPainter& p, const QSizeF& at) { paintflightlog(p, at, *log); }));
+    }
+  }
+  return contents;
+}
+
+}  // namespace vestrel

@@ -1,0 +1,97 @@
+#include "cli/usage.h"
+
+namespace vestrel {
+
+const char usage[] =
+    "Usage: vestrel-card [--csv OUT.csv] [--plot OUT.svg|OUT.png] "
+    "[--size WIDTHxHEIGHT] CARD.csv\n"
+    "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
+    "[--min-leg SECONDS] LOG.csv\n";
+
+const char help[] = R"(
+Reduces a flight's airspeed calibration by the three-leg GPS method. Each speed point,
+flown as three to eight straight legs on different tracks in one wind, gives the
+correction c (KCAS = KIAS + c) with its uncertainty, the calibrated and true airspeed,
+the wind, and the altimeter correction that the same static-source error causes. Prints
+one row per point in order of indicated airspeed, then a least-squares curve of c
+against KIAS: a line, or a quadratic when at least five points fit one clearly better
+(an F-test of its squared term at the 5% level). Points within half a knot of each
+other count as one speed: a curve needs two speeds.
+
+The card is CSV text, one row per leg, under a header row that names the columns:
+  point   number of the speed point (1, 2, ...); points in any order
+  leg     number of the leg in its point (1, 2, ...); three to eight legs a point
+  kias    indicated airspeed, kt (0 to 999.9); or ias_mph, mph, or ias_kmh, km/h
+  gs      GPS ground speed, kt (0 to 999.9); or gs_mph, mph, or gs_kmh, km/h
+  track   GPS track, deg (0 to 360)
+  oat_f   outside air temperature, deg F (-100 to 150); or oat_c, deg C
+  alt_ft  pressure altitude, ft (-2000 to 60000); or alt_m, m
+The columns may come in any order. Blank lines and lines starting with # are skipped.
+The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
+gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
+A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes.
+Four legs are solved as the combinations of legs 123, 234, 341 and 412 and the spread
+of their corrections is the uncertainty; for three legs it is what a GPS step (0.5 kt,
+1 deg) does to c. Every fault of a card is listed, as CARD:LINE:COLUMN: what is wrong,
+the first 20 of them and then how many more.
+
+Example: three points of three legs each, flown at 4500 ft and 45 F.
+  # 4500 ft, 45 F
+  point,leg,kias,gs,track,oat_f,alt_ft
+  1,1,70,85,9,45,4500
+  1,2,70,85,111,45,4500
+  1,3,70,61,240,45,4500
+  2,1,90,104,7,45,4500
+  2,2,90,104,113,45,4500
+  2,3,90,81,240,45,4500
+  3,1,110,124,6,45,4500
+  3,2,110,124,114,45,4500
+  3,3,110,101,240,45,4500
+
+In place of a card, the flight's own data log may be read, told from its content: a
+Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
+log, its columns found by name. The steady legs found in it are listed (start, length,
+track, ground speed, IAS, altitude, OAT), then the speed points they form, and each
+point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
+of track, 5 kt of ground speed, 3 kt of IAS and 100 ft of altitude, wings level within
+5 deg where the log has the bank, at 30 KIAS or more; a departure of 2 s or more, a gap
+of over 5 s or a clock going back ends it. A speed point is 3 to 8 legs in a row, each
+starting within 5 min of the end of the one before and all within 20 min, their IAS
+within 4 kt, altitudes within 500 ft and temperatures within 9 F of each other, three
+of them on tracks at least 30 deg apart. Magnetic tracks are made true with the log's
+own variation where it logs one; a line under the table says whether the wind's
+direction is true or magnetic. A log line holds at most 65536 bytes, a log at most
+20000 legs.
+
+Options:
+  --csv FILE         also write the table as CSV, every number in full
+  --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
+  --legs FILE        write the speed points found in a log as a test card, each leg
+                     under a comment with its times in the log, to check, edit and
+                     reduce again
+  --legs-plot FILE   draw a log as a strip chart, track, ground speed, IAS and
+                     altitude against time, the legs shaded and numbered by point:
+                     FILE.svg or FILE.png
+  --min-leg SECONDS  the shortest steady leg looked for in a log, from 1 to 3600 s
+                     (default 30)
+  --size WxH         size of the plots, px, from 240x160 to 8000x8000 (default 800x500,
+                     the strip chart 1000x600)
+  --help             show this text
+
+An output file is written beside its place and renamed onto it only when all of it is
+written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
+a terminal, /dev/null) is written directly; a folder, the card or log itself, or one
+file for two outputs is refused.
+
+Warnings in a row: "no fit" (the legs fit no one wind), "implausible" (no instrument
+errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
+"leg N suspect" (one leg spoils three of the four combinations: the point is reduced
+from the other three), "N of 4 solved", "solver error". Points that do not fit, are
+implausible or fail are left out of the curve.
+
+Exit status: 0 on success; 1 when a log holds no speed point (its legs are listed and
+the outputs written all the same), or when an output file or standard output cannot be
+written; 2 on a bad card, log or options, with nothing written.
+)";
+
+}  // namespace vestrel

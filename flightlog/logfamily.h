@@ -1,0 +1,53 @@
+// What differs between the families of data log: how each is told from its first line and
+// how its header gives the columns and their units. Everything after the header, the rows
+// read into samples, is common to them (read.cpp).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/textinput.h"
+#include "flightlog/flightlog.h"
+
+namespace vestrel {
+
+// The lines of a log as its readers take them, counted for messages.
+struct LogLines {
+  LineReader& lines;
+  const std::string& name;
+  long long line = 0;  // of the line read last
+
+  std::runtime_error fault(long long at, const std::string& what) const;
+  // The next line, NUL bytes and what follows them dropped (a log cut by a power loss ends
+  // in them). False at the end of the log. cutshort: the line may have been cut (it is the
+  // last, or NUL bytes cut it); stop: nothing follows it.
+  bool next(std::string_view& line, bool& cutshort, bool& stop);
+};
+
+struct LogColumn {
+  std::string shortname, longname;  // as written; either may be empty
+  std::string unit;
+  long long unitline;  // the line that gives the unit
+};
+
+struct LogHeader {
+  std::vector<LogColumn> columns;
+  bool unitsrow = false;  // a row of units of its own, as the flight decks write
+};
+
+// A long column name split into its name and the unit in its closing parentheses.
+void splitunit(std::string_view field, std::string_view& name, std::string_view& unit);
+
+// Garmin CSV data logs: a "#airframe_info," line, then a row of units (flight decks,
+// starting with #) or of long names with units (the touch-screen EFIS), then the short
+// column names.
+bool isgarminlog(std::string_view head);
+LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format);
+
+// Dynon SkyView user data logs: one header row, the units in parentheses.
+bool isdynonlog(std::string_view head);
+LogHeader readdynonheader(LogLines& in, std::string_view first, LogFormat& format);
+
+}  // namespace vestrel
