@@ -366,6 +366,19 @@ class ProgramTest : public QObject {
     if (!card.isEmpty()) QCOMPARE(contents(folder.filePath(QStringLiteral("card.csv"))), card);
   }
 
+  // Two outputs through a link to a file not made yet are one file: refused, nothing made.
+  void danglinglink() {
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("card.csv")), goodcard);
+    QVERIFY(QFile::link(QStringLiteral("out.svg"), folder.filePath(QStringLiteral("alias.csv"))));
+    const Run r = run(folder.path(), {QStringLiteral("--csv"), QStringLiteral("alias.csv"),
+                                      QStringLiteral("--plot"), QStringLiteral("out.svg"),
+                                      QStringLiteral("card.csv")});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QByteArray("vestrel-card: --csv and --plot name one file: 'out.svg'\n"));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("out.svg"))));
+  }
+
   // An output that cannot be written: exit status 1, and the other output is not written.
   void cannotwrite() {
     QTemporaryDir folder;
