@@ -37,284 +37,45 @@
 #include <string>
 #include <vector>
 
+#include "boxunits.h"
 #include "card/reduce.h"
 #include "files/writefile.h"
 #include "formloader.h"
 #include "groundvelocity.h"
+#include "groundvelocityview.h"
 #include "helpview.h"
+#include "legbox.h"
 #include "pointfile.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
+#include "verdicttext.h"
 
 namespace {
 
+using vestrel::alt;
+using vestrel::countword;
+using vestrel::gs;
+using vestrel::ias;
+using vestrel::inbase;
+using vestrel::inunit;
+using vestrel::nouns;
+using vestrel::oat;
+using vestrel::perbase;
+using vestrel::quantities;
+using vestrel::quantitycount;
+using vestrel::sameunit;
+using vestrel::unitof;
+using vestrel::wordsof;
+
 constexpr char formfile[] = "UIvestrel.ui";
 constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
-
-constexpr int quantitycount = 5;
-const char* const quantities[quantitycount] = {"IAS", "GS", "Trk", "T", "Alt"};
-const char* const nouns[quantitycount] = {"indicated airspeed", "ground speed", "track",
-                                          "outside air temperature", "pressure altitude"};
-enum Quantity { ias, gs, trk, oat, alt };
-
-// A quantity's number in the chosen units from one in kt, deg F or ft, and back; how many
-// of the unit make one of those; the unit's name. Tracks are degrees in every unit.
-double inunit(int q, double base, const vestrel::Units& u) {
-  if (q == ias || q == gs) return vestrel::speedfromkt(base, u.airspeed);
-  if (q == oat) return vestrel::tempfromF(base, u.temperature);
-  if (q == alt) return vestrel::altfromft(base, u.altitude);
-  return base;
-}
-double inbase(int q, double v, const vestrel::Units& u) {
-  if (q == ias || q == gs) return vestrel::speedtokt(v, u.airspeed);
-  if (q == oat) return vestrel::temptoF(v, u.temperature);
-  if (q == alt) return vestrel::alttoft(v, u.altitude);
-  return v;
-}
-double perbase(int q, const vestrel::Units& u) {
-  if (q == ias || q == gs) return vestrel::perknot(u.airspeed);
-  if (q == oat) return vestrel::perdegreeF(u.temperature);
-  if (q == alt) return vestrel::perfoot(u.altitude);
-  return 1;
-}
-const char* unitof(int q, const vestrel::Units& u) {
-  if (q == ias || q == gs) return vestrel::unitname(u.airspeed);
-  if (q == oat) return vestrel::unitname(u.temperature);
-  if (q == alt) return vestrel::unitname(u.altitude);
-  return "deg";
-}
-const char* wordsof(int q, const vestrel::Units& u) {
-  if (q == ias || q == gs) return vestrel::unitwords(u.airspeed);
-  if (q == oat) return vestrel::unitwords(u.temperature);
-  if (q == alt) return vestrel::unitwords(u.altitude);
-  return "degrees";
-}
-bool sameunit(int q, const vestrel::Units& a, const vestrel::Units& b) {
-  return std::string(unitof(q, a)) == unitof(q, b);
-}
 
 // The units as the settings keep them, by their names.
 constexpr char speedkey[] = "units/speed";
 constexpr char temperaturekey[] = "units/temperature";
 constexpr char altitudekey[] = "units/altitude";
 constexpr char folderkey[] = "files/folder";
-
-// A leg value as typed. A point and a comma are both the decimal point, whatever the
-// locale, and no digit-group separator is read: "98,5" is 98.5, never 985. A value outside
-// the form's range is kept and shown as invalid, never cut to the range, so the box always
-// holds what the pilot typed.
-class LegBox : public QDoubleSpinBox {
- public:
-  using QDoubleSpinBox::QDoubleSpinBox;
-
-  // Takes the range the form gave as the valid one and lets the box itself hold any number
-  // of sensible size; the size hint stays that of the valid range.
-  void keeprange() {
-    low = formlow = minimum();
-    high = formhigh = maximum();
-    formdecimals = decimals();
-    formname = accessibleName();
-    hint = QDoubleSpinBox::sizeHint();
-    minimumhint = QDoubleSpinBox::minimumSizeHint();
-    setProperty("validminimum", low);  // for whoever looks the range up, tests included
-    setProperty("validmaximum", high);
-    setRange(-widest, widest);
-    formpalette = palette();
-    formtooltip = toolTip();
-    setProperty("invalid", false);
-    // Typing changes the editor's text; a value set from outside only the box's own.
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { showvalidity(); });
-    connect(this, &QDoubleSpinBox::textChanged, this, [this] { showvalidity(); });
-    // Any other text than setquantity's, typed or set, is a quantity of its own.
-    const auto changed = [this] {
-      if (held && lineEdit()->text() != heldtext) held.reset();
-    };
-    connect(lineEdit(), &QLineEdit::textChanged, this, changed);
-    connect(this, &QDoubleSpinBox::textChanged, this, changed);
-  }
-
-  // The number in the box's text, if it holds one.
-  std::optional<double> number() const { return parse(cleantext(text())); }
-  bool inrange(double v) const { return v >= low && v <= high; }
-  double lowest() const { return low; }
-  double highest() const { return high; }
-  // The form's range, decimals and accessible name, of its unit (kt, deg F, ft, deg).
-  double formlowest() const { return formlow; }
-  double formhighest() const { return formhigh; }
-  int formplaces() const { return formdecimals; }
-  const QString& formaccessiblename() const { return formname; }
-
-  // The box in another unit: valid from lowest to highest, numbers to places decimals.
-  // What it shows stays as it is; setquantity shows a number in the new unit.
-  void setunit(double lowest, double highest, int places) {
-    const QString shown = lineEdit()->text();
-    setDecimals(places);  // which puts the last value back into the text
-    if (lineEdit()->text() != shown) lineEdit()->setText(shown);
-    low = lowest;
-    high = highest;
-    setProperty("validminimum", low);
-    setProperty("validmaximum", high);
-    showvalidity(true);
-  }
-  // Shows a quantity, shown in the box's unit (rounded as printf rounds) and kept exactly,
-  // base in the form's unit: shown in another unit and back, it comes back unchanged.
-  void setquantity(double base, double shown) {
-    setValue(
-        QLocale::c().toDouble(QString::fromStdString(vestrel::fixedtext(shown, 0, decimals()))));
-    held = base;
-    heldtext = lineEdit()->text();
-  }
-  // The quantity in the box, in the form's unit: the one setquantity kept while the text is
-  // as it left it, else the number typed, converted by tobase; none without a number.
-  std::optional<double> quantity(const std::function<double(double)>& tobase) const {
-    if (held) return held;
-    const std::optional<double> v = number();
-    return v ? std::optional<double>(tobase(*v)) : std::nullopt;
-  }
-
-  QValidator::State validate(QString& input, int&) const override {
-    const QString t = cleantext(input);
-    static const QRegularExpression partial(QStringLiteral("^[+-]?[.,]?$"));
-    if (partial.match(t).hasMatch()) return QValidator::Intermediate;
-    static const QRegularExpression shape(QStringLiteral("^[+-]?(\\d*)(?:[.,](\\d*))?$"));
-    const QRegularExpressionMatch m = shape.match(t);
-    if (!m.hasMatch() || m.captured(2).size() > decimals()) return QValidator::Invalid;
-    const std::optional<double> v = parse(t);
-    if (!v || std::fabs(*v) > widest) return QValidator::Invalid;
-    return QValidator::Acceptable;
-  }
-  double valueFromText(const QString& input) const override {
-    return parse(cleantext(input)).value_or(value());
-  }
-  QString textFromValue(double v) const override {
-    // Shown with the locale's decimal point and never with group separators; both read back.
-    return locale().toString(v, 'f', decimals()).remove(locale().groupSeparator());
-  }
-  void fixup(QString&) const override {}  // an unfinished number stays as typed, not reverted
-
-  // The arrows step within the valid range, round it when the box wraps (a track).
-  void stepBy(int steps) override {
-    const double from = number().value_or(value());
-    double to = from + steps * singleStep();
-    if (wrapping() && high > low)
-      to = low + std::fmod(std::fmod(to - low, high - low) + (high - low), high - low);
-    else
-      to = std::clamp(to, low, high);
-    setValue(to);
-    selectAll();
-  }
-  StepEnabled stepEnabled() const override {
-    if (isReadOnly()) return StepNone;
-    if (wrapping()) return StepUpEnabled | StepDownEnabled;
-    const double v = number().value_or(value());
-    StepEnabled e = StepNone;
-    if (v < high) e |= StepUpEnabled;
-    if (v > low) e |= StepDownEnabled;
-    return e;
-  }
-  QLineEdit* edit() const { return lineEdit(); }
-  QSize sizeHint() const override { return hint.isValid() ? hint : QDoubleSpinBox::sizeHint(); }
-  QSize minimumSizeHint() const override {
-    return minimumhint.isValid() ? minimumhint : QDoubleSpinBox::minimumSizeHint();
-  }
-
- protected:
-  // Leaving a box, or Return in it, makes a spin box put its last value back where the
-  // text holds no number. The box keeps what it shows instead, nothing or an unfinished
-  // number, so that the solve refuses it by name. Leaving changes no value, so nobody is
-  // told: the window loses its focus while it is being destroyed, too late to hear of it.
-  void focusOutEvent(QFocusEvent* event) override {
-    const QString shown = lineEdit()->text();
-    const bool keep = !number();
-    const QSignalBlocker quietbox(this), quietedit(lineEdit());
-    QDoubleSpinBox::focusOutEvent(event);
-    if (keep && lineEdit()->text() != shown) lineEdit()->setText(shown);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || number()) return QDoubleSpinBox::keyPressEvent(event);
-    // What the spin box does on Return, but for putting its last value back.
-    event->ignore();
-    emit editingFinished();
-    emit lineEdit()->returnPressed();
-  }
-
- private:
-  static constexpr double widest = 1e9;  // beyond any leg value; keeps the digits printable
-
-  QString cleantext(QString t) const {
-    if (!prefix().isEmpty() && t.startsWith(prefix())) t.remove(0, prefix().size());
-    if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
-    return t.trimmed();
-  }
-  static std::optional<double> parse(QString t) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+[.,]?\\d*|[.,]\\d+)$"));
-    if (!number.match(t).hasMatch()) return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-  }
-  // Red text and the range in the tooltip while the box holds no number or one outside its
-  // range; the form's own colours and tooltip otherwise. Touched only on a change.
-  void showvalidity(bool anew = false) {
-    const std::optional<double> v = number();
-    const bool nowvalid = v && inrange(*v);
-    if (nowvalid == valid && !anew) return;
-    valid = nowvalid;
-    QPalette p = formpalette;
-    if (!valid) p.setColor(QPalette::Text, Qt::red);
-    setPalette(p);
-    setToolTip(
-        valid ? formtooltip
-              : QStringLiteral("Allowed: %1 to %2").arg(textFromValue(low), textFromValue(high)));
-    setProperty("invalid", !valid);
-  }
-
-  double low = 0, high = 0;
-  double formlow = 0, formhigh = 0;
-  int formdecimals = 0;
-  QString formname;
-  std::optional<double> held;  // the quantity setquantity showed, in the form's unit
-  QString heldtext;            // the text it showed it as
-  QSize hint, minimumhint;
-  bool valid = true;  // the form's value always lies in the form's range
-  QPalette formpalette;
-  QString formtooltip;
-};
-
-// The method's picture of the last result: ground velocities, wind and true-airspeed circle.
-class GroundVelocityView : public QWidget {
- public:
-  using QWidget::QWidget;
-
-  void setpicture(const vestrel::GroundVelocityPicture& p) {
-    picture = p;
-    setAccessibleDescription(vestrel::groundvelocitycaption(picture).join(QLatin1Char('\n')));
-    update();
-  }
-  void showstale(bool stale) {
-    if (picture.stale == stale) return;
-    picture.stale = stale;
-    update();
-  }
-  void setunit(vestrel::SpeedUnit unit) {
-    if (picture.unit == unit) return;
-    picture.unit = unit;
-    setAccessibleDescription(vestrel::groundvelocitycaption(picture).join(QLatin1Char('\n')));
-    update();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    vestrel::paintgroundvelocity(painter, rect(), picture, palette(), font());
-  }
-
- private:
-  vestrel::GroundVelocityPicture picture;
-};
 
 // Makes the window's own widgets where the form has the standard ones: every leg value
 // box a LegBox, the picture's placeholder the picture.
@@ -363,139 +124,6 @@ LegBox* legbox(QDoubleSpinBox* box) { return static_cast<LegBox*>(box); }
 
 QString boxname(int leg, int q) {
   return QStringLiteral("Leg %1 %2").arg(leg + 1).arg(QLatin1String(nouns[q]));
-}
-
-std::string signedtext(double v, int decimals) {
-  return (v < 0 ? "-" : "+") + vestrel::fixedtext(std::fabs(v), 0, decimals);
-}
-
-// One true airspeed where every leg's prints the same, else each leg's, in unit.
-std::string tastext(const std::vector<double>& tas, vestrel::SpeedUnit unit) {
-  std::vector<std::string> shown;
-  for (const double v : tas)
-    shown.push_back(vestrel::fixedtext(vestrel::speedfromkt(v, unit), 0, 1));
-  const std::string end = std::string(" ") + vestrel::unitname(unit) + ".";
-  if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) == shown.end())
-    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + end;
-  std::string text = "True airspeeds ";
-  for (std::size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? " / " : "") + shown[i];
-  return text + end;
-}
-
-// "three" for 3: how many other legs a leg is held against.
-std::string countword(int n) {
-  const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven"};
-  return n >= 0 && n < 8 ? words[n] : std::to_string(n);
-}
-
-std::string aparttext(const vestrel::Warning& w, const char* noun, int q, const vestrel::Units& u,
-                      int decimals) {
-  const std::string unit = unitof(q, u);
-  return "Leg " + std::to_string(w.legs[0]) + " " + noun + " " +
-         vestrel::fixedtext(inunit(q, w.value, u), 0, decimals) + " " + unit +
-         " is far from the other legs' " +
-         vestrel::fixedtext(inunit(q, w.reference, u), 0, decimals) + " " + unit + ": mistyped?";
-}
-
-// The sentences of one warning: one, or one for each combination that did not solve.
-std::vector<std::string> warninglines(const vestrel::Warning& w, const vestrel::PointVerdict& v,
-                                      const vestrel::Units& u) {
-  using vestrel::fixedtext;
-  using Kind = vestrel::WarningKind;
-  const auto speed = [&u](double kt, int decimals) {
-    return fixedtext(vestrel::speedfromkt(kt, u.airspeed), 0, decimals) + " " +
-           vestrel::unitname(u.airspeed);
-  };
-  switch (w.kind) {
-    case Kind::legsdisagree:
-      return {"The legs disagree: " +
-              (v.legcount == 4 ? "c spreads +/- " + speed(w.value, 1) + " between the combinations"
-                               : "they miss one wind by +/- " + speed(w.value, 1)) +
-              ". A leg is mistyped or the wind changed: check the numbers, or fly the point "
-              "again."};
-    case Kind::suspectleg:
-      return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
-              countword(v.legcount - 1) + ": check its numbers"};
-    case Kind::unsolved: {
-      std::vector<std::string> lines;
-      for (std::size_t i = 0; i + 2 < w.legs.size(); i += 3)
-        lines.push_back("Legs " + std::to_string(w.legs[i]) + ", " + std::to_string(w.legs[i + 1]) +
-                        " and " + std::to_string(w.legs[i + 2]) +
-                        " could not be solved together: check their numbers");
-      return lines;
-    }
-    case Kind::nofit:
-      return {"The legs do not agree with one wind: check the numbers"};
-    case Kind::implausible:
-      return {"A correction of " + signedtext(vestrel::speedfromkt(w.value, u.airspeed), 1) + " " +
-              vestrel::unitname(u.airspeed) + " is implausible: check the numbers"};
-    case Kind::flattips:
-      return {
-          "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
-          "ground speeds and tracks"};
-    case Kind::apartaltitude:
-      return {aparttext(w, "pressure altitude", alt, u, 0)};
-    case Kind::aparttemperature:
-      return {aparttext(w, "outside air temperature", oat, u, 0)};
-    case Kind::apartairspeed:
-      return {aparttext(w, "indicated airspeed", ias, u, 1)};
-    case Kind::closetracks:
-      return {"Legs " + std::to_string(w.legs[0]) + " and " + std::to_string(w.legs[1]) +
-              " are only " + fixedtext(w.value, 0, 0) + " deg apart: fly tracks further apart"};
-    case Kind::strongwind:
-      return {"The wind is " + fixedtext(100 * w.value, 0, 0) +
-              "% of the true airspeed: fly faster or in calmer air"};
-  }
-  return {};
-}
-
-// The true airspeeds, then the warnings, the one that matters most first; four legs
-// reported by their combinations then give their spread, a point without warnings the
-// spread that GPS resolution alone gives. Speeds, altitudes and temperatures in u.
-std::string detailstext(const vestrel::PointVerdict& v, const vestrel::Units& u) {
-  using vestrel::fixedtext;
-  const auto speed = [&u](double kt) { return vestrel::speedfromkt(kt, u.airspeed); };
-  const std::string unit = vestrel::unitname(u.airspeed);
-  std::vector<std::string> lines;
-  if (v.reported) lines.push_back(tastext(v.tas, u.airspeed));
-  for (const vestrel::Warning& w : v.warnings)
-    for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
-  if (v.reported && v.legcount == 4 && v.legsused.size() == 4) {
-    if (v.four.solvedcount >= 2)
-      lines.push_back("Four legs: c " + signedtext(speed(v.state[2]), 1) + " +/- " +
-                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", true airspeed " +
-                      fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
-                      fixedtext(speed(v.four.tassd), 0, 1) + " " + unit);
-  } else if (v.reported && v.warnings.empty()) {
-    if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
-      lines.push_back("The spread from GPS resolution could not be worked out.");
-    else  // beyond half a turn a direction spread says only that the direction is unknown
-      lines.push_back("From GPS resolution alone: correction +/-" +
-                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", wind +/-" +
-                      fixedtext(speed(v.windspeedsigma), 0, 1) + " " + unit + " from +/-" +
-                      fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg.");
-  }
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
-}
-
-// The two result lines, "Wind @ 2500 ft: ..." and "Calibration @  87 kts: ...", in u. In
-// kt the K of KCAS and KIAS names the unit; in another, it follows the correction.
-std::pair<std::string, std::string> resultlines(const vestrel::PointVerdict& v,
-                                                const vestrel::Units& u) {
-  // With legs that disagree there is no wind and no correction to show, only why.
-  const std::string unknown = " unknown: the legs disagree";
-  const auto [windtext, caltext] = v.reported
-                                       ? vestrel::solvestateToWindCorrection(v.state, u.airspeed)
-                                       : std::pair<std::string, std::string>{unknown, unknown};
-  const bool knots = u.airspeed == vestrel::SpeedUnit::kt;
-  const std::string speed = vestrel::unitname(u.airspeed);
-  return {"Wind @ " + vestrel::fixedtext(vestrel::altfromft(v.alt, u.altitude), 4, 0) + " " +
-              vestrel::unitname(u.altitude) + ": " + windtext + " ",
-          "Calibration @ " + vestrel::fixedtext(vestrel::speedfromkt(v.kias, u.airspeed), 3, 0) +
-              " " + (knots ? "kts" : speed) + ": " + caltext + " " +
-              (knots || !v.reported ? "" : speed)};
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "verdicttext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "boxunits.h"
+#include "solver/solver.h"
+
+namespace vestrel {
+
+namespace {
+
+std::string signedtext(double v, int decimals) {
+  return (v < 0 ? "-" : "+") + fixedtext(std::fabs(v), 0, decimals);
+}
+
+// One true airspeed where every leg's prints the same, else each leg's, in unit.
+std::string tastext(const std::vector<double>& tas, SpeedUnit unit) {
+  std::vector<std::string> shown;
+  for (const double v : tas) shown.push_back(fixedtext(speedfromkt(v, unit), 0, 1));
+  const std::string end = std::string(" ") + unitname(unit) + ".";
+  if (std::adjacent_find(shown.begin(), shown.end(), std::not_equal_to<>()) == shown.end())
+    return "True airspeed " + (shown.empty() ? std::string() : shown.front()) + end;
+  std::string text = "True airspeeds ";
+  for (std::size_t i = 0; i < shown.size(); ++i) text += (i > 0 ? " / " : "") + shown[i];
+  return text + end;
+}
+
+std::string aparttext(const Warning& w, const char* noun, int q, const Units& u, int decimals) {
+  const std::string unit = unitof(q, u);
+  return "Leg " + std::to_string(w.legs[0]) + " " + noun + " " +
+         fixedtext(inunit(q, w.value, u), 0, decimals) + " " + unit +
+         " is far from the other legs' " + fixedtext(inunit(q, w.reference, u), 0, decimals) + " " +
+         unit + ": mistyped?";
+}
+
+}  // namespace
+
+std::string countword(int n) {
+  const char* const words[] = {"zero", "one", "two", "three", "four", "five", "six", "seven"};
+  return n >= 0 && n < 8 ? words[n] : std::to_string(n);
+}
+
+std::vector<std::string> warninglines(const Warning& w, const PointVerdict& v, const Units& u) {
+  using Kind = WarningKind;
+  const auto speed = [&u](double kt, int decimals) {
+    return fixedtext(speedfromkt(kt, u.airspeed), 0, decimals) + " " + unitname(u.airspeed);
+  };
+  switch (w.kind) {
+    case Kind::legsdisagree:
+      return {"The legs disagree: " +
+              (v.legcount == 4 ? "c spreads +/- " + speed(w.value, 1) + " between the combinations"
+                               : "they miss one wind by +/- " + speed(w.value, 1)) +
+              ". A leg is mistyped or the wind changed: check the numbers, or fly the point "
+              "again."};
+    case Kind::suspectleg:
+      return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
+              countword(v.legcount - 1) + ": check its numbers"};
+    case Kind::unsolved: {
+      std::vector<std::string> lines;
+      for (std::size_t i = 0; i + 2 < w.legs.size(); i += 3)
+        lines.push_back("Legs " + std::to_string(w.legs[i]) + ", " + std::to_string(w.legs[i + 1]) +
+                        " and " + std::to_string(w.legs[i + 2]) +
+                        " could not be solved together: check their numbers");
+      return lines;
+    }
+    case Kind::nofit:
+      return {"The legs do not agree with one wind: check the numbers"};
+    case Kind::implausible:
+      return {"A correction of " + signedtext(speedfromkt(w.value, u.airspeed), 1) + " " +
+              unitname(u.airspeed) + " is implausible: check the numbers"};
+    case Kind::flattips:
+      return {
+          "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
+          "ground speeds and tracks"};
+    case Kind::apartaltitude:
+      return {aparttext(w, "pressure altitude", alt, u, 0)};
+    case Kind::aparttemperature:
+      return {aparttext(w, "outside air temperature", oat, u, 0)};
+    case Kind::apartairspeed:
+      return {aparttext(w, "indicated airspeed", ias, u, 1)};
+    case Kind::closetracks:
+      return {"Legs " + std::to_string(w.legs[0]) + " and " + std::to_string(w.legs[1]) +
+              " are only " + fixedtext(w.value, 0, 0) + " deg apart: fly tracks further apart"};
+    case Kind::strongwind:
+      return {"The wind is " + fixedtext(100 * w.value, 0, 0) +
+              "% of the true airspeed: fly faster or in calmer air"};
+  }
+  return {};
+}
+
+std::string detailstext(const PointVerdict& v, const Units& u) {
+  const auto speed = [&u](double kt) { return speedfromkt(kt, u.airspeed); };
+  const std::string unit = unitname(u.airspeed);
+  std::vector<std::string> lines;
+  if (v.reported) lines.push_back(tastext(v.tas, u.airspeed));
+  for (const Warning& w : v.warnings)
+    for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
+  if (v.reported && v.legcount == 4 && v.legsused.size() == 4) {
+    if (v.four.solvedcount >= 2)
+      lines.push_back("Four legs: c " + signedtext(speed(v.state[2]), 1) + " +/- " +
+                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", true airspeed " +
+                      fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
+                      fixedtext(speed(v.four.tassd), 0, 1) + " " + unit);
+  } else if (v.reported && v.warnings.empty()) {
+    if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
+      lines.push_back("The spread from GPS resolution could not be worked out.");
+    else  // beyond half a turn a direction spread says only that the direction is unknown
+      lines.push_back("From GPS resolution alone: correction +/-" +
+                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", wind +/-" +
+                      fixedtext(speed(v.windspeedsigma), 0, 1) + " " + unit + " from +/-" +
+                      fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg.");
+  }
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+std::pair<std::string, std::string> resultlines(const PointVerdict& v, const Units& u) {
+  // With legs that disagree there is no wind and no correction to show, only why.
+  const std::string unknown = " unknown: the legs disagree";
+  const auto [windtext, caltext] = v.reported
+                                       ? solvestateToWindCorrection(v.state, u.airspeed)
+                                       : std::pair<std::string, std::string>{unknown, unknown};
+  const bool knots = u.airspeed == SpeedUnit::kt;
+  const std::string speed = unitname(u.airspeed);
+  return {"Wind @ " + fixedtext(altfromft(v.alt, u.altitude), 4, 0) + " " + unitname(u.altitude) +
+              ": " + windtext + " ",
+          "Calibration @ " + fixedtext(speedfromkt(v.kias, u.airspeed), 3, 0) + " " +
+              (knots ? "kts" : speed) + ": " + caltext + " " + (knots || !v.reported ? "" : speed)};
+}
+
+}  // namespace vestrel
