@@ -50,7 +50,8 @@ TrackFamily trackfamily(std::string_view head);
 // Each reader hands fix every point of the track that has a time, in the file's order, and
 // counts into log: rows (the track's points), notime (points without a readable time), cut
 // (a point lost where the file is cut short) and corrupt (NMEA sentences garbled or failing
-// their checksum). Throws trackfault where the file cannot be read, or holds no point.
+// their checksum). Throws std::runtime_error "name:line: what is wrong" where the file
+// cannot be read, or holds no point.
 //
 // GPX 1.0 and 1.1: each trkpt's lat, lon, time and ele (m); a speed (m/s) and course (deg
 // true) where the point, or an extension in it, gives them.
@@ -64,7 +65,7 @@ void readgpx(std::istream& in, const std::string& name, FlightLog& log, const Tr
 void readkml(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
 // NMEA 0183: RMC for time, date, position, speed and course over ground, GGA for the
-// altitude (m), of any talker (GP, GN, GL...), one fix a second of their time; other
+// altitude (m), of any talker (GP, GN, GL...), one fix for each time they carry; other
 // sentences passed over. A sentence without its checksum, or failing it, is left out.
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
