@@ -28,6 +28,15 @@ enum class LogFamily {
 // The family of a log, from its first bytes (the first line is enough).
 LogFamily logfamily(std::string_view head);
 
+// A track of GPS fixes, from a tablet, a phone or a panel GPS (flightlog/track.h): times and
+// positions, often ground speed and course, no airspeed.
+enum class TrackFamily {
+  none,  // not a track
+  gpx,   // GPX 1.0 or 1.1
+  kml,   // KML with a gx:Track
+  nmea,  // NMEA 0183 sentences
+};
+
 constexpr double inHgtopsi = 0.4911542;     // psi in one inch of mercury
 constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
 constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
@@ -46,6 +55,7 @@ struct LogFormat {
   // Magnetic variation, deg east (true = magnetic + variation): the mean of the log's own
   // column; nan without one.
   double variation = std::numeric_limits<double>::quiet_NaN();
+  TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
 };
 
 struct FlightLeg {
@@ -60,6 +70,12 @@ struct FlightLeg {
   double oat, oatsd;              // outside air temperature, deg F
   double logtas;                  // mean of the log's own true airspeed, kt; nan without one
   int point;                      // the speed point it belongs to, from 1; 0 for none
+  // A track's leg: its mean geometric height, ft, and the vector mean of the file's own
+  // ground speeds and courses, kt and deg true, the check on the ground speed and track of
+  // its displacement above; nan where the file gives none, and in a data log.
+  double height = std::numeric_limits<double>::quiet_NaN();
+  double loggroundspeed = std::numeric_limits<double>::quiet_NaN();
+  double logtrack = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct SpeedPointFound {
@@ -90,6 +106,7 @@ struct FlightLog {
   long long novalue = 0;  // skipped: a cell needed for a leg empty, or no plausible reading
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
+  long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum
 };
 
 struct FlightLogOptions {

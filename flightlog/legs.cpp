@@ -5,50 +5,80 @@
 #include <limits>
 
 #include "atmosphere/checkedmath.h"
+#include "flightlog/geodesy.h"
 #include "solver/quality.h"
 
 namespace vestrel {
 
 namespace {
 
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
 double angledifference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 double degrees(double radians) { return radians * 180 / pi; }
 double radians(double degrees) { return degrees * pi / 180; }
 
-// The direction, 0 to 360 deg clockwise from north, of the vector (east, north).
-double direction(double east, double north) {
-  const double d = degrees(std::atan2(east, north));
-  return d < 0 ? d + 360 : d + 0.0;
-}
-
 double meantrack(const Stretch& s) { return direction(s.east, s.north); }
 
+// A quantity a sample may lack (a track has no airspeed) is kept where it has one.
+void addknown(Running& r, double x) {
+  if (!std::isnan(x)) add(r, x);
+}
+double meanof(const Running& r) { return r.n > 0 ? r.mean : nan; }
+double spreadof(const Running& r) { return r.n > 0 ? spread(r) : nan; }
+
+// The altitude held level: the pressure altitude, or where there is none a track's height.
+double altitude(const LogSample& x) { return std::isnan(x.pressalt) ? x.height : x.pressalt; }
+
+Centre runningcentre(const Stretch& s) {
+  return {meantrack(s), s.groundspeed.mean, meanof(s.kias),
+          s.pressalt.n > 0 ? s.pressalt.mean : meanof(s.height)};
+}
+
+// Within band of the centre, where both are known.
+bool near(double value, double centre, double band) {
+  return std::isnan(value) || std::isnan(centre) || std::fabs(value - centre) <= band;
+}
+
+// Flying: an airspeed above the least, or without one, faster over the ground than a taxi.
+bool flying(const LogSample& x) {
+  return std::isnan(x.kias) ? x.groundspeed >= legleastgs : x.kias >= legleastias;
+}
+
 // A sample that belongs to the stretch: flying, wings level, and within the bands of the
-// stretch's means (any flying, level sample belongs to an empty stretch).
+// stretch's centre (any flying, level sample belongs to an empty stretch). The centre is the
+// running means during the opening, then the opening's means, held.
 bool belongs(const Stretch& s, const LogSample& x) {
-  if (!(x.kias >= legleastias)) return false;
+  if (!flying(x)) return false;
   if (!std::isnan(x.roll) && !(std::fabs(x.roll) <= legrollband)) return false;
-  if (s.kias.n == 0) return true;
-  return angledifference(x.track, meantrack(s)) <= legtrackband &&
-         std::fabs(x.groundspeed - s.groundspeed.mean) <= leggsband &&
-         std::fabs(x.kias - s.kias.mean) <= legiasband &&
-         std::fabs(x.pressalt - s.pressalt.mean) <= legaltband;
+  if (s.n == 0) return true;
+  const Centre c = s.opened ? s.centre : runningcentre(s);
+  return angledifference(x.track, c.track) <= legtrackband &&
+         std::fabs(x.groundspeed - c.groundspeed) <= leggsband &&
+         near(x.kias, c.kias, legiasband) && near(altitude(x), c.altitude, legaltband);
 }
 
 void addto(Stretch& s, const LogSample& x) {
-  if (s.kias.n == 0) {
+  if (s.n == 0) {
     s.first = x.time;
     s.firstclock = x.clock;
     s.line = x.line;
+    s.firstlatitude = x.latitude;
+    s.firstlongitude = x.longitude;
   }
+  ++s.n;
   s.last = x.time;
   s.lastclock = x.clock;
-  add(s.kias, x.kias);
+  s.lastlatitude = x.latitude;
+  s.lastlongitude = x.longitude;
+  addknown(s.kias, x.kias);
   add(s.groundspeed, x.groundspeed);
-  add(s.pressalt, x.pressalt);
-  add(s.oat, x.oat);
-  if (!std::isnan(x.tas)) add(s.tas, x.tas);
+  addknown(s.pressalt, x.pressalt);
+  addknown(s.oat, x.oat);
+  addknown(s.tas, x.tas);
+  addknown(s.height, x.height);
+  if (x.ownvelocity) ++s.own;
   const double phi = radians(x.track);
   const double sine = std::sin(phi), cosine = std::cos(phi);
   s.east += x.groundspeed * sine;
@@ -59,17 +89,22 @@ void addto(Stretch& s, const LogSample& x) {
 
 // The later stretch other taken into s.
 void mergeinto(Stretch& s, const Stretch& other) {
+  s.n += other.n;
+  s.own += other.own;
   merge(s.kias, other.kias);
   merge(s.groundspeed, other.groundspeed);
   merge(s.pressalt, other.pressalt);
   merge(s.oat, other.oat);
   merge(s.tas, other.tas);
+  merge(s.height, other.height);
   s.east += other.east;
   s.north += other.north;
   s.unitsin += other.unitsin;
   s.unitcos += other.unitcos;
   s.last = other.last;
   s.lastclock = other.lastclock;
+  s.lastlatitude = other.lastlatitude;
+  s.lastlongitude = other.lastlongitude;
 }
 
 FlightLeg legof(const Stretch& s) {
@@ -79,29 +114,44 @@ FlightLeg legof(const Stretch& s) {
   leg.start = s.first;
   leg.end = s.last;
   leg.line = s.line;
-  const auto n = static_cast<double>(s.kias.n);
-  leg.samples = s.kias.n;
-  leg.kias = s.kias.mean;
-  leg.kiassd = spread(s.kias);
-  leg.groundspeed = std::hypot(s.east, s.north) / n;
-  leg.track = meantrack(s);
+  const auto n = static_cast<double>(s.n);
+  leg.samples = s.n;
+  leg.kias = meanof(s.kias);
+  leg.kiassd = spreadof(s.kias);
+  // The vector mean of the samples' ground velocities; a track's leg takes its displacement
+  // over its duration, immune to the scatter of single fixes, and keeps the file's own
+  // speeds and courses, where it gives them, as the check.
+  const double meangs = std::hypot(s.east, s.north) / n;
+  if (!std::isnan(s.firstlatitude) && !std::isnan(s.lastlatitude) && s.last > s.first) {
+    const EastNorth d =
+        eastnorth(s.firstlatitude, s.firstlongitude, s.lastlatitude, s.lastlongitude);
+    leg.groundspeed = std::hypot(d.east, d.north) / (s.last - s.first) * metrespersecondtoknots;
+    leg.track = direction(d.east, d.north);
+    if (s.own == s.n) {
+      leg.loggroundspeed = meangs;
+      leg.logtrack = meantrack(s);
+    }
+  } else {
+    leg.groundspeed = meangs;
+    leg.track = meantrack(s);
+  }
   leg.groundspeedsd = spread(s.groundspeed);
   // Circular spread from the mean resultant length R of the unit vectors: sqrt(-2 ln R).
   const double resultant = std::min(1.0, std::hypot(s.unitsin, s.unitcos) / n);
   leg.tracksd = degrees(std::sqrt(-2 * std::log(resultant)));
-  leg.pressalt = s.pressalt.mean;
-  leg.pressaltsd = spread(s.pressalt);
-  leg.oat = s.oat.mean;
-  leg.oatsd = spread(s.oat);
-  leg.logtas = s.tas.n > 0 ? s.tas.mean : std::nan("");
+  leg.pressalt = meanof(s.pressalt);
+  leg.pressaltsd = spreadof(s.pressalt);
+  leg.oat = meanof(s.oat);
+  leg.oatsd = spreadof(s.oat);
+  leg.logtas = meanof(s.tas);
+  leg.height = meanof(s.height);
   leg.point = 0;
   return leg;
 }
 
 // Ends the stretch held: a leg when it lasted long enough.
 void endstretch(LegDetector& d) {
-  if (d.held.kias.n > 0 && d.held.last - d.held.first >= d.leastleg)
-    d.legs.push_back(legof(d.held));
+  if (d.held.n > 0 && d.held.last - d.held.first >= d.leastleg) d.legs.push_back(legof(d.held));
   d.held = Stretch{};
   d.departure = Stretch{};
 }
@@ -153,17 +203,22 @@ double spread(const Running& r) {
 
 void addsample(LegDetector& d, const LogSample& x) {
   // A gap, or a clock that went back, ends the stretch.
-  if (d.held.kias.n > 0 && !(x.time >= d.lasttime && x.time - d.lasttime <= leggap)) endstretch(d);
+  if (d.held.n > 0 && !(x.time >= d.lasttime && x.time - d.lasttime <= leggap)) endstretch(d);
   d.lasttime = x.time;
+  // The opening over: the bands' centre is held from here on.
+  if (d.held.n > 0 && !d.held.opened && x.time - d.held.first >= legopening) {
+    d.held.centre = runningcentre(d.held);
+    d.held.opened = true;
+  }
   if (belongs(d.held, x)) {
-    if (d.departure.kias.n > 0) {  // it was a gust
+    if (d.departure.n > 0) {  // it was a gust
       mergeinto(d.held, d.departure);
       d.departure = Stretch{};
     }
     addto(d.held, x);
     return;
   }
-  if (d.held.kias.n == 0) return;
+  if (d.held.n == 0) return;
   addto(d.departure, x);
   // Held off long enough: the leg ended at its last steady sample, and the next stretch
   // starts with the next sample that belongs to one.

@@ -2,11 +2,19 @@
 // being held, and the speed points the legs form.
 //
 // A leg is a stretch of at least FlightLogOptions::leastleg in which every sample lies
-// within these bands of the stretch's running means, wings level and flying. A departure
-// that lasts under leggust is a gust and stays in the leg; a longer one ends it at its last
-// steady sample.
+// within these bands of the stretch's opening, wings level and flying. The bands are held
+// from the leg's start: centred on the means of its first legopening seconds, and not on
+// running means, which would follow a slow drift, so that a slow turn of 13 deg or a slow
+// climb of 300 ft ends a leg once it leaves a band. A departure that lasts under leggust is
+// a gust and stays in the leg; a longer one ends it at its last steady sample.
+//
+// A track (GPX, KML, NMEA) has no airspeed, temperature or pressure altitude: its samples
+// are held to the ground speed, track and bank bands, and to the altitude band on their
+// geometric height, which holds a leg level but never stands for the pressure altitude.
+// Its legs take their ground velocity from their displacement over their duration.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +31,8 @@ constexpr double legrollband = 5;   // deg: wings level, where the log has the b
 constexpr double legleastias = 30;  // kt: slower than this the airplane is not flying
 constexpr double leggust = 2;       // s: a departure this long ends the leg
 constexpr double leggap = 5;        // s: no sample for this long ends the leg
+constexpr double legopening = 5;    // s: averages a reading's noise, too short for a drift
+constexpr double legleastgs = 30;   // kt: without an airspeed, slower than this is taxiing
 
 // A speed point: pointleastlegs to pointmostlegs legs in a row, each starting within
 // pointgap of the last one's end, all within pointspan, at one indicated airspeed, height and
@@ -48,6 +58,11 @@ struct LogSample {
   double oat;                // deg F
   double roll;               // deg; nan where the log has no bank
   double tas;                // the log's own true airspeed, kt; nan where it has none
+  // A track's position, deg on WGS-84, and geometric height, ft; nan in a data log.
+  double latitude = std::numeric_limits<double>::quiet_NaN();
+  double longitude = std::numeric_limits<double>::quiet_NaN();
+  double height = std::numeric_limits<double>::quiet_NaN();
+  bool ownvelocity = true;  // ground speed and track are the file's, not from positions
 };
 
 // Mean and spread of a running stream (Welford's update), and of two streams merged.
@@ -59,14 +74,26 @@ void add(Running& r, double x);
 void merge(Running& r, const Running& other);
 double spread(const Running& r);  // sample standard deviation (n - 1); 0 for one value
 
+// The centre of a stretch's bands.
+struct Centre {
+  double track = 0, groundspeed = 0, kias = 0, altitude = 0;  // deg, kt, kt, ft
+};
+
 // The running sums of a stretch of samples.
 struct Stretch {
-  Running kias, groundspeed, pressalt, oat, tas;
+  long long n = 0;  // samples
+  Running kias, groundspeed, pressalt, oat, tas, height;
   double east = 0, north = 0;       // sums of the ground velocity's components, kt
   double unitsin = 0, unitcos = 0;  // sums of the track's unit vector
   double first = 0, last = 0;       // times of the first and last sample, s
   std::string firstclock, lastclock;
   long long line = 0;
+  long long own = 0;  // samples whose ground velocity is the file's own
+  // Positions of the first and last sample, deg; nan in a data log.
+  double firstlatitude = std::numeric_limits<double>::quiet_NaN(), firstlongitude = 0;
+  double lastlatitude = std::numeric_limits<double>::quiet_NaN(), lastlongitude = 0;
+  bool opened = false;  // the opening is over and centre holds its means
+  Centre centre;
 };
 
 struct LegDetector {

@@ -25,6 +25,16 @@ std::string rightaligned(const std::string& s, std::size_t width) {
 }
 
 std::string formattext(const LogFormat& f) {
+  switch (f.track) {
+    case TrackFamily::gpx:
+      return "GPX track";
+    case TrackFamily::kml:
+      return "KML track";
+    case TrackFamily::nmea:
+      return "NMEA 0183 track";
+    case TrackFamily::none:
+      break;
+  }
   std::string text = f.family == LogFamily::dynon ? "Dynon SkyView data log" : "Garmin data log";
   if (!f.product.empty()) text += " (" + shownfield(f.product) + ")";
   return text;

@@ -183,6 +183,11 @@ struct DetectorCase {
 // Ninety rows a second apart, steady but for the change, legs of 20 s or more.
 TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
   const auto skip = [](LogSample& x, int) { x.time = nan; };
+  // A track's fix: no airspeed, temperature or pressure altitude; a height, no bank.
+  const auto track = [](LogSample& x) {
+    x.kias = x.pressalt = x.oat = x.roll = nan;
+    x.height = 5000;
+  };
   const DetectorCase cases[] = {
       {"steady", [](LogSample&, int) {}, {{0, 89}}},
       {"no bank in the log", [](LogSample& x, int) { x.roll = nan; }, {{0, 89}}},
@@ -209,6 +214,31 @@ TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
        {{0, 59}, {55, 84}}},
       {"too slow to be flying", [](LogSample& x, int) { x.kias = 25; }, {}},
       {"banked 10 deg", [](LogSample& x, int) { x.roll = 10; }, {}},
+      // Drifts that never leave the bands of a running mean, which follows them half way.
+      {"a slow turn of 8 deg",
+       [](LogSample& x, int i) { x.track += 8.0 * i / 89; },
+       {{0, 57}, {61, 89}}},
+      {"a slow climb of 180 ft",
+       [](LogSample& x, int i) { x.pressalt += 180.0 * i / 89; },
+       {{0, 51}, {55, 89}}},
+      {"a track: a new height from row 60",
+       [&track](LogSample& x, int i) {
+         track(x);
+         x.height += i >= 60 ? 150 : 0;
+       },
+       {{0, 59}, {63, 89}}},
+      {"a track: 12 kt faster from row 30",
+       [&track](LogSample& x, int i) {
+         track(x);
+         x.groundspeed += i >= 30 ? 12 : 0;
+       },
+       {{0, 29}, {33, 89}}},
+      {"a track taxiing",
+       [&track](LogSample& x, int) {
+         track(x);
+         x.groundspeed = 20;
+       },
+       {}},
   };
   for (const DetectorCase& c : cases) {
     LegDetector d;

@@ -83,23 +83,66 @@ inline std::string clocktext(double seconds) {
 
 }  // namespace flown
 
-// The log's text, and when each leg was steady.
-inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
-  using flown::number;
-  // Timeline: on the ground, then each leg and the turn after it.
-  std::vector<double> starts;
+// The flight's timeline: on the ground, then each leg and the turn after it, and a turn away
+// after the last leg.
+struct FlownTimeline {
+  std::vector<double> starts;  // of the legs, s from the first row
+  double total = 0;            // s of the whole
+};
+
+inline FlownTimeline flowntimeline(const FlownLog& f, FlownTruth* truth) {
+  FlownTimeline timeline;
   double t = f.ground;
   for (std::size_t k = 0; k < f.legs.size(); ++k) {
-    starts.push_back(t);
+    timeline.starts.push_back(t);
     t += f.legs[k].seconds;
     if (k + 1 < f.legs.size()) t += flown::turnseconds(f.legs[k], f.legs[k + 1]);
   }
-  const double total = t + 5;  // and a turn away after the last leg
+  timeline.total = t + 5;
   if (truth) {
     truth->legs.clear();
     for (std::size_t k = 0; k < f.legs.size(); ++k)
-      truth->legs.push_back({f.clock + starts[k], f.clock + starts[k] + f.legs[k].seconds});
+      truth->legs.push_back(
+          {f.clock + timeline.starts[k], f.clock + timeline.starts[k] + f.legs[k].seconds});
   }
+  return timeline;
+}
+
+// Where the airplane is at s from the first row: on the ground, on leg k, or turning after it.
+struct FlownState {
+  bool flying;
+  double kias, heading, alt, roll;  // kt, deg true, ft of pressure altitude, deg
+};
+
+inline FlownState flownstate(const FlownLog& f, const FlownTimeline& timeline, double s) {
+  const std::vector<double>& starts = timeline.starts;
+  FlownState state{s >= f.ground, 0, 0, f.legs.empty() ? 0 : f.legs[0].alt, 0};
+  if (!state.flying) return state;
+  std::size_t k = 0;
+  while (k + 1 < f.legs.size() && s >= starts[k + 1]) ++k;
+  const FlownLeg& a = f.legs[k];
+  const double into = s - starts[k] - a.seconds;
+  state.kias = a.kias, state.heading = a.heading, state.alt = a.alt;
+  if (into > 0 && k + 1 == f.legs.size()) {  // the turn away after the last leg
+    state.heading = a.heading + 3 * into;
+    state.roll = 20;
+  } else if (into > 0) {
+    const FlownLeg& b = f.legs[k + 1];
+    const double share = into / flown::turnseconds(a, b);
+    const double turn = std::remainder(b.heading - a.heading, 360.0);
+    state.heading = a.heading + share * turn;
+    state.kias = a.kias + share * (b.kias - a.kias);
+    state.alt = a.alt + share * (b.alt - a.alt);
+    if (turn != 0) state.roll = turn > 0 ? 20 : -20;
+  }
+  return state;
+}
+
+// The log's text, and when each leg was steady.
+inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
+  using flown::number;
+  const FlownTimeline timeline = flowntimeline(f, truth);
+  const double total = timeline.total;
 
   std::mt19937 generator(20240504);
   const auto noise = [&](double size) {
@@ -167,28 +210,7 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   std::size_t written = 0;
   for (int i = 0; i < rows; ++i) {
     const double s = i / f.rate;
-    // Where the airplane is: on the ground, on leg k, or turning after it.
-    double kias = 0, heading = 0, alt = f.legs.empty() ? 0 : f.legs[0].alt, roll = 0;
-    const bool flying = s >= f.ground;
-    if (flying) {
-      std::size_t k = 0;
-      while (k + 1 < f.legs.size() && s >= starts[k + 1]) ++k;
-      const FlownLeg& a = f.legs[k];
-      const double into = s - starts[k] - a.seconds;
-      kias = a.kias, heading = a.heading, alt = a.alt;
-      if (into > 0 && k + 1 == f.legs.size()) {  // the turn away after the last leg
-        heading = a.heading + 3 * into;
-        roll = 20;
-      } else if (into > 0) {
-        const FlownLeg& b = f.legs[k + 1];
-        const double share = into / flown::turnseconds(a, b);
-        const double turn = std::remainder(b.heading - a.heading, 360.0);
-        heading = a.heading + share * turn;
-        kias = a.kias + share * (b.kias - a.kias);
-        alt = a.alt + share * (b.alt - a.alt);
-        if (turn != 0) roll = turn > 0 ? 20 : -20;
-      }
-    }
+    const auto [flying, kias, heading, alt, roll] = flownstate(f, timeline, s);
     const double kcas = kias + flowncurve(kias);
     const auto [gs, track] =
         flying ? gndspeedtrack(kcas, heading, alt, f.tempF, f.windfrom, f.windspeed)

@@ -1,0 +1,569 @@
+#include "flightlog/track.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "flightlog/geodesy.h"
+#include "flightlog/legs.h"
+#include "flightlog/report.h"
+#include "flowntrack.h"
+
+namespace vestrel {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A degree of latitude and of longitude centred on each latitude, as the meridian's arc and
+// the parallel's circle on WGS-84 give them (the meridian integrated numerically): a sphere,
+// or another flattening, is metres off.
+TEST(Geodesy, ADegreeSpansTheEllipsoidsArc) {
+  const struct {
+    double lat, northmetres, eastmetres;
+  } cases[] = {
+      {0, 110574.30, 111319.49},  {15, 110648.72, 107550.49}, {30, 110852.46, 96486.28},
+      {45, 111131.78, 78846.84},  {60, 111412.27, 55800.00},  {75, 111618.36, 28902.01},
+      {-45, 111131.78, 78846.84},
+  };
+  for (const auto& c : cases) {
+    const EastNorth north = eastnorth(c.lat - 0.5, 20, c.lat + 0.5, 20);
+    EXPECT_NEAR(north.north, c.northmetres, 0.05) << c.lat;
+    EXPECT_NEAR(north.east, 0, 1e-9) << c.lat;
+    const EastNorth east = eastnorth(c.lat, -0.5, c.lat, 0.5);
+    EXPECT_NEAR(east.east, c.eastmetres, 0.01) << c.lat;
+    EXPECT_NEAR(east.north, 0, 1e-9) << c.lat;
+  }
+}
+
+// Vincenty's example, Flinders Peak to Buninyong, 54,972.271 m on the geodesic from an
+// azimuth of 306 deg 52' 05.37" to 307 deg 10' 25.07": the rhumb line between them is
+// 54,972.34 m on 307.0212 deg, the mean of the azimuths, and across the antimeridian the
+// short way round.
+TEST(Geodesy, DisplacementIsTheRhumbLine) {
+  const auto dms = [](double d, double m, double s) {
+    return std::copysign(std::fabs(d) + m / 60 + s / 3600, d);
+  };
+  const EastNorth d = eastnorth(dms(-37, 57, 3.72030), dms(144, 25, 29.52440),
+                                dms(-37, 39, 10.15610), dms(143, 55, 35.38390));
+  EXPECT_NEAR(std::hypot(d.east, d.north), 54972.34, 0.1);
+  EXPECT_NEAR(direction(d.east, d.north), 307.0212, 2e-4);
+
+  // A fiftieth of a degree of the equator, either way across the antimeridian.
+  EXPECT_NEAR(eastnorth(0, 179.99, 0, -179.99).east, 2226.39, 0.01);
+  EXPECT_NEAR(eastnorth(0, -179.99, 0, 179.99).east, -2226.39, 0.01);
+}
+
+TEST(Geodesy, DirectionIsClockwiseFromNorth) {
+  const struct {
+    double east, north, degrees;
+  } cases[] = {{0, 1, 0}, {1, 0, 90}, {0, -1, 180}, {-1, 0, 270}, {-1, 1, 315}, {-0.0, 1, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(direction(c.east, c.north), c.degrees) << c.east << "," << c.north;
+}
+
+TEST(TrackFamily, ToldFromTheFirstBytes) {
+  const struct {
+    const char* name;
+    std::string head;
+    TrackFamily family;
+  } cases[] = {
+      {"GPX", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\">", TrackFamily::gpx},
+      {"GPX after a byte-order mark, a comment and a document type",
+       "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- a < b --><!DOCTYPE gpx [<!ENTITY a \"b\">]>\n"
+       "<gpx>",
+       TrackFamily::gpx},
+      {"GPX of a prefix", "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\">",
+       TrackFamily::gpx},
+      {"KML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"x\"  xmlns:gx=\"y\">\n",
+       TrackFamily::kml},
+      {"NMEA", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n",
+       TrackFamily::nmea},
+      {"NMEA of another talker", "$GNGGA,123519,4807.038,N", TrackFamily::nmea},
+      {"NMEA begun in the middle of a sentence", "38,N,01131.000*47\r\n$GPGSV,3,1,",
+       TrackFamily::nmea},
+      {"the root's name cut by the head", "<?xml version=\"1.0\"?><gp", TrackFamily::none},
+      {"another XML file", "<?xml version=\"1.0\"?><html><body>", TrackFamily::none},
+      {"a comment never closed", "<!-- <gpx>", TrackFamily::none},
+      {"a test card", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,80,90,10,45,4500\n",
+       TrackFamily::none},
+      {"a data log", "#airframe_info, log_version=\"1.00\"\n", TrackFamily::none},
+      {"a dollar amount", "$12,50 paid\n", TrackFamily::none},
+      {"empty", "", TrackFamily::none},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trackfamily(c.head), c.family) << c.name;
+}
+
+// What a reader handed on, each fix's text kept.
+struct Seen {
+  double time;
+  std::string clock;
+  long long line;
+  double latitude, longitude, height, groundspeed, course, bank;
+};
+
+using Reader = void (*)(std::istream&, const std::string&, FlightLog&, const TrackFixes&);
+
+struct Counts {
+  long long rows, notime, cut, corrupt;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Counts counts;
+  std::vector<Seen> fixes;
+};
+
+void expectsame(double got, double want, double tolerance, const char* what) {
+  if (std::isnan(want))
+    EXPECT_TRUE(std::isnan(got)) << what << " " << got;
+  else
+    EXPECT_NEAR(got, want, tolerance) << what;
+}
+
+void expectread(Reader reader, const ReadCase& c) {
+  SCOPED_TRACE(c.name);
+  std::istringstream in(c.text);
+  FlightLog log;
+  std::vector<Seen> seen;
+  reader(in, "track", log, [&seen](const TrackFix& f) {
+    seen.push_back({f.time, std::string(f.clock), f.line, f.latitude, f.longitude, f.height,
+                    f.groundspeed, f.course, f.bank});
+  });
+  EXPECT_EQ(log.rows, c.counts.rows);
+  EXPECT_EQ(log.notime, c.counts.notime);
+  EXPECT_EQ(log.cut, c.counts.cut);
+  EXPECT_EQ(log.corrupt, c.counts.corrupt);
+  ASSERT_EQ(seen.size(), c.fixes.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("fix " + std::to_string(i + 1));
+    const Seen &got = seen[i], &want = c.fixes[i];
+    EXPECT_NEAR(got.time, want.time, 1e-6);
+    EXPECT_EQ(got.clock, want.clock);
+    EXPECT_EQ(got.line, want.line);
+    expectsame(got.latitude, want.latitude, 1e-9, "latitude");
+    expectsame(got.longitude, want.longitude, 1e-9, "longitude");
+    expectsame(got.height, want.height, 1e-6, "height");
+    // KML's arrays are held in single precision until the track is read.
+    expectsame(got.groundspeed, want.groundspeed, 1e-4, "ground speed");
+    expectsame(got.course, want.course, 1e-4, "course");
+    expectsame(got.bank, want.bank, 1e-4, "bank");
+  }
+}
+
+std::string gpx(const std::string& points) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+         "<trk><trkseg>\n" +
+         points + "</trkseg></trk>\n</gpx>\n";
+}
+
+// 14:09:25 UTC, s from midnight.
+constexpr double at140925 = 14 * 3600 + 9 * 60 + 25;
+
+TEST(Gpx, ReadsEachPointsTimePositionHeightSpeedAndCourse) {
+  const std::string time = "<time>2024-10-31T14:09:25Z</time>";
+  const std::string point = "<trkpt lat=\"1\" lon=\"2\">" + time + "</trkpt>\n";
+  const std::string two = gpx(point + point);
+  const ReadCase cases[] = {
+      {"GPX 1.1: time, position and height",
+       gpx("<trkpt lat=\"41.5\" lon=\"-72.25\"><ele>304.8</ele>" + time + "</trkpt>\n"),
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 4, 41.5, -72.25, 1000, nan, nan, nan}}},
+      {"an offset from UTC across midnight, and a fraction of a second",
+       gpx("<trkpt lat=\"41.5\" lon=\"-72.25\"><time>2024-11-01T01:09:25.75+11:00</time>"
+           "</trkpt>\n"),
+       {1, 0, 0, 0},
+       {{at140925 + 0.75, "14:09:25", 4, 41.5, -72.25, nan, nan, nan, nan}}},
+      {"GPX 1.0: a speed in m/s and a course in the point",
+       gpx("<trkpt lat=\"41.5\" lon=\"-72.25\">" + time +
+           "<course>271.5</course><speed>51.4444444</speed></trkpt>\n"),
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 4, 41.5, -72.25, nan, 100, 271.5, nan}}},
+      {"GPX 1.1: a speed and course in an extension, its prefix never declared",
+       gpx("<trkpt lat=\"41.5\" lon=\"-72.25\">" + time +
+           "<extensions><tpx:TrackPointExtension><tpx:speed>25.7222222</tpx:speed>"
+           "<tpx:course>5</tpx:course></tpx:TrackPointExtension></extensions></trkpt>\n"),
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 4, 41.5, -72.25, nan, 50, 5, nan}}},
+      {"over midnight into the next day",
+       gpx("<trkpt lat=\"1\" lon=\"2\"><time>2024-12-31T23:59:59Z</time></trkpt>\n"
+           "<trkpt lat=\"1\" lon=\"2\"><time>2025-01-01T00:00:01Z</time></trkpt>\n"),
+       {2, 0, 0, 0},
+       {{86399, "23:59:59", 4, 1, 2, nan, nan, nan, nan},
+        {86401, "00:00:01", 5, 1, 2, nan, nan, nan, nan}}},
+      {"no time, a time not read, a time of the 13th month",
+       gpx("<trkpt lat=\"1\" lon=\"2\"></trkpt>\n"
+           "<trkpt lat=\"1\" lon=\"2\"><time>yesterday</time></trkpt>\n"
+           "<trkpt lat=\"1\" lon=\"2\"><time>2024-13-01T00:00:00Z</time></trkpt>\n"),
+       {3, 3, 0, 0},
+       {}},
+      {"no latitude, and a longitude out of range: no position",
+       gpx("<trkpt lon=\"2\">" + time + "</trkpt>\n<trkpt lat=\"1\" lon=\"181\">" + time +
+           "</trkpt>\n"),
+       {2, 0, 0, 0},
+       {{at140925, "14:09:25", 4, nan, nan, nan, nan, nan, nan},
+        {at140925, "14:09:25", 5, nan, nan, nan, nan, nan, nan}}},
+      {"waypoints and a route beside the track, a name in the point",
+       "<gpx><wpt lat=\"1\" lon=\"2\">" + time + "</wpt><rte><rtept lat=\"1\" lon=\"2\">" + time +
+           "</rtept></rte>\n<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><name>a <b>time</b></name>" +
+           time + "<ele>\n 10 \n</ele></trkpt></trkseg></trk></gpx>",
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 2, 3, 4, 10 / 0.3048, nan, nan, nan}}},
+      {"cut in a point",
+       two.substr(0, two.rfind("<time>")),
+       {2, 0, 1, 0},
+       {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+      {"NUL bytes after a point, as a power loss leaves them",
+       two.substr(0, two.rfind("<trkpt")) + std::string(100, '\0') + "</trkpt>",
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+  };
+  for (const ReadCase& c : cases) expectread(readgpx, c);
+}
+
+std::string kml(const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+         "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n<Document>\n" +
+         body + "</Document>\n</kml>\n";
+}
+
+std::string array(const char* name, const std::string& values) {
+  std::string text = std::string("<gx:SimpleArrayData name=\"") + name + "\">";
+  std::istringstream in(values);
+  for (std::string v; in >> v;) text += "<gx:value>" + v + "</gx:value>";
+  return text + "</gx:SimpleArrayData>\n";
+}
+
+TEST(Kml, PairsTimesPositionsAndTheArrays) {
+  const std::string when1 = "<when>2024-10-31T14:09:25.039929389Z</when>\n";
+  const std::string when2 = "<when>2024-10-31T14:09:26.039921760Z</when>\n";
+  const std::string coord1 = "<gx:coord>-72.045081 41.331603 304.8</gx:coord>\n";
+  const std::string coord2 = "<gx:coord>-72.045183 41.331417 -3.048</gx:coord>\n";
+  const std::string arrays = array("acc_horiz", "76 31") + array("course", "-1.00 346.65") +
+                             array("speed_kts", "0.54 101.5") + array("altitude", "7 8") +
+                             array("bank", "0.53 -12.5") + array("pitch", "1 2");
+  const double t1 = at140925 + 0.039929389, t2 = at140925 + 1.039921760;
+  const std::string whole = kml("<Placemark><gx:Track>\n" + when1 + coord1 + when2 + coord2 +
+                                "</gx:Track></Placemark>\n" + array("bank", "1 2"));
+  const ReadCase cases[] = {
+      {"a tablet's: times and positions in turn, the arrays after the track",
+       kml("<Placemark><gx:Track><altitudeMode>absolute</altitudeMode>\n" + when1 + coord1 + when2 +
+           coord2 + "</gx:Track></Placemark>\n<ExtendedData><SchemaData>\n" + arrays +
+           "</SchemaData></ExtendedData>\n"),
+       {2, 0, 0, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, 1000, 0.54, nan, 0.53},
+        {t2, "14:09:26", 8, 41.331417, -72.045183, -10, 101.5, 346.65, -12.5}}},
+      {"KML's own layout: the times, then the positions, then the arrays in the track",
+       kml("<Placemark><gx:Track>\n" + when1 + when2 + coord1 + coord2 +
+           "<ExtendedData><SchemaData>\n" + arrays + "</SchemaData></ExtendedData>\n" +
+           "</gx:Track></Placemark>\n"),
+       {2, 0, 0, 0},
+       {{t1, "14:09:25", 7, 41.331603, -72.045081, 1000, 0.54, nan, 0.53},
+        {t2, "14:09:26", 8, 41.331417, -72.045183, -10, 101.5, 346.65, -12.5}}},
+      {"an array short of a value, left unread; positions without heights take the altitude",
+       kml("<Placemark><gx:Track>\n" + when1 + when2 +
+           "<gx:coord>-72.1 41.3</gx:coord>\n<gx:coord>-72.2 41.4</gx:coord>\n" +
+           "</gx:Track></Placemark>\n" + array("speed_kts", "90") + array("altitude", "7 8")),
+       {2, 0, 0, 0},
+       {{t1, "14:09:25", 7, 41.3, -72.1, 7, nan, nan, nan},
+        {t2, "14:09:26", 8, 41.4, -72.2, 8, nan, nan, nan}}},
+      {"heights above the ground are no heights",
+       kml("<Placemark><gx:Track><altitudeMode>relativeToGround</altitudeMode>\n" + when1 + coord1 +
+           "</gx:Track></Placemark>\n"),
+       {1, 0, 0, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, nan, nan, nan, nan}}},
+      {"a time not read, a time without its position",
+       kml("<Placemark><gx:Track>\n<when>noon</when>\n" + coord1 + when2 +
+           "</gx:Track></Placemark>\n"),
+       {2, 1, 0, 0},
+       {{t2, "14:09:26", 7, nan, nan, nan, nan, nan, nan}}},
+      {"two tracks of a gx:MultiTrack, the arrays after them for both",
+       kml("<Placemark><gx:MultiTrack><gx:Track>\n" + when1 + coord1 + "</gx:Track><gx:Track>\n" +
+           when2 + coord2 + "</gx:Track></gx:MultiTrack></Placemark>\n" + array("bank", "1 2")),
+       {2, 0, 0, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, 1000, nan, nan, 1},
+        {t2, "14:09:26", 9, 41.331417, -72.045183, -10, nan, nan, 2}}},
+      {"a time stamp outside the track is no point of it",
+       kml("<Placemark><TimeStamp><when>2024-10-31T14:00:00Z</when></TimeStamp><gx:Track>\n" +
+           when1 + coord1 + "</gx:Track></Placemark>\n"),
+       {1, 0, 0, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, 1000, nan, nan, nan}}},
+      {"cut between a time and its position: the point lost, and the arrays",
+       whole.substr(0, whole.find(when2) + when2.size()),
+       {2, 0, 1, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, 1000, nan, nan, nan}}},
+      {"cut in an array after the track: the array left unread",
+       whole.substr(0, whole.rfind("<gx:value>")),
+       {2, 0, 0, 0},
+       {{t1, "14:09:25", 6, 41.331603, -72.045081, 1000, nan, nan, nan},
+        {t2, "14:09:26", 8, 41.331417, -72.045183, -10, nan, nan, nan}}},
+  };
+  for (const ReadCase& c : cases) expectread(readkml, c);
+}
+
+// The classic sentences of a fix at 12:35:19 UTC on 23 March 1994, 48 deg 07.038' N,
+// 11 deg 31.000' E, 545.4 m, 22.4 kt on 084.4 deg true.
+const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A";
+const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+constexpr double at123519 = 12 * 3600 + 35 * 60 + 19;
+constexpr double lat4807 = 48 + 7.038 / 60, lon1131 = 11 + 31.0 / 60;
+
+std::string sentence(const std::string& body) { return flown::nmeasentence(body); }
+
+TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
+  const ReadCase cases[] = {
+      {"RMC and GGA of one second",
+       rmc + "\r\n" + gga + "\r\n",
+       {1, 0, 0, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, 545.4 / 0.3048, 22.4, 84.4, nan}}},
+      {"GGA first, then RMC of another talker, other sentences and a maker's own between",
+       gga + "\n$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74\n" +
+           sentence("PGRMZ,1200,f,3") +
+           sentence("GNRMC,123519.00,A,4807.038,N,01131.000,E,022.4,084.4,230394,,,A"),
+       {1, 0, 0, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, 545.4 / 0.3048, 22.4, 84.4, nan}}},
+      {"south and west",
+       sentence("GPRMC,123519,A,4807.038,S,01131.000,W,022.4,084.4,230394,,"),
+       {1, 0, 0, 0},
+       {{at123519, "12:35:19", 1, -lat4807, -lon1131, nan, 22.4, 84.4, nan}}},
+      {"a checksum wrong, one missing, a garbled line: left out",
+       rmc.substr(0, rmc.size() - 1) + "B\n" + gga.substr(0, gga.size() - 3) + "\nxx,12\n" +
+           sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+       {1, 0, 0, 3},
+       {{at123519 + 1, "12:35:20", 4, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan}}},
+      {"a logger's time before each sentence",
+       "12:35:19.004 " + rmc + "\n",
+       {1, 0, 0, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"no fix: RMC void, GGA of quality 0, RMC of mode N",
+       sentence("GPRMC,123519,V,4807.038,N,01131.000,E,,,230394,,") +
+           sentence("GPGGA,123520,4807.038,N,01131.000,E,0,00,,,M,,M,,") +
+           sentence("GPRMC,123521,A,4807.038,N,01131.000,E,0.0,,230394,,,N"),
+       {3, 0, 0, 0},
+       {{at123519, "12:35:19", 1, nan, nan, nan, nan, nan, nan},
+        {at123519 + 1, "12:35:20", 2, nan, nan, nan, nan, nan, nan},
+        {at123519 + 2, "12:35:21", 3, nan, nan, nan, nan, nan, nan}}},
+      {"over midnight by the date",
+       sentence("GPRMC,235959.50,A,4807.038,N,01131.000,E,100.0,,311224,,") +
+           sentence("GPRMC,000001,A,4807.038,N,01131.000,E,100.0,,010125,,"),
+       {2, 0, 0, 0},
+       {{86399.5, "23:59:59", 1, lat4807, lon1131, nan, 100, nan, nan},
+        {86401, "00:00:01", 2, lat4807, lon1131, nan, 100, nan, nan}}},
+      {"over midnight without a date, GGA alone, in metres and in feet",
+       sentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+           sentence("GPGGA,000001,4807.038,N,01131.000,E,1,08,0.9,1000,F,46.9,M,,"),
+       {2, 0, 0, 0},
+       {{86399, "23:59:59", 1, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan},
+        {86401, "00:00:01", 2, lat4807, lon1131, 1000, nan, nan, nan}}},
+      {"a time not read",
+       sentence("GPGGA,1235,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,"),
+       {1, 1, 0, 0},
+       {}},
+      {"a position not read: minutes past 60, no hemisphere",
+       sentence("GPRMC,123519,A,4860.038,N,01131.000,E,1,2,230394,,") +
+           sentence("GPRMC,123520,A,4807.038,,01131.000,E,1,2,230394,,"),
+       {2, 0, 0, 0},
+       {{at123519, "12:35:19", 1, nan, nan, nan, 1, 2, nan},
+        {at123519 + 1, "12:35:20", 2, nan, nan, nan, 1, 2, nan}}},
+      {"the last sentence cut",
+       rmc + "\n" + gga.substr(0, 30),
+       {1, 0, 1, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+  };
+  for (const ReadCase& c : cases) expectread(readnmea, c);
+}
+
+std::string failure(const std::string& text, const std::string& name = "track.gpx") {
+  try {
+    std::istringstream in(text);
+    readtrack(in, name);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+
+// Files that are refused, each in one line with the file's name and line.
+TEST(TrackFaults, SayWhatIsWrongInOneLine) {
+  const std::string laughs =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+      " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+      " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n<gpx><trk><name>&c;</name></trk></gpx>";
+  const std::string dtd =
+      ": a document type declaration: not read (GPX and KML need none, and its entities could "
+      "expand without bound)";
+  std::string deep = "<kml>";
+  for (int i = 0; i < 300; ++i) deep += "<Folder>\n";
+  const struct {
+    const char* name;
+    std::string text, message;
+  } cases[] = {
+      {"entities that expand a thousandfold", laughs, "track.gpx:6" + dtd},
+      {"an entity of a file",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE kml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+       "<kml>&x;</kml>",
+       "track.gpx:2" + dtd},
+      {"an entity never declared", "<gpx>\n<trk>&x;</trk></gpx>",
+       "track.gpx:2: not well-formed XML: Entity 'x' not declared."},
+      {"tags crossed", "<gpx><trk>\n<trkseg></trk></trkseg></gpx>",
+       "track.gpx:2: not well-formed XML: Opening and ending tag mismatch."},
+      {"bytes not of the encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><gpx>\xff\xfe</gpx>",
+       "track.gpx:1: not well-formed XML: Encountered incorrectly encoded content."},
+      {"nesting without end", deep, "track.gpx:256: elements nested deeper than 256: not a track"},
+      {"waypoints only",
+       "<gpx>\n<wpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></wpt>\n</gpx>\n",
+       "track.gpx:1: no track point (trkpt): a GPX file of waypoints or routes holds no track"},
+      {"a KML of places",
+       "<kml><Placemark><Point><coordinates>1,2</coordinates></Point>"
+       "</Placemark></kml>",
+       "track.gpx:1: no gx:Track: a KML file without a track of times and positions is not read"},
+      {"NMEA without a fix", "$GPGSV,1,1,00*79\n$GPGSA,A,1,,,,,,,,,,,,,,,*1E\n",
+       "track.gpx:2: no RMC or GGA sentence: an NMEA file without positions and times"},
+      {"a test card", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,80,90,10,45,4500\n",
+       "track.gpx:1: not a track: neither GPX, KML nor NMEA 0183 sentences"},
+      {"nothing", "", "track.gpx:1: empty: not a track"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(failure(c.text), c.message) << c.name;
+  std::istringstream in("$GPGSV,1,1,00*79\n");
+  EXPECT_THROW(readtrack(in, "track.nmea", {0}), std::invalid_argument);
+}
+
+// A stream that serves its head, then one byte for ever, counting what it served.
+struct Endless : std::streambuf {
+  std::string head;
+  char fill;
+  std::size_t served = 0;
+  char block[4096];
+
+  Endless(std::string h, char f) : head(std::move(h)), fill(f) {}
+
+  int_type underflow() override {
+    std::size_t n = sizeof block;
+    if (served < head.size()) {
+      n = std::min(n, head.size() - served);
+      std::memcpy(block, head.data() + served, n);
+    } else {
+      std::memset(block, fill, n);
+    }
+    served += n;
+    setg(block, block, block + n);
+    return traits_type::to_int_type(block[0]);
+  }
+};
+
+// An endless text, tag or line is refused having read no more than its bound and a block.
+TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
+  const struct {
+    const char* name;
+    std::string head;
+    char fill;
+    std::string message;
+    std::size_t most;  // bytes read, at most
+  } cases[] = {
+      {"a text", "<gpx><trk><name>", 'x',
+       "track:1: an XML token (a tag or a text) longer than 8388608 bytes: not read",
+       xmltokenmax + 3 * xmlblock},
+      {"a tag", "<gpx><trk a=\"", 'x',
+       "track:1: an XML token (a tag or a text) longer than 8388608 bytes: not read",
+       xmltokenmax + 3 * xmlblock},
+      {"a line", rmc + "\r\n" + gga + "\r\n", 'x',
+       "track:3: a line longer than 65536 bytes: not an NMEA sentence",
+       2 * loglinelimit + 3 * xmlblock},
+  };
+  for (const auto& c : cases) {
+    Endless source(c.head, c.fill);
+    std::istream in(&source);
+    try {
+      readtrack(in, "track");
+      ADD_FAILURE() << c.name << ": read to no end";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+    EXPECT_LE(source.served, c.head.size() + c.most) << c.name;
+  }
+}
+
+double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+struct FlownCase {
+  const char* name;
+  TrackLayout layout;
+  double rate;    // fixes a second
+  bool ownspeed;  // the file gives speed and course
+  bool oneline;   // the whole file on one line
+};
+
+void PrintTo(const FlownCase& c, std::ostream* out) { *out << c.name; }
+
+class FlownTracks : public testing::TestWithParam<FlownCase> {};
+
+// A box of four 60 s legs at 80 KIAS in a wind from 240 at 15 kt, after 20 s on the ground,
+// recorded in each format: its legs come out with the times, ground speeds and tracks
+// flown, no airspeed, temperature or pressure altitude, and no speed point.
+TEST_P(FlownTracks, HoldTheLegsFlownWithTheirGroundVelocity) {
+  const FlownCase& c = GetParam();
+  FlownLog f;
+  f.legs = boxes({80}, 60, 4500);
+  f.ground = 20;
+  f.rate = c.rate;
+  FlownTruth truth;
+  std::string text = flowntrack(f, c.layout, &truth);
+  if (c.oneline) std::replace(text.begin(), text.end(), '\n', ' ');
+  std::istringstream in(text);
+  const FlightLog log = readtrack(in, "flown");
+
+  const TrackFamily families[] = {TrackFamily::gpx, TrackFamily::gpx, TrackFamily::gpx,
+                                  TrackFamily::kml, TrackFamily::nmea};
+  EXPECT_EQ(log.format.track, families[static_cast<int>(c.layout)]);
+  EXPECT_EQ(log.format.family, LogFamily::none);
+  const char* names[] = {
+      "GPX track: ", "GPX track: ", "GPX track: ", "KML track: ", "NMEA 0183 track: "};
+  EXPECT_EQ(flightlogtext(log).rfind(names[static_cast<int>(c.layout)], 0), 0u);
+  EXPECT_EQ(log.rows, static_cast<long long>(std::ceil((truth.legs[3][1] - f.clock + 5) * c.rate)));
+  EXPECT_EQ(log.notime + log.cut + log.corrupt, 0);
+  EXPECT_TRUE(log.points.empty());
+  ASSERT_EQ(log.legs.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE("leg " + std::to_string(k + 1));
+    const FlightLeg& l = log.legs[k];
+    // Without a bank to tell them, the last and first seconds of the turns either side may
+    // pass for steady, and bend the leg's track a little.
+    EXPECT_NEAR(l.start, truth.legs[k][0], 2.5);
+    EXPECT_NEAR(l.end, truth.legs[k][1], 2.5);
+    const auto [gs, track] = flownvelocity(f, k);
+    EXPECT_NEAR(l.groundspeed, gs, 0.05);
+    EXPECT_LT(angleoff(l.track, track), 0.2);
+    if (c.ownspeed) {
+      EXPECT_NEAR(l.loggroundspeed, gs, 0.1);
+      EXPECT_LT(angleoff(l.logtrack, track), 0.2);
+    } else {
+      EXPECT_TRUE(std::isnan(l.loggroundspeed + l.logtrack));
+    }
+    EXPECT_NEAR(l.height, 4500 + flown::geoidheight, 5);
+    EXPECT_TRUE(std::isnan(l.kias + l.oat + l.pressalt + l.logtas));
+    EXPECT_EQ(l.point, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Track, FlownTracks,
+    testing::Values(FlownCase{"gpx11_positions_only", TrackLayout::gpx11, 1, false, false},
+                    FlownCase{"gpx11_on_one_line", TrackLayout::gpx11, 1, false, true},
+                    FlownCase{"gpx11_extension_2Hz", TrackLayout::gpx11extension, 2, true, false},
+                    FlownCase{"gpx10", TrackLayout::gpx10, 1, true, false},
+                    FlownCase{"kml", TrackLayout::kml, 1, true, false},
+                    FlownCase{"nmea_5Hz", TrackLayout::nmea, 5, true, false}),
+    [](const testing::TestParamInfo<FlownCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vestrel

@@ -1,0 +1,84 @@
+// Tracks of GPS fixes read for their steady legs: a tablet's or a phone's GPX or KML, a panel
+// GPS's or a logger's NMEA 0183 sentences. They record time and position, often ground speed
+// and course, never airspeed: a track's legs carry the ground velocity of their displacement
+// on the ellipsoid, and the pilot's notes supply the airspeed, temperature and altitude.
+//
+// One reader a format, each in a file of its own (gpx.cpp, kml.cpp, nmea.cpp) and each told
+// from the file's first bytes, hands on the same fixes in the file's order. XML is read a
+// block at a time with QXmlStreamReader: no document type declaration, so no entity but
+// XML's own and nothing the file names is read, tokens and nesting bounded. A file of any
+// size is read or refused in one line "name:line: what is wrong".
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "flightlog/flightlog.h"
+
+namespace vestrel {
+
+// One fix of a track.
+struct TrackFix {
+  double time;                 // s from midnight UTC of the track's first day
+  std::string_view clock;      // its UTC time of day, "hh:mm:ss"; valid during the call
+  long long line;              // of the file
+  double latitude, longitude;  // deg on WGS-84; nan where the fix has no position
+  double height;               // geometric height, ft above mean sea level; nan where none
+  double groundspeed, course;  // kt, deg true; nan where the file gives none
+  double bank;                 // deg; nan where the file gives none
+};
+
+using TrackFixes = std::function<void(const TrackFix&)>;
+
+constexpr std::size_t trackheadbytes = 4096;    // bytes a track's format is told from
+constexpr std::size_t trackfixesmax = 1 << 20;  // fixes of a KML file held, at most
+constexpr std::size_t xmlblock = 1 << 16;       // bytes of XML read at a time
+constexpr std::size_t xmltokenmax = 1 << 23;    // bytes of one XML token (a tag, a text)
+constexpr int xmldepthmax = 256;                // XML elements nested, at most
+
+// Each format from the first bytes of a file (trackheadbytes are plenty; fewer may do).
+// GPX and KML: the first element is <gpx> or <kml>, past the XML declaration and comments.
+// NMEA: its first or second line is a sentence ("$GPRMC," and the like).
+bool isgpx(std::string_view head);
+bool iskml(std::string_view head);
+bool isnmea(std::string_view head);
+TrackFamily trackfamily(std::string_view head);
+
+// Each reader hands fix every point of the track that has a time, in the file's order, and
+// counts into log: rows (the track's points), notime (points without a readable time), cut
+// (a point lost where the file is cut short) and corrupt (NMEA sentences garbled or failing
+// their checksum). Throws std::runtime_error "name:line: what is wrong" where the file
+// cannot be read, or holds no point.
+//
+// GPX 1.0 and 1.1: each trkpt's lat, lon, time and ele (m); a speed (m/s) and course (deg
+// true) where the point, or an extension in it, gives them.
+void readgpx(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
+
+// KML: each gx:Track's when and gx:coord (longitude, latitude, m), paired in order, and
+// the arrays of gx:SimpleArrayData named course (deg true), speed_kts, altitude (ft, where
+// a gx:coord has no height) and bank (deg), each of one value a point, inside the track or
+// after it for all the file's points; an array of another length is left unread. The
+// arrays may follow the points, so the points are held: at most trackfixesmax of them.
+void readkml(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
+
+// NMEA 0183: RMC for time, date, position, speed and course over ground, GGA for the
+// altitude (m), of any talker (GP, GN, GL...), one fix for each time they carry; other
+// sentences passed over. A sentence without its checksum, or failing it, is left out.
+void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
+
+// The steady legs of the track read from in, told from its first bytes. name is the file's
+// name, for messages. The legs carry the ground speed and track of their displacement, the
+// file's own speeds and courses beside them, their geometric height, and no airspeed,
+// temperature or pressure altitude (nan): a track forms no speed point by itself. Steadiness
+// is judged on the file's ground speeds and courses, or where it has none on those of
+// successive positions. The course for the strip chart holds the height as its altitude.
+// Throws std::runtime_error "name:line: what is wrong" on a file that is no track or
+// cannot be read, std::invalid_argument for a leastleg that is not a positive number of
+// seconds.
+FlightLog readtrack(std::istream& in, const std::string& name,
+                    const FlightLogOptions& options = {});
+
+}  // namespace vestrel

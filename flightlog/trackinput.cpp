@@ -1,0 +1,249 @@
+#include "flightlog/trackinput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "files/textinput.h"
+
+namespace vestrel {
+
+namespace {
+
+constexpr std::size_t messagemax = 100;  // characters of the XML parser's message shown
+
+bool digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The whole number of exactly n digits at the front of s, taken off s.
+bool digits(std::string_view& s, std::size_t n, int& value) {
+  if (s.size() < n) return false;
+  value = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!digit(s[i])) return false;
+    value = value * 10 + (s[i] - '0');
+  }
+  s.remove_prefix(n);
+  return true;
+}
+
+bool take(std::string_view& s, char ch) {
+  if (s.empty() || s.front() != ch) return false;
+  s.remove_prefix(1);
+  return true;
+}
+
+// The parser's message, printable ASCII only, clipped.
+std::string plain(const QString& message) {
+  const std::string text = message.toStdString();
+  std::string out;
+  for (char ch : text.substr(0, messagemax)) out += ch >= ' ' && ch < 0x7f ? ch : '?';
+  if (text.size() > messagemax) out += "...";
+  return out;
+}
+
+bool blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
+std::runtime_error trackfault(const std::string& name, long long line, const std::string& what) {
+  return std::runtime_error(name + ":" + std::to_string(line) + ": " + what);
+}
+
+// Days from civil, after Howard Hinnant's algorithm: eras of 400 years of 146097 days.
+long long daynumber(int year, int month, int day) {
+  const long long y = year - (month <= 2 ? 1 : 0);
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+bool readisotime(std::string_view text, long long& day, double& seconds) {
+  std::string_view s = stripped(text);
+  int year, month, date, hours, minutes, whole;
+  if (!digits(s, 4, year) || !take(s, '-') || !digits(s, 2, month) || !take(s, '-') ||
+      !digits(s, 2, date) || month < 1 || month > 12 || date < 1 || date > 31)
+    return false;
+  if (!take(s, 'T') && !take(s, 't') && !take(s, ' ')) return false;
+  if (!digits(s, 2, hours) || !take(s, ':') || !digits(s, 2, minutes) || !take(s, ':') ||
+      !digits(s, 2, whole) || hours > 23 || minutes > 59 || whole > 60)
+    return false;
+  double fraction = 0, unit = 0.1;
+  if (take(s, '.') || take(s, ',')) {
+    if (s.empty() || !digit(s.front())) return false;
+    for (; !s.empty() && digit(s.front()); s.remove_prefix(1), unit /= 10)
+      fraction += (s.front() - '0') * unit;
+  }
+  double offset = 0;  // s east of UTC
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    const double sign = s.front() == '-' ? -1 : 1;
+    s.remove_prefix(1);
+    int offsethours, offsetminutes = 0;
+    if (!digits(s, 2, offsethours) || offsethours > 23) return false;
+    if (!s.empty()) {
+      take(s, ':');
+      if (!digits(s, 2, offsetminutes) || offsetminutes > 59) return false;
+    }
+    offset = sign * (3600.0 * offsethours + 60.0 * offsetminutes);
+  } else if (!take(s, 'Z')) {
+    take(s, 'z');
+  }
+  if (!s.empty()) return false;
+  day = daynumber(year, month, date);
+  seconds = 3600.0 * hours + 60.0 * minutes + whole + fraction - offset;
+  // An offset may take the time across midnight.
+  const double days = std::floor(seconds / secondsaday);
+  day += static_cast<long long>(days);
+  seconds -= days * secondsaday;
+  return true;
+}
+
+double tracktime(TrackDays& days, long long day, double seconds) {
+  if (!days.started) {
+    days.started = true;
+    days.first = day;
+  }
+  return static_cast<double>(day - days.first) * secondsaday + seconds;
+}
+
+std::string clocktext(double time) {
+  const double ofday = time - std::floor(time / secondsaday) * secondsaday;
+  const auto whole = static_cast<long long>(std::floor(ofday));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60,
+                whole % 60);
+  return text;
+}
+
+std::string_view stripped(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+double numberof(std::string_view text) {
+  double value;
+  return readnumber(stripped(text), value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string_view rootelement(std::string_view head) {
+  constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+  if (head.substr(0, byteordermark.size()) == byteordermark)
+    head.remove_prefix(byteordermark.size());
+  // Skips past the first end after the opening; false where the head ends first.
+  const auto skip = [&head](std::string_view end) {
+    const std::size_t at = head.find(end);
+    if (at == std::string_view::npos) return false;
+    head.remove_prefix(at + end.size());
+    return true;
+  };
+  for (;;) {
+    while (!head.empty() && blank(head.front())) head.remove_prefix(1);
+    if (head.substr(0, 2) == "<?") {
+      if (!skip("?>")) return {};
+    } else if (head.substr(0, 4) == "<!--") {
+      if (!skip("-->")) return {};
+    } else if (head.substr(0, 2) == "<!") {
+      const std::size_t subset = head.find('['), close = head.find('>');
+      if (!skip(subset < close ? "]>" : ">")) return {};
+    } else {
+      break;
+    }
+  }
+  if (!take(head, '<')) return {};
+  std::size_t n = 0;
+  while (n < head.size() && !blank(head[n]) && head[n] != '>' && head[n] != '/') ++n;
+  if (n == head.size()) return {};  // the name may go on past the head
+  std::string_view name = head.substr(0, n);
+  const std::size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+QStringRef localname(const QXmlStreamReader& xml) {
+  const QStringRef name = xml.qualifiedName();
+  const int colon = name.lastIndexOf(QLatin1Char(':'));
+  return colon < 0 ? name : name.mid(colon + 1);
+}
+
+void appendtext(std::string& to, const QStringRef& text) {
+  if (to.size() > tracktextmax) return;
+  if (to.size() + static_cast<std::size_t>(text.size()) > tracktextmax) {
+    to.assign(tracktextmax + 1, '?');
+    return;
+  }
+  for (const QChar ch : text) to += ch.unicode() < 0x80 ? static_cast<char>(ch.unicode()) : '?';
+}
+
+double attributenumber(const QXmlStreamReader& xml, const char* name) {
+  const QStringRef value = xml.attributes().value(QLatin1String(name));
+  std::string text;
+  appendtext(text, value);
+  return numberof(text);
+}
+
+bool readxml(std::istream& in, const std::string& name,
+             const std::function<void(const QXmlStreamReader&, int)>& token, long long& rootline) {
+  QXmlStreamReader xml;
+  // Prefixes are read as written: a file that forgets to declare one is still read.
+  xml.setNamespaceProcessing(false);
+  xml.setEntityExpansionLimit(xmlentitymax);
+  std::vector<char> block(xmlblock);
+  std::size_t pending = 0;  // bytes given to the parser since its last token
+  bool ended = false;       // the file has no more to give
+  int depth = 0;
+  bool rooted = false;  // the root element has started
+  for (;;) {
+    const QXmlStreamReader::TokenType kind = xml.readNext();
+    const long long at = xml.lineNumber();
+    if (kind == QXmlStreamReader::Invalid) {
+      if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        throw trackfault(name, at, "not well-formed XML: " + plain(xml.errorString()));
+      // Some parsers' last token waits for the end of the file: the root closed is whole.
+      if (ended) return rooted && depth == 0;
+      if (pending > xmltokenmax)
+        throw trackfault(name, at,
+                         "an XML token (a tag or a text) longer than " +
+                             std::to_string(xmltokenmax) + " bytes: not read");
+      in.read(block.data(), static_cast<std::streamsize>(block.size()));
+      if (in.bad()) throw trackfault(name, at, "cannot be read on");
+      auto got = static_cast<std::size_t>(in.gcount());
+      const auto nul = std::find(block.data(), block.data() + got, '\0');
+      if (nul != block.data() + got || got < block.size()) ended = true;
+      got = static_cast<std::size_t>(nul - block.data());
+      xml.addData(QByteArray(block.data(), static_cast<int>(got)));
+      pending += got;
+      continue;
+    }
+    pending = 0;
+    switch (kind) {
+      case QXmlStreamReader::DTD:
+        throw trackfault(name, at,
+                         "a document type declaration: not read (GPX and KML need none, and "
+                         "its entities could expand without bound)");
+      case QXmlStreamReader::StartElement:
+        if (!rooted) rootline = at;
+        rooted = true;
+        if (++depth > xmldepthmax)
+          throw trackfault(
+              name, at,
+              "elements nested deeper than " + std::to_string(xmldepthmax) + ": not a track");
+        token(xml, depth);
+        break;
+      case QXmlStreamReader::EndElement:
+        token(xml, depth--);
+        break;
+      case QXmlStreamReader::Characters:
+        token(xml, depth);
+        break;
+      case QXmlStreamReader::EndDocument:
+        return true;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace vestrel
