@@ -733,6 +733,35 @@ class ProgramTest : public QObject {
     }
   }
 
+  void garbledclock_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("png 1e12") << QStringLiteral("j.png") << QByteArray("1e12");
+    QTest::newRow("svg 1e12") << QStringLiteral("j.svg") << QByteArray("1e12");
+    QTest::newRow("svg 1e300") << QStringLiteral("j.svg") << QByteArray("1e300");
+  }
+  // The example log with one clock cell of no session: that row is left out without a time,
+  // and the strip chart is drawn over the flight's own span, the size of the example's.
+  void garbledclock() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, cell);
+    QTemporaryDir folder;
+    QByteArrayList lines = contents(examplelogpath).split('\n');
+    QByteArrayList fields = lines[499].split(',');
+    fields[1] = cell;
+    lines[499] = fields.join(',');
+    write(folder.filePath(QStringLiteral("j.csv")), lines.join('\n'));
+    const Run r =
+        run(folder.path(), {QStringLiteral("j.csv"), QStringLiteral("--legs-plot"), name});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(r.out.startsWith("Garmin data log (GDU 1040): 1705 rows, 31 left out ("));
+    QVERIFY(r.out.contains(", 1 without a time)\n"));
+    const QFileInfo chart(folder.filePath(name));
+    QVERIFY2(chart.size() > 1000 && chart.size() < 4000000,
+             qPrintable(QString::number(chart.size())));
+  }
+
   // A cruise: legs but no speed point. Exit status 1, the legs listed and the lack said,
   // the outputs written all the same.
   void cruiselog() {

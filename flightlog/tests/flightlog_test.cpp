@@ -19,6 +19,7 @@
 #include "card/reduce.h"
 #include "flightlog/course.h"
 #include "flightlog/legs.h"
+#include "flightlog/logtext.h"
 #include "flightlog/report.h"
 #include "flownlog.h"
 
@@ -42,6 +43,22 @@ std::string failure(const std::string& text) {
 }
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// The README's example log with field of line (from 1, as awk counts them) set to value;
+// line 0 for every row of data.
+std::string examplewith(int line, int field, const std::string& value) {
+  std::istringstream in(flownlog(examplelog()));
+  std::string out, row;
+  for (int n = 1; std::getline(in, row); ++n) {
+    if ((line == 0 && n > 3) || n == line) {
+      std::size_t start = 0;
+      for (int f = 1; f < field; ++f) start = row.find(',', start) + 1;
+      row.replace(start, row.find(',', start) - start, value);
+    }
+    out += row + "\n";
+  }
+  return out;
+}
 
 // Two speed points, flown at 10:00:00 on the log's clock in a wind from 240 at 15 kt: a box
 // of four 60 s legs at 80 KIAS, then three legs at 100 KIAS on tracks 120 deg apart.
@@ -70,6 +87,39 @@ TEST(LogFamily, ToldFromTheFirstLine) {
       {"empty", "", LogFamily::none},
   };
   for (const auto& c : cases) EXPECT_EQ(logfamily(c.head), c.family) << c.name;
+}
+
+TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
+  const struct {
+    const char* cell;
+    bool read;
+    double seconds;
+  } cases[] = {
+      {"10:00:00", true, 36000},  {"2024-05-04T10:00:01.5Z", true, 36001.5},
+      {"3600.25", true, 3600.25}, {"31622400", true, sessionclockmost},
+      {"31622401", false, nan},   {"1e12", false, nan},
+      {"1e300", false, nan},      {"-1", false, nan},
+      {"10:60:00", false, nan},
+  };
+  for (const auto& c : cases) {
+    Clock clock{};
+    EXPECT_EQ(readclock(c.cell, clock), c.read) << c.cell;
+    if (c.read) {
+      EXPECT_EQ(clock.seconds, c.seconds) << c.cell;
+    }
+  }
+}
+
+// A clock cell of no session in the example log is a row without a time: the course keeps
+// the flight's own span, not one stretched to the garbled second.
+TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
+  for (const char* cell : {"1e12", "1e300"}) {
+    const FlightLog log = readtext(examplewith(500, 2, cell));
+    EXPECT_EQ(log.notime, 1) << cell;
+    EXPECT_EQ(log.legs.size(), 16u) << cell;
+    EXPECT_EQ(log.points.size(), 5u) << cell;
+    EXPECT_EQ(log.course.width, 2) << cell;
+  }
 }
 
 // Against the closed form of the lowest layer with the same constants. The project's P0 of
