@@ -52,8 +52,8 @@ struct LogFormat {
   LogFamily family = LogFamily::none;
   std::string product;    // the unit the log names ("GDU 460"); empty where it names none
   bool magnetic = false;  // tracks are magnetic
-  // Magnetic variation, deg east (true = magnetic + variation): the mean of the log's own
-  // column; nan without one.
+  // Magnetic variation, deg east (true = magnetic + variation): the median of the log's own
+  // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
   double variation = std::numeric_limits<double>::quiet_NaN();
   TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
 };

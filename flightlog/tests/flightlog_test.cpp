@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -44,13 +45,13 @@ std::string failure(const std::string& text) {
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
-// The README's example log with field of line (from 1, as awk counts them) set to value;
-// line 0 for every row of data.
-std::string examplewith(int line, int field, const std::string& value) {
+// The README's example log with field of the lines given (from 1, as awk counts them) set to
+// value; none given, of every row of data.
+std::string examplewith(const std::vector<int>& lines, int field, const std::string& value) {
   std::istringstream in(flownlog(examplelog()));
   std::string out, row;
   for (int n = 1; std::getline(in, row); ++n) {
-    if ((line == 0 && n > 3) || n == line) {
+    if ((lines.empty() && n > 3) || std::find(lines.begin(), lines.end(), n) != lines.end()) {
       std::size_t start = 0;
       for (int f = 1; f < field; ++f) start = row.find(',', start) + 1;
       row.replace(start, row.find(',', start) - start, value);
@@ -114,12 +115,99 @@ TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
 // the flight's own span, not one stretched to the garbled second.
 TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
   for (const char* cell : {"1e12", "1e300"}) {
-    const FlightLog log = readtext(examplewith(500, 2, cell));
+    const FlightLog log = readtext(examplewith({500}, 2, cell));
     EXPECT_EQ(log.notime, 1) << cell;
     EXPECT_EQ(log.legs.size(), 16u) << cell;
     EXPECT_EQ(log.points.size(), 5u) << cell;
     EXPECT_EQ(log.course.width, 2) << cell;
   }
+}
+
+// The variation of the example log, 13.0 deg E in every row, with its column (MagVar)
+// garbled: a reading over 180 deg either way is none, and the median of the others is taken.
+TEST(LogVariation, IsTheMedianOfItsReadings) {
+  const struct {
+    const char* name;
+    std::vector<int> lines;  // none: every row
+    const char* cell;
+    double variation;
+    const char* tracks;  // the listing's second line
+  } cases[] = {
+      {"1e300 in every row",
+       {},
+       "1e300",
+       nan,
+       "Tracks magnetic, and no variation in the log: a wind from them is magnetic."},
+      {"180.1 W in every row",
+       {},
+       "180.1",
+       nan,
+       "Tracks magnetic, and no variation in the log: a wind from them is magnetic."},
+      {"180 E in every row",
+       {},
+       "-180.0",
+       180,
+       "Tracks magnetic, made true with the log's variation of 180.0 deg E."},
+      {"two cells of 9999",
+       {600, 1200},
+       "9999",
+       13,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
+      {"two cells of 170 W",
+       {600, 1200},
+       "170",
+       13,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
+  };
+  for (const auto& c : cases) {
+    const FlightLog log = readtext(examplewith(c.lines, 13, c.cell));
+    if (std::isnan(c.variation))
+      EXPECT_TRUE(std::isnan(log.format.variation)) << c.name << ": " << log.format.variation;
+    else
+      EXPECT_DOUBLE_EQ(log.format.variation, c.variation) << c.name;
+    const std::string text = flightlogtext(log);
+    const std::size_t second = text.find('\n') + 1;
+    EXPECT_EQ(text.substr(second, text.find('\n', second) - second), c.tracks) << c.name;
+    ASSERT_EQ(log.points.size(), 5u) << c.name;
+    for (const CardRow& row : reducecard(tocardpoints(log)))
+      EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1) << c.name << ", point " << row.point;
+  }
+}
+
+// A track cell beyond a turn either way (-360 to 720 deg) is no reading; within, it is the
+// direction it names.
+TEST(LogTrack, BeyondATurnIsNoReading) {
+  const struct {
+    const char* cell;
+    double track;  // of the leg; nan: no leg, each row without a reading
+  } cases[] = {
+      {"45", 45},   {"-1", 359},   {"719", 359},  {"720", 0},     {"-360", 0},
+      {"721", nan}, {"-361", nan}, {"9999", nan}, {"1e300", nan},
+  };
+  const std::string header =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  for (const auto& c : cases) {
+    std::string text = header;
+    for (int i = 0; i < 40; ++i) text += std::to_string(i) + ",100,110," + c.cell + ",10,5000\n";
+    const FlightLog log = readtext(text);
+    if (std::isnan(c.track)) {
+      EXPECT_TRUE(log.legs.empty()) << c.cell;
+      EXPECT_EQ(log.novalue, 40) << c.cell;
+    } else {
+      ASSERT_EQ(log.legs.size(), 1u) << c.cell;
+      EXPECT_LT(angleoff(log.legs[0].track, c.track), 1e-9) << c.cell;
+    }
+  }
+  // One cell of 9999 in a leg held on 45 deg: that row is left out, not read as 279 deg.
+  std::string text = header;
+  for (int i = 0; i < 40; ++i)
+    text += std::to_string(i) + ",100,110," + (i == 20 ? "9999" : "45") + ",10,5000\n";
+  const FlightLog log = readtext(text);
+  ASSERT_EQ(log.legs.size(), 1u);
+  EXPECT_EQ(log.novalue, 1);
+  EXPECT_EQ(log.legs[0].samples, 39);
+  EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
 }
 
 // Against the closed form of the lowest layer with the same constants. The project's P0 of
