@@ -68,7 +68,8 @@ Options:
   --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE        write the speed points found in a log as a test card, each leg
                      under a comment with its times in the log, to check, edit and
-                     reduce again
+                     reduce again; the first 1000, the most a card holds, and a line
+                     on standard error names those left out
   --legs-plot FILE   draw a log as a strip chart, track, ground speed, IAS and
                      altitude against time, the legs shaded and numbered by point:
                      FILE.svg or FILE.png

@@ -128,9 +128,11 @@ std::string flightlogwindtext(const LogFormat& format) {
 std::string flightlogcard(const FlightLog& log, const std::string& name) {
   std::string out = "# Speed points found in " + shownfield(name) + ", a " +
                     formattext(log.format) + "\n# " + trackstext(log.format) + "\n";
+  const std::string leftout = flightlogcardleftout(log);
+  if (!leftout.empty()) out += "# The " + leftout + ".\n";
   out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
   const std::vector<CardPoint> points = tocardpoints(log);
-  for (std::size_t p = 0; p < points.size(); ++p) {
+  for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
     const CardPoint& point = points[p];
     for (std::size_t k = 0; k < point.legs.size(); ++k) {
       const FlightLeg& l = log.legs[log.points[p].legs[k]];
@@ -147,6 +149,14 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
   }
   if (points.empty()) out += "# No speed point in the log.\n";
   return out;
+}
+
+std::string flightlogcardleftout(const FlightLog& log) {
+  if (log.points.size() <= cardpointlimit) return {};
+  return "speed points " + std::to_string(cardpointlimit + 1) + " to " +
+         std::to_string(log.points.size()) + " of the log, from " +
+         log.legs[log.points[cardpointlimit].legs.front()].starttext +
+         ", are left out: a card holds at most " + std::to_string(cardpointlimit);
 }
 
 }  // namespace vestrel

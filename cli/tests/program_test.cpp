@@ -788,6 +788,37 @@ class ProgramTest : public QObject {
     QVERIFY(QSvgRenderer(folder.filePath(QStringLiteral("cruise.svg"))).isValid());
   }
 
+  // A log of more speed points than a card may hold (short legs, 1001 points): the table
+  // gives them all, the card of --legs the first 1000, read back, and a line says so.
+  void morepointsthanacard() {
+    QTemporaryDir folder;
+    vestrel::FlownLog flown;
+    flown.layout = vestrel::LogLayout::skyview;
+    flown.noise = 0.5;
+    for (std::size_t p = 0; p <= vestrel::cardpointlimit; ++p)
+      for (double heading : {0.0, 120.0, 240.0})
+        flown.legs.push_back({p % 2 ? 100.0 : 80.0, heading, 10, 4500});
+    write(folder.filePath(QStringLiteral("long.csv")),
+          QByteArray::fromStdString(vestrel::flownlog(flown)));
+    const Run r = run(folder.path(), {QStringLiteral("--min-leg=5"), QStringLiteral("--legs"),
+                                      QStringLiteral("legs.csv"), QStringLiteral("long.csv")});
+    QCOMPARE(r.status, 0);
+    std::ifstream in(QFile::encodeName(folder.filePath(QStringLiteral("long.csv"))).toStdString(),
+                     std::ios::binary);
+    const vestrel::FlightLog log = vestrel::readflightlog(in, "long.csv", {5});
+    QCOMPARE(log.points.size(), vestrel::cardpointlimit + 1);
+    QVERIFY(r.out.contains("\n1001 speed points:\n"));
+    QCOMPARE(r.err,
+             "vestrel-card: --legs 'legs.csv': speed points 1001 to 1001 of the log, from " +
+                 QByteArray::fromStdString(log.legs[log.points.back().legs.front()].starttext) +
+                 ", are left out: a card holds at most 1000\n");
+    const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
+    QCOMPARE(back.status, 0);
+    QCOMPARE(back.err, QByteArray());
+    QCOMPARE(reduced(contents(folder.filePath(QStringLiteral("legs.csv")))).size(),
+             vestrel::cardpointlimit);
+  }
+
   // The shortest leg asked for: past the points' minute, only the leg out of 90 s is one.
   void minleg() {
     const Run r = run(QDir::currentPath(),

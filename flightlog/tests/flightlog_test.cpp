@@ -558,6 +558,42 @@ TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
             "1,1,80.0,94.3,8.0,45.0,4501");
 }
 
+// A log of more points than a card may hold (three legs of a minute every five minutes from
+// midnight): its card holds the first cardpointlimit and says which are left out, and the
+// program reads it back.
+TEST(FlightLogCard, HoldsWhatACardMayHold) {
+  FlightLog log;
+  log.format.family = LogFamily::dynon;
+  const std::size_t points = cardpointlimit + 2;
+  for (std::size_t p = 0; p < points; ++p) {
+    SpeedPointFound found;
+    for (int k = 0; k < 3; ++k) {
+      const double start = 300.0 * static_cast<double>(p) + 90 * k;
+      const std::string clock = std::to_string(static_cast<long long>(start));
+      found.legs.push_back(log.legs.size());
+      log.legs.push_back({clock, clock, start, start + 60, 1, 61, 80, 0.3, 90, 120.0 * k, 0.2, 0.4,
+                          4500, 8, 45, 0.1, nan, static_cast<int>(p) + 1});
+    }
+    log.points.push_back(found);
+  }
+  const std::string card = flightlogcard(log, "flight.csv");
+  EXPECT_EQ(flightlogcardleftout(log),
+            "speed points 1001 to 1002 of the log, from 300000, are left out: a card holds at "
+            "most 1000");
+  EXPECT_EQ(card.substr(0, card.find("point,leg")),
+            "# Speed points found in flight.csv, a Dynon SkyView data log\n"
+            "# Tracks true.\n"
+            "# The speed points 1001 to 1002 of the log, from 300000, are left out: a card "
+            "holds at most 1000.\n");
+  const std::vector<CardPoint> read = parsecard(card, "legs.csv");
+  ASSERT_EQ(read.size(), cardpointlimit);
+  EXPECT_EQ(read.back().point, static_cast<int>(cardpointlimit));
+
+  log.points.resize(cardpointlimit);
+  EXPECT_EQ(flightlogcardleftout(log), "");
+  EXPECT_EQ(parsecard(flightlogcard(log, "flight.csv"), "legs.csv").size(), cardpointlimit);
+}
+
 // Faults that stop a reading, each in one line with the log's name and line.
 TEST(FlightLogFaults, SayWhatIsWrongInOneLine) {
   std::string many = "Session Time,GPS Date & Time,Ground Speed (knots),OAT (deg C)";
