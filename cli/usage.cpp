@@ -61,7 +61,8 @@ within 4 kt, altitudes within 500 ft and temperatures within 9 F of each other, 
 of them on tracks at least 30 deg apart. Magnetic tracks are made true with the log's
 own variation where it logs one; a line under the table says whether the wind's
 direction is true or magnetic. A log line holds at most 65536 bytes, a log at most
-20000 legs.
+20000 legs. A leg outside the ranges a card takes is in no point: the listing names
+the range that keeps it out.
 
 Options:
   --csv FILE         also write the table as CSV, every number in full

@@ -47,6 +47,11 @@ constexpr double pointiasrange = 4;    // kt: the correction moves a fraction of
 constexpr double pointaltrange = 500;  // ft: the wind and temperature hold this far
 constexpr double pointoatrange = 9;    // deg F (5 deg C)
 
+// Which of a leg's means, first, lies outside the ranges a card takes (card.h): such a leg is
+// in no point, since its point could not be written as a card.
+enum class CardRange { within, ias, groundspeed, oat, pressalt };
+CardRange cardrange(const FlightLeg& leg);
+
 // One row of a log, in the project's units.
 struct LogSample {
   double time;               // s

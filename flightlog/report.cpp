@@ -52,6 +52,33 @@ std::string trackstext(const LogFormat& f) {
   return "Tracks magnetic, made true with the log's variation of " + variationtext(f) + ".";
 }
 
+constexpr std::size_t outsideshown = 20;  // legs outside a card's ranges named, then counted
+
+// The mean of a leg that keeps it out of every point, and the range a card takes:
+// "OAT -146.2 F, outside a card's -100 to 150 F".
+std::string outsidetext(const FlightLeg& l) {
+  // The value as the listing gives it, the range as the card's faults give it.
+  const auto text = [](const char* name, double value, int decimals, double low, double high,
+                       int rangedecimals, const char* unit) {
+    return std::string(name) + " " + fixedtext(value, 0, decimals) + " " + unit +
+           ", outside a card's " + fixedtext(low, 0, low == 0 ? 0 : rangedecimals) + " to " +
+           fixedtext(high, 0, rangedecimals) + " " + unit;
+  };
+  switch (cardrange(l)) {
+    case CardRange::ias:
+      return text("IAS", l.kias, 1, 0, cardspeedmax, cardspeeddecimals, "kt");
+    case CardRange::groundspeed:
+      return text("GS", l.groundspeed, 1, 0, cardspeedmax, cardspeeddecimals, "kt");
+    case CardRange::oat:
+      return text("OAT", l.oat, 1, cardtempmin, cardtempmax, 0, "F");
+    case CardRange::pressalt:
+      return text("altitude", l.pressalt, 0, cardaltmin, cardaltmax, 0, "ft");
+    case CardRange::within:
+      break;
+  }
+  return {};
+}
+
 // A number for the card: no "-0.0" where the digits written are all zero.
 std::string cardnumber(double value, int decimals) {
   std::string text = fixedtext(value, 0, decimals);
@@ -94,12 +121,31 @@ std::string flightlogtext(const FlightLog& log) {
            fixedtext(l.oat, 7, 1) + (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string()) + "\n";
   }
   out += "\n";
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < log.legs.size(); ++i) {
+    if (cardrange(log.legs[i]) == CardRange::within) continue;
+    if (outside == 0) out += "Legs outside the ranges a card takes, in no point:\n";
+    if (++outside <= outsideshown)
+      out += "  leg " + std::to_string(i + 1) + ": " + outsidetext(log.legs[i]) + "\n";
+  }
+  if (outside > outsideshown) out += "  and " + std::to_string(outside - outsideshown) + " more\n";
+  if (outside > 0) out += "\n";
 
+  const std::string apart = " on tracks " + fixedtext(closetracks, 0, 0) + " deg apart.\n";
+  const std::string legs = std::to_string(pointleastlegs) + " to " + std::to_string(pointmostlegs);
+  if (log.points.empty() && outside == log.legs.size())
+    return out +
+           "The legs form no speed point: every leg lies outside the ranges a card takes "
+           "(above).\n";
+  if (log.points.empty() && outside > 0)
+    return out +
+           "The legs form no speed point: those outside the ranges a card takes (above) are "
+           "in\nnone, and no " +
+           legs + " others in a row lie within " + fixedtext(pointspan / 60, 0, 0) +
+           " min at one speed and height,\nthree of them" + apart;
   if (log.points.empty())
-    return out + "The legs form no speed point: no " + std::to_string(pointleastlegs) + " to " +
-           std::to_string(pointmostlegs) + " legs within " + fixedtext(pointspan / 60, 0, 0) +
-           " min at one speed and\nheight, three of them on tracks " +
-           fixedtext(closetracks, 0, 0) + " deg apart.\n";
+    return out + "The legs form no speed point: no " + legs + " legs within " +
+           fixedtext(pointspan / 60, 0, 0) + " min at one speed and\nheight, three of them" + apart;
 
   out += count(static_cast<long long>(log.points.size()), "speed point", "speed points") + ":\n";
   out += "  point  legs    KIAS      alt  from\n";

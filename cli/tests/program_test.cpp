@@ -248,6 +248,15 @@ class ProgramTest : public QObject {
         << notread +
                "text whose lines end in CR alone (an old Mac file): save it with LF line "
                "ends\n";
+    QByteArray logutf16;
+    for (const char ch : steadylog()) logutf16 += QByteArray(1, ch) + QByteArray(1, '\0');
+    QTest::newRow("log in UTF-16 without a mark")
+        << logutf16 << QStringList(card) << notread + "UTF-16 text: save it as UTF-8\n";
+    QTest::newRow("log with CR line ends")
+        << QByteArray(steadylog()).replace('\n', '\r') << QStringList(card)
+        << notread +
+               "text whose lines end in CR alone (an old Mac file): save it with LF line "
+               "ends\n";
     QTest::newRow("a track") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n")
                              << QStringList(card) << notread + "XML of another kind (<gpx>)\n";
     QTest::newRow("endless bytes")

@@ -464,6 +464,67 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
   }
 }
 
+// A Dynon log of legs of 40 s at 110 kt over the ground, each (IAS kt, track deg, OAT deg C,
+// pressure altitude ft), 10 s of turning between them.
+std::string dynonlegs(const std::vector<std::array<double, 4>>& legs) {
+  std::string text =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  int t = 0;
+  for (const auto& [ias, track, oat, alt] : legs)
+    for (int i = 0; i < 50; ++i)
+      text += std::to_string(t++) + "," + fixedtext(ias, 0, 1) + ",110," +
+              fixedtext(std::fmod(track + (i < 40 ? 0 : 30 * (i - 39)), 360), 0, 0) + "," +
+              fixedtext(oat, 0, 1) + "," + fixedtext(alt, 0, 0) + "\n";
+  return text;
+}
+
+// Legs outside the ranges a card takes are named with the range that keeps them out of a
+// point, and the lack of a point says so where they are the reason.
+TEST(SpeedPoints, LegsOutsideACardsRangesAreNamed) {
+  const struct {
+    const char* name;
+    std::vector<std::array<double, 4>> legs;
+    std::size_t points;
+    std::string tail;  // from the legs outside to the end, or of the text before the points
+  } cases[] = {
+      {"-99 C",
+       {{80, 0, -99, 4500}, {80, 120, -99, 4500}, {80, 240, -99, 4500}},
+       0,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 1: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "  leg 2: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "  leg 3: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "\n"
+       "The legs form no speed point: every leg lies outside the ranges a card takes (above).\n"},
+      {"1010 kt and -4999 ft among others",
+       {{80, 0, 7, 4500}, {80, 120, 7, 4500}, {1010, 240, 7, 4500}, {80, 240, 7, -4999}},
+       0,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 3: IAS 1010.0 kt, outside a card's 0 to 999.9 kt\n"
+       "  leg 4: altitude -4999 ft, outside a card's -2000 to 60000 ft\n"
+       "\n"
+       "The legs form no speed point: those outside the ranges a card takes (above) are in\n"
+       "none, and no 3 to 8 others in a row lie within 20 min at one speed and height,\n"
+       "three of them on tracks 30 deg apart.\n"},
+      {"a point and a leg at -4999 ft",
+       {{80, 0, 7, 4500}, {80, 120, 7, 4500}, {80, 240, 7, 4500}, {80, 300, 7, -4999}},
+       1,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 4: altitude -4999 ft, outside a card's -2000 to 60000 ft\n"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    const FlightLog log = readtext(dynonlegs(c.legs));
+    ASSERT_EQ(log.legs.size(), c.legs.size()) << c.name;
+    EXPECT_EQ(log.points.size(), c.points) << c.name;
+    std::string text = flightlogtext(log);
+    text = text.substr(0, text.find("1 speed point:"));
+    const std::size_t from = text.find("Legs outside");
+    EXPECT_EQ(from == std::string::npos ? text : text.substr(from), c.tail) << c.name;
+  }
+}
+
 // What was read, how the tracks stand, the legs and the points, as printed.
 TEST(FlightLogText, ListsTheLegsAndPoints) {
   FlownLog f = twopoints();
