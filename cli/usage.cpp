@@ -65,7 +65,9 @@ direction is true or magnetic. A log line holds at most 65536 bytes, a log at mo
 the range that keeps it out.
 
 Options:
-  --csv FILE         also write the table as CSV, every number in full
+  --csv FILE         also write the table as CSV, every number in full (the shortest
+                     text that reads back the same), an empty cell where a point has
+                     none
   --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE        write the speed points found in a log as a test card, each leg
                      under a comment with its times in the log, to check, edit and
