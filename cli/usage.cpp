@@ -87,11 +87,15 @@ written, so a failure leaves the file as it was. A FIFO or a character device (a
 a terminal, /dev/null) is written directly; a folder, the card or log itself, or one
 file for two outputs is refused.
 
-Warnings in a row: "no fit" (the legs fit no one wind), "implausible" (no instrument
-errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
-"leg N suspect" (one leg spoils three of the four combinations: the point is reduced
-from the other three), "N of 4 solved", "solver error". Points that do not fit, are
-implausible or fail are left out of the curve.
+Warnings in a row, the weightiest first: "legs disagree" (four legs or more that
+spread more than GPS steps explain: no correction, and a line under the table says by
+how much), "leg N suspect" (one leg spoils three of the four combinations: the point is
+reduced from the other three), "N of 4 solved", "no fit" (the legs fit no one wind),
+"implausible" (no instrument errs that much), "flat tips" (weak geometry), "leg N
+altitude", "leg N temperature" or "leg N airspeed" (a leg over 500 ft, 10 F or 10 kt
+from the median of the point's legs: mistyped?), "close tracks" (weak geometry),
+"strong wind", "solver error" (a blank row, a line under the table says why). Points
+whose legs disagree, do not fit, are implausible or fail are left out of the curve.
 
 Exit status: 0 on success; 1 when a log holds no speed point (its legs are listed and
 the outputs written all the same), or when an output file or standard output cannot be

@@ -103,7 +103,8 @@ struct FlightLog {
   FlightCourse course;
   double leastleg = 30;   // s: the shortest leg looked for
   long long rows = 0;     // rows of data in the log
-  long long novalue = 0;  // skipped: a cell needed for a leg empty, or no plausible reading
+  long long nofix = 0;    // skipped: no GPS fix, neither ground speed nor track
+  long long novalue = 0;  // skipped: another cell needed for a leg empty, or no plausible reading
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum

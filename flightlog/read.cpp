@@ -253,7 +253,7 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   addtocourse(log.course, time, {track, gs, ias, pressalt});
 
   if (std::isnan(ias + gs + track + pressalt + oat)) {
-    ++log.novalue;
+    ++(std::isnan(gs) && std::isnan(track) ? log.nofix : log.novalue);
     return;
   }
   addsample(detector, {time, clock.text, r.line, ias, gs, track, pressalt, oat,

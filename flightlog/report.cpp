@@ -79,7 +79,7 @@ std::string outsidetext(const FlightLeg& l) {
   return {};
 }
 
-// A number for the card: no "-0.0" where the digits written are all zero.
+// A number for the card and the listing: no "-0.0" where the digits written are all zero.
 std::string cardnumber(double value, int decimals) {
   std::string text = fixedtext(value, 0, decimals);
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
@@ -90,9 +90,10 @@ std::string cardnumber(double value, int decimals) {
 
 std::string flightlogtext(const FlightLog& log) {
   std::string out = formattext(log.format) + ": " + count(log.rows, "row", "rows");
-  const long long left = log.novalue + log.cut + log.notime;
+  const long long left = log.nofix + log.novalue + log.cut + log.notime;
   if (left > 0) {
     std::vector<std::string> why;
+    if (log.nofix > 0) why.push_back(std::to_string(log.nofix) + " without a GPS fix");
     if (log.novalue > 0)
       why.push_back(std::to_string(log.novalue) + " with a cell empty or no reading");
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
@@ -112,13 +113,16 @@ std::string flightlogtext(const FlightLog& log) {
          shortest + ":\n";
   out += "  leg  " + padded("start", clockwidth) +
          "  length  track     GS    IAS      alt    OAT  point\n";
-  out += "       " + padded("", clockwidth) + "       s    deg     kt     kt       ft      F\n";
+  // Tracks as the log gives them, magnetic or true: the card of the points has them true.
+  out += "       " + padded("", clockwidth) + "       s  " +
+         (log.format.magnetic ? "deg M" : "deg T") + "     kt     kt       ft      F\n";
   for (std::size_t i = 0; i < log.legs.size(); ++i) {
     const FlightLeg& l = log.legs[i];
     out += fixedtext(static_cast<double>(i + 1), 5, 0) + "  " + padded(l.starttext, clockwidth) +
            fixedtext(l.end - l.start, 8, 0) + fixedtext(l.track, 7, 0) +
-           fixedtext(l.groundspeed, 7, 1) + fixedtext(l.kias, 7, 1) + fixedtext(l.pressalt, 9, 0) +
-           fixedtext(l.oat, 7, 1) + (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string()) + "\n";
+           fixedtext(l.groundspeed, 7, 1) + fixedtext(l.kias, 7, 1) +
+           rightaligned(cardnumber(l.pressalt, 0), 9) + rightaligned(cardnumber(l.oat, 1), 7) +
+           (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string()) + "\n";
   }
   out += "\n";
   std::size_t outside = 0;
@@ -157,7 +161,7 @@ std::string flightlogtext(const FlightLog& log) {
     const std::string range =
         std::to_string(legs.front() + 1) + "-" + std::to_string(legs.back() + 1);
     out += fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
-           fixedtext(kias / n, 8, 1) + fixedtext(alt / n, 9, 0) + "  " +
+           fixedtext(kias / n, 8, 1) + rightaligned(cardnumber(alt / n, 0), 9) + "  " +
            log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext + "\n";
   }
   return out;

@@ -35,6 +35,7 @@
 #include "flightlog/stripchart.h"
 #include "flightlog/tests/flownlog.h"
 #include "solver/quality.h"
+#include "solver/verdict.h"
 
 namespace {
 
@@ -189,6 +190,21 @@ class ProgramTest : public QObject {
         std::to_string(vestrel::loglinelimit) + " bytes, a log at most " +
         std::to_string(vestrel::loglegsmax) + " legs.";
     QVERIFY2(r.out.simplified().contains(rules.c_str()), rules.c_str());
+    // Every warning a row may give, in the order of their weight.
+    const std::vector<std::string> warnings{"legs disagree",  "leg N suspect",     "N of 4 solved",
+                                            "no fit",         "implausible",       "flat tips",
+                                            "leg N altitude", "leg N temperature", "leg N airspeed",
+                                            "close tracks",   "strong wind",       "solver error"};
+    int at = 0;
+    for (const std::string& w : warnings) {
+      const int found = r.out.simplified().indexOf(("\"" + w).c_str(), at);
+      QVERIFY2(found > at, w.c_str());
+      at = found;
+    }
+    const std::string apart = "a leg over " + whole(vestrel::apartaltitude) + " ft, " +
+                              whole(vestrel::aparttemperature) + " F or " +
+                              whole(vestrel::apartairspeed) + " kt from the median";
+    QVERIFY2(r.out.simplified().contains(apart.c_str()), apart.c_str());
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
     QCOMPARE(rows.size(), std::size_t(3));
     for (const vestrel::CardRow& row : rows) {

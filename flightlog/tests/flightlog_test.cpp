@@ -263,7 +263,10 @@ TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
   else
     EXPECT_NEAR(log.format.variation, 13, 1e-9);
   EXPECT_EQ(log.rows, static_cast<long long>(truth.rows));
-  EXPECT_EQ(log.novalue + log.notime, static_cast<long long>(f.ground * f.rate));
+  // On the ground without a GPS fix: Dynon's clock is the GPS's.
+  EXPECT_EQ(c.layout == LogLayout::skyview ? log.notime : log.nofix,
+            static_cast<long long>(f.ground * f.rate));
+  EXPECT_EQ(log.nofix + log.novalue + log.notime, static_cast<long long>(f.ground * f.rate));
   EXPECT_EQ(log.cut, 1);
 
   ASSERT_EQ(log.legs.size(), 4u);
@@ -532,13 +535,12 @@ TEST(FlightLogText, ListsTheLegsAndPoints) {
   f.fillers = 2;
   const FlightLog log = readtext(flownlog(f));
   EXPECT_EQ(flightlogtext(log),
-            "Garmin data log (GDU 1040): 630 rows, 5 left out (5 with a cell empty or no "
-            "reading)\n"
+            "Garmin data log (GDU 1040): 630 rows, 5 left out (5 without a GPS fix)\n"
             "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
             "\n"
             "7 steady legs of 30 s or more:\n"
             "  leg  start     length  track     GS    IAS      alt    OAT  point\n"
-            "                      s    deg     kt     kt       ft      F\n"
+            "                      s  deg M     kt     kt       ft      F\n"
             "    1  10:00:05      60    355   94.3   80.1     4499   45.0      1\n"
             "    2  10:01:35      60     73   99.2   80.1     4500   45.0      1\n"
             "    3  10:03:05      60    158   79.5   80.0     4501   45.0      1\n"
@@ -551,6 +553,20 @@ TEST(FlightLogText, ListsTheLegsAndPoints) {
             "  point  legs    KIAS      alt  from\n"
             "      1   1-4    80.1     4500  10:00:05 to 10:05:35\n"
             "      2   5-7   100.0     4601  10:06:05 to 10:10:25\n");
+}
+
+// A Dynon log's tracks are true, and the listing says so; a temperature that rounds to
+// zero has no sign.
+TEST(FlightLogText, SaysTheTracksAreTrue) {
+  const std::string text = flightlogtext(readtext(dynonlegs({{80, 0, -17.8, 4500}})));
+  EXPECT_EQ(text.substr(text.find("1 steady leg")),
+            "1 steady leg of 30 s or more:\n"
+            "  leg  start  length  track     GS    IAS      alt    OAT  point\n"
+            "                   s  deg T     kt     kt       ft      F\n"
+            "    1  0          39      0  110.0   80.0     4500    0.0\n"
+            "\n"
+            "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+            "height, three of them on tracks 30 deg apart.\n");
 }
 
 TEST(FlightLogText, SaysWhenThereIsNoLeg) {
