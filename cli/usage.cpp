@@ -51,8 +51,8 @@ Example: three points of three legs each, flown at 4500 ft and 45 F.
 In place of a card, the flight's own data log may be read, told from its content: a
 Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
 log, its columns found by name. The steady legs found in it are listed (start, length,
-track, ground speed, IAS, altitude, OAT), then the speed points they form, and each
-point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
+track as logged, deg M magnetic or deg T true, ground speed, IAS, altitude, OAT), then
+the speed points they form, and each point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
 of track, 5 kt of ground speed, 3 kt of IAS and 100 ft of altitude, wings level within
 5 deg where the log has the bank, at 30 KIAS or more; a departure of 2 s or more, a gap
 of over 5 s or a clock going back ends it. A speed point is 3 to 8 legs in a row, each
