@@ -52,17 +52,17 @@ In place of a card, the flight's own data log may be read, told from its content
 Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
 log, its columns found by name. The steady legs found in it are listed (start, length,
 track as logged, deg M magnetic or deg T true, ground speed, IAS, altitude, OAT), then
-the speed points they form, and each point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
-of track, 5 kt of ground speed, 3 kt of IAS and 100 ft of altitude, wings level within
-5 deg where the log has the bank, at 30 KIAS or more; a departure of 2 s or more, a gap
-of over 5 s or a clock going back ends it. A speed point is 3 to 8 legs in a row, each
-starting within 5 min of the end of the one before and all within 20 min, their IAS
-within 4 kt, altitudes within 500 ft and temperatures within 9 F of each other, three
-of them on tracks at least 30 deg apart. Magnetic tracks are made true with the log's
-own variation where it logs one; a line under the table says whether the wind's
-direction is true or magnetic. A log line holds at most 65536 bytes, a log at most
-20000 legs. A leg outside the ranges a card takes is in no point: the listing names
-the range that keeps it out.
+the speed points they form, and each point is reduced as a card's. A leg is flown for
+at least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 3 kt of IAS and
+100 ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS or
+more; a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A
+speed point is 3 to 8 legs in a row, each starting within 5 min of the end of the one
+before and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and
+temperatures within 9 F of each other, three of them on tracks at least 30 deg apart.
+Magnetic tracks are made true with the log's own variation where it logs one; a line
+under the table says whether the wind's direction is true or magnetic. A log line holds
+at most 65536 bytes, a log at most 20000 legs. A leg outside the ranges a card takes is
+in no point: the listing names the range that keeps it out.
 
 Options:
   --csv FILE         also write the table as CSV, every number in full (the shortest

@@ -175,6 +175,7 @@ bool spreadtracks(const std::vector<FlightLeg>& legs, std::size_t first, std::si
 }  // namespace
 
 CardRange cardrange(const FlightLeg& l) {
+  if (std::isnan(l.kias + l.groundspeed + l.oat + l.pressalt)) return CardRange::lacking;
   if (!(l.kias >= 0 && l.kias <= cardspeedmax)) return CardRange::ias;
   if (!(l.groundspeed >= 0 && l.groundspeed <= cardspeedmax)) return CardRange::groundspeed;
   if (!(l.oat >= cardtempmin && l.oat <= cardtempmax)) return CardRange::oat;

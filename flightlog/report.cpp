@@ -74,6 +74,7 @@ std::string outsidetext(const FlightLeg& l) {
     case CardRange::pressalt:
       return text("altitude", l.pressalt, 0, cardaltmin, cardaltmax, 0, "ft");
     case CardRange::within:
+    case CardRange::lacking:
       break;
   }
   return {};
@@ -127,7 +128,7 @@ std::string flightlogtext(const FlightLog& log) {
   out += "\n";
   std::size_t outside = 0;
   for (std::size_t i = 0; i < log.legs.size(); ++i) {
-    if (cardrange(log.legs[i]) == CardRange::within) continue;
+    if (outsidetext(log.legs[i]).empty()) continue;
     if (outside == 0) out += "Legs outside the ranges a card takes, in no point:\n";
     if (++outside <= outsideshown)
       out += "  leg " + std::to_string(i + 1) + ": " + outsidetext(log.legs[i]) + "\n";

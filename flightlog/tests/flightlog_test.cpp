@@ -528,6 +528,24 @@ TEST(SpeedPoints, LegsOutsideACardsRangesAreNamed) {
   }
 }
 
+// A leg without an airspeed, a temperature or a pressure altitude (a GPS track's) is in no
+// point, and outside no range: the lack of a point says what it says of any legs.
+TEST(SpeedPoints, ALegWithoutAnAirspeedLiesOutsideNoRange) {
+  FlightLog log;
+  for (int k = 0; k < 3; ++k) {
+    const double start = 90.0 * k;
+    log.legs.push_back({"0", "0", start, start + 60, 1, 61, nan, nan, 110, 120.0 * k, 0.2, 0.4, nan,
+                        nan, nan, nan, nan, 0});
+  }
+  log.points = formpoints(log.legs);
+  EXPECT_TRUE(log.points.empty());
+  const std::string text = flightlogtext(log);
+  EXPECT_EQ(text.find("outside"), std::string::npos);
+  EXPECT_EQ(text.substr(text.rfind("\n\n") + 2),
+            "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+            "height, three of them on tracks 30 deg apart.\n");
+}
+
 // What was read, how the tracks stand, the legs and the points, as printed.
 TEST(FlightLogText, ListsTheLegsAndPoints) {
   FlownLog f = twopoints();
