@@ -58,21 +58,36 @@ std::string padded(const std::string& text, int width) {
   return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
 }
 
-// A number as printf's %.17g writes it in the C locale, enough to read back the same
-// double; nan without a sign.
+// A number as the shortest text that reads back to the same double, in C's notation
+// whatever the locale; an empty cell where there is none (nan), and zero without a sign.
 std::string fulltext(double v) {
-  if (std::isnan(v)) return "nan";
+  if (std::isnan(v)) return "";
+  if (v == 0) return "0";
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17).ptr;
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
   return std::string(text, end);
+}
+
+// The digits of v to decimals, as printf rounds them; without a sign where they are all
+// zero, so that a value that rounds to nothing never reads as a negative one.
+std::string digitsof(double v, int decimals) {
+  std::string digits = fixedtext(v, 0, decimals);
+  if (digits.front() == '-' && digits.find_first_not_of("-0.") == std::string::npos)
+    digits.erase(0, 1);
+  return digits;
+}
+
+// A number of the table, right-aligned in width; blank where there is none.
+std::string celltext(double v, int width, int decimals) {
+  return padded(std::isnan(v) ? "" : digitsof(v, decimals), width);
 }
 
 // dh with its sign, as the altimeter correction is read: "+" to add, "-" to take off; a
 // correction that rounds to nothing is a plain "0".
 std::string signedtext(double v, int width, int decimals) {
-  std::string digits = fixedtext(v, 0, decimals);
-  const bool zero = digits.find_first_not_of("-0.") == std::string::npos;
-  if (zero && digits.front() == '-') digits.erase(0, 1);
+  if (std::isnan(v)) return padded("", width);
+  const std::string digits = digitsof(v, decimals);
+  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
   return padded(v > 0 && !zero ? "+" + digits : digits, width);
 }
 
@@ -96,7 +111,7 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
     std::string line = padded(std::to_string(r.point), columns[0].width) + " " +
                        padded(std::to_string(r.legs), columns[1].width) + " ";
     for (int i = 0; i < 8; ++i)
-      line += fixedtext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
+      line += celltext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
     line += signedtext(r.dh, columns[10].width, columns[10].decimals) + "  " + r.warning;
     text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
     if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + std::to_string(r.point);

@@ -112,5 +112,10 @@ int main(int argc, char** argv) {
   if (!log->points.empty())
     text += "\n" + vestrel::cardtable(rows, fit) + vestrel::flightlogwindtext(log->format);
   if (!writeout(text)) return outfailure();
+  // The table holds every point; a card cannot.
+  const std::string leftout = vestrel::flightlogcardleftout(*log);
+  if (!o.legs.empty() && !leftout.empty())
+    std::fprintf(stderr, "%s: --legs '%s': %s\n", vestrel::program, o.legs.c_str(),
+                 leftout.c_str());
   return log->points.empty() ? nopoint : 0;
 }

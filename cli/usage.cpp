@@ -51,24 +51,28 @@ Example: three points of three legs each, flown at 4500 ft and 45 F.
 In place of a card, the flight's own data log may be read, told from its content: a
 Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
 log, its columns found by name. The steady legs found in it are listed (start, length,
-track, ground speed, IAS, altitude, OAT), then the speed points they form, and each
-point is reduced as a card's. A leg is flown for at least 30 s (--min-leg) within 5 deg
-of track, 5 kt of ground speed, 3 kt of IAS and 100 ft of altitude, wings level within
-5 deg where the log has the bank, at 30 KIAS or more; a departure of 2 s or more, a gap
-of over 5 s or a clock going back ends it. A speed point is 3 to 8 legs in a row, each
-starting within 5 min of the end of the one before and all within 20 min, their IAS
-within 4 kt, altitudes within 500 ft and temperatures within 9 F of each other, three
-of them on tracks at least 30 deg apart. Magnetic tracks are made true with the log's
-own variation where it logs one; a line under the table says whether the wind's
-direction is true or magnetic. A log line holds at most 65536 bytes, a log at most
-20000 legs.
+track as logged, deg M magnetic or deg T true, ground speed, IAS, altitude, OAT), then
+the speed points they form, and each point is reduced as a card's. A leg is flown for
+at least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 3 kt of IAS and
+100 ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS or
+more; a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A
+speed point is 3 to 8 legs in a row, each starting within 5 min of the end of the one
+before and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and
+temperatures within 9 F of each other, three of them on tracks at least 30 deg apart.
+Magnetic tracks are made true with the log's own variation where it logs one; a line
+under the table says whether the wind's direction is true or magnetic. A log line holds
+at most 65536 bytes, a log at most 20000 legs. A leg outside the ranges a card takes is
+in no point: the listing names the range that keeps it out.
 
 Options:
-  --csv FILE         also write the table as CSV, every number in full
+  --csv FILE         also write the table as CSV, every number in full (the shortest
+                     text that reads back the same), an empty cell where a point has
+                     none
   --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE        write the speed points found in a log as a test card, each leg
                      under a comment with its times in the log, to check, edit and
-                     reduce again
+                     reduce again; the first 1000, the most a card holds, and a line
+                     on standard error names those left out
   --legs-plot FILE   draw a log as a strip chart, track, ground speed, IAS and
                      altitude against time, the legs shaded and numbered by point:
                      FILE.svg or FILE.png
@@ -83,11 +87,15 @@ written, so a failure leaves the file as it was. A FIFO or a character device (a
 a terminal, /dev/null) is written directly; a folder, the card or log itself, or one
 file for two outputs is refused.
 
-Warnings in a row: "no fit" (the legs fit no one wind), "implausible" (no instrument
-errs that much), "flat tips" or "close tracks" (weak geometry), "strong wind",
-"leg N suspect" (one leg spoils three of the four combinations: the point is reduced
-from the other three), "N of 4 solved", "solver error". Points that do not fit, are
-implausible or fail are left out of the curve.
+Warnings in a row, the weightiest first: "legs disagree" (four legs or more that
+spread more than GPS steps explain: no correction, and a line under the table says by
+how much), "leg N suspect" (one leg spoils three of the four combinations: the point is
+reduced from the other three), "N of 4 solved", "no fit" (the legs fit no one wind),
+"implausible" (no instrument errs that much), "flat tips" (weak geometry), "leg N
+altitude", "leg N temperature" or "leg N airspeed" (a leg over 500 ft, 10 F or 10 kt
+from the median of the point's legs: mistyped?), "close tracks" (weak geometry),
+"strong wind", "solver error" (a blank row, a line under the table says why). Points
+whose legs disagree, do not fit, are implausible or fail are left out of the curve.
 
 Exit status: 0 on success; 1 when a log holds no speed point (its legs are listed and
 the outputs written all the same), or when an output file or standard output cannot be

@@ -52,8 +52,8 @@ struct LogFormat {
   LogFamily family = LogFamily::none;
   std::string product;    // the unit the log names ("GDU 460"); empty where it names none
   bool magnetic = false;  // tracks are magnetic
-  // Magnetic variation, deg east (true = magnetic + variation): the mean of the log's own
-  // column; nan without one.
+  // Magnetic variation, deg east (true = magnetic + variation): the median of the log's own
+  // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
   double variation = std::numeric_limits<double>::quiet_NaN();
   TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
 };
@@ -103,7 +103,8 @@ struct FlightLog {
   FlightCourse course;
   double leastleg = 30;   // s: the shortest leg looked for
   long long rows = 0;     // rows of data in the log
-  long long novalue = 0;  // skipped: a cell needed for a leg empty, or no plausible reading
+  long long nofix = 0;    // skipped: no GPS fix, neither ground speed nor track
+  long long novalue = 0;  // skipped: another cell needed for a leg empty, or no plausible reading
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum

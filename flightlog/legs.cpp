@@ -156,10 +156,7 @@ void endstretch(LegDetector& d) {
   d.departure = Stretch{};
 }
 
-bool cardable(const FlightLeg& l) {
-  return l.kias <= cardspeedmax && l.groundspeed <= cardspeedmax && l.oat >= cardtempmin &&
-         l.oat <= cardtempmax && l.pressalt >= cardaltmin && l.pressalt <= cardaltmax;
-}
+bool cardable(const FlightLeg& l) { return cardrange(l) == CardRange::within; }
 
 // Three of the legs first to last - 1 on tracks no two of which lie within closetracks.
 bool spreadtracks(const std::vector<FlightLeg>& legs, std::size_t first, std::size_t last) {
@@ -176,6 +173,15 @@ bool spreadtracks(const std::vector<FlightLeg>& legs, std::size_t first, std::si
 }
 
 }  // namespace
+
+CardRange cardrange(const FlightLeg& l) {
+  if (std::isnan(l.kias + l.groundspeed + l.oat + l.pressalt)) return CardRange::lacking;
+  if (!(l.kias >= 0 && l.kias <= cardspeedmax)) return CardRange::ias;
+  if (!(l.groundspeed >= 0 && l.groundspeed <= cardspeedmax)) return CardRange::groundspeed;
+  if (!(l.oat >= cardtempmin && l.oat <= cardtempmax)) return CardRange::oat;
+  if (!(l.pressalt >= cardaltmin && l.pressalt <= cardaltmax)) return CardRange::pressalt;
+  return CardRange::within;
+}
 
 void add(Running& r, double x) {
   ++r.n;

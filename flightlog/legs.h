@@ -47,6 +47,12 @@ constexpr double pointiasrange = 4;    // kt: the correction moves a fraction of
 constexpr double pointaltrange = 500;  // ft: the wind and temperature hold this far
 constexpr double pointoatrange = 9;    // deg F (5 deg C)
 
+// Which of a leg's means, first, lies outside the ranges a card takes (card.h): such a leg is
+// in no point, since its point could not be written as a card. A leg that lacks one (a
+// track's, without airspeed) is in none either, and lies outside no range.
+enum class CardRange { within, ias, groundspeed, oat, pressalt, lacking };
+CardRange cardrange(const FlightLeg& leg);
+
 // One row of a log, in the project's units.
 struct LogSample {
   double time;               // s

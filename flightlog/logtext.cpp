@@ -76,7 +76,7 @@ bool readclock(std::string_view cell, Clock& clock) {
   if (s.find(':') == std::string_view::npos) {
     clock.text = s;
     clock.timeofday = false;
-    return readnumber(s, clock.seconds) && clock.seconds >= 0;
+    return readnumber(s, clock.seconds) && clock.seconds >= 0 && clock.seconds <= sessionclockmost;
   }
   // A date before the time ends at a space or a "T".
   const std::size_t split = s.find_last_of(" T");

@@ -18,7 +18,9 @@ void splitinto(std::string_view line, std::vector<std::string_view>& fields, std
 std::string lowercase(std::string_view s);
 
 // A clock cell: "H:MM:SS" with an optional fraction of a second, optionally after a date
-// and a space or "T" and before a "Z"; or a plain number of seconds (a session's clock).
+// and a space or "T" and before a "Z"; or a plain number of seconds (a session's clock), 0
+// to sessionclockmost.
+constexpr double sessionclockmost = 366 * 86400.0;  // s: a session past a year is no session
 struct Clock {
   double seconds;         // from midnight, or the plain number
   std::string_view text;  // the time as written, without the date

@@ -27,6 +27,14 @@ constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 constexpr double speedmost = 2000;                              // kt
 constexpr double altitudeleast = -5000, altitudemost = 150000;  // ft
 constexpr double oatleast = -150, oatmost = 200;                // deg F
+constexpr double trackleast = -360, trackmost = 720;            // deg: a turn either way
+constexpr double variationmost = 180;                           // deg, east or west
+
+// The variation's readings counted in steps of a tenth of a degree from -180 to 180, so that
+// their median takes fixed memory however long the log.
+constexpr double variationsteps = 10;  // a degree
+constexpr long long variationzero = static_cast<long long>(variationmost * variationsteps);
+constexpr std::size_t variationbins = 2 * variationzero + 1;
 
 // The quantities read, and the column names that hold each (short or long, without the
 // unit, in lower case), the first found taken. Those from qroll on are not needed for a leg.
@@ -79,8 +87,22 @@ struct RowReader {
   double dayoffset = 0;      // s: days the clock has rolled over midnight
   double lastclock = nan;    // s: the clock of the last row, before any rollover
   double lastsetting = nan, lastsettingaltitude = nan;  // inHg, ft: the last setting seen
-  Running magvar;
+  std::vector<long long> magvar;  // readings of each tenth of a degree, from -180
+  long long magvars = 0;          // readings in all
 };
+
+// The median of the variation's readings, deg as logged: the middle one, or the mean of the
+// middle two.
+double medianvariation(const RowReader& rr) {
+  const auto bin = [&rr](long long k) {  // of the reading k from the least, from 0
+    long long seen = 0;
+    std::size_t i = 0;
+    while ((seen += rr.magvar[i]) <= k) ++i;
+    return static_cast<long long>(i);
+  };
+  const long long middle = bin((rr.magvars - 1) / 2) + bin(rr.magvars / 2);
+  return static_cast<double>(middle - 2 * variationzero) / (2 * variationsteps);
+}
 
 double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Quantity q) {
   if (rr.at[q] < 0) return nan;
@@ -204,7 +226,7 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   };
   const double ias = within(cell(rr, fields, qias), 0, speedmost);
   const double gs = within(cell(rr, fields, qgs), 0, speedmost);
-  double track = cell(rr, fields, qtrack);
+  double track = within(cell(rr, fields, qtrack), trackleast, trackmost);
   if (!std::isnan(track)) {
     track = std::fmod(track, 360.0);
     if (track < 0) track += 360;
@@ -222,12 +244,16 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   }
   pressalt = within(pressalt, altitudeleast, altitudemost);
   const double oat = within(cell(rr, fields, qoat), oatleast, oatmost);
-  const double magvar = cell(rr, fields, qmagvar);
-  if (!std::isnan(magvar)) add(rr.magvar, magvar);
+  const double magvar = within(cell(rr, fields, qmagvar), -variationmost, variationmost);
+  if (!std::isnan(magvar)) {
+    if (rr.magvar.empty()) rr.magvar.resize(variationbins);
+    ++rr.magvar[static_cast<std::size_t>(std::lround((magvar + variationmost) * variationsteps))];
+    ++rr.magvars;
+  }
   addtocourse(log.course, time, {track, gs, ias, pressalt});
 
   if (std::isnan(ias + gs + track + pressalt + oat)) {
-    ++log.novalue;
+    ++(std::isnan(gs) && std::isnan(track) ? log.nofix : log.novalue);
     return;
   }
   addsample(detector, {time, clock.text, r.line, ias, gs, track, pressalt, oat,
@@ -279,8 +305,9 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
   endlegs(detector);
   log.legs = std::move(detector.legs);
   log.points = formpoints(log.legs);
-  // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E.
-  if (rr.magvar.n > 0) log.format.variation = -rr.magvar.mean;
+  // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E. The median,
+  // so that a garbled cell or two cannot move it.
+  if (rr.magvars > 0) log.format.variation = -medianvariation(rr) + 0.0;
   return log;
 }
 

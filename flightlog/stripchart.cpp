@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "flightlog/course.h"
@@ -26,9 +25,11 @@ constexpr double leftmargin = 4.6, rightmargin = 1.0, topmargin = 2.0, bottommar
 constexpr double panelgap = 0.7;
 constexpr double trackpad = 8;  // deg beyond 0 and 360 in the track panel
 
-// Time ticks, s: the first step that gives at most this many.
-constexpr double timeticks = 8;
+// Time ticks, s: the first step that gives at most this many steps over the span; past the
+// last, whole days.
+constexpr double timeticks = stripmostticks - 1;
 constexpr double timesteps[] = {10, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600};
+constexpr int valueticks = 10;  // value ticks of a panel at most
 
 const std::array<const char*, coursequantities> paneltitles{
     "track (deg)", "ground speed (kt)", "indicated airspeed (kt)", "pressure altitude (ft)"};
@@ -45,9 +46,18 @@ QString qtext(const std::string& s) {
   return QString::fromStdString(s).replace(QLatin1Char('-'), QChar(0x2212));
 }
 
+// The step of the time grid over span, s.
+double timestep(double span) {
+  for (double s : timesteps)
+    if (span / s <= timeticks) return s;
+  return std::ceil(span / timeticks / day) * day;
+}
+
 // "hh:mm" of t, s from midnight of the log's first day, or "hh:mm:ss" for steps under a
-// minute.
-QString clocktext(double t, bool seconds) {
+// minute; "day N" for steps of days, the log's first day 1.
+QString clocktext(double t, double step) {
+  if (step >= day) return QStringLiteral("day ") + qtext(fixedtext(std::floor(t / day) + 1, 0, 0));
+  const bool seconds = step < 60;
   const auto whole = static_cast<long long>(std::floor(std::fmod(std::fmod(t, day) + day, day)));
   char text[16];
   const auto h = static_cast<int>(whole / 3600), m = static_cast<int>(whole / 60 % 60),
@@ -109,7 +119,7 @@ StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
   }
   if (!(f.thigh > f.tlow)) {
     if (std::isnan(f.tlow)) f.tlow = 0;
-    f.thigh = f.tlow + 60;
+    f.thigh = f.tlow + std::fmax(60, std::fabs(f.tlow) * 1e-9);  // a span that moves the clock
   }
   // Tracks by their full circle, with room for north at either edge.
   f.low[coursetrack] = -trackpad;
@@ -127,6 +137,19 @@ StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
 QPointF strippoint(const StripFrame& f, int q, double t, double value) {
   const QRectF& p = f.panels[static_cast<std::size_t>(q)];
   return {x(f, t), p.bottom() - (value - f.low[q]) / (f.high[q] - f.low[q]) * p.height()};
+}
+
+std::vector<double> striptimeticks(const StripFrame& f) {
+  const double step = timestep(f.thigh - f.tlow);
+  const double first = std::ceil(f.tlow / step);
+  std::vector<double> ticks;
+  // Counted, not stepped: far from zero a step may no longer move the clock.
+  for (int n = 0; n < stripmostticks; ++n) {
+    const double t = (first + n) * step;
+    if (!(t <= f.thigh) || (!ticks.empty() && !(t > ticks.back()))) break;
+    ticks.push_back(t);
+  }
+  return ticks;
 }
 
 void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log) {
@@ -155,7 +178,10 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
   for (int q = 0; q < coursequantities; ++q) {
     const QRectF& p = f.panels[static_cast<std::size_t>(q)];
     const double step = q == coursetrack ? 90 : valuestep(f.high[q] - f.low[q]);
-    for (double i = std::ceil(f.low[q] / step); i * step <= f.high[q]; ++i) {
+    // About four steps, counted so that no value can hold the loop.
+    const double first = std::ceil(f.low[q] / step);
+    for (int n = 0; n <= valueticks && (first + n) * step <= f.high[q]; ++n) {
+      const double i = first + n;
       const double y = strippoint(f, q, f.tlow, i * step).y();
       painter.setPen(grid);
       painter.drawLine(QPointF(p.left(), y), QPointF(p.right(), y));
@@ -169,21 +195,16 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
   }
 
   // Time grid and labels under the lowest panel.
-  double step = timesteps[std::size(timesteps) - 1];
-  for (double s : timesteps)
-    if ((f.thigh - f.tlow) / s <= timeticks) {
-      step = s;
-      break;
-    }
+  const double step = timestep(f.thigh - f.tlow);
   const QRectF& lowest = f.panels[coursequantities - 1];
-  for (double i = std::ceil(f.tlow / step); i * step <= f.thigh; ++i) {
-    const double px = x(f, i * step);
+  for (double t : striptimeticks(f)) {
+    const double px = x(f, t);
     painter.setPen(grid);
     for (const QRectF& p : f.panels)
       painter.drawLine(QPointF(px, p.top()), QPointF(px, p.bottom()));
     painter.setPen(ink);
     painter.drawText(QRectF(px - 3 * em, lowest.bottom() + 0.3 * em, 6 * em, 1.4 * em),
-                     Qt::AlignHCenter | Qt::AlignTop, clocktext(i * step, step < 60));
+                     Qt::AlignHCenter | Qt::AlignTop, clocktext(t, step));
   }
   painter.drawText(QRectF(lowest.left(), lowest.bottom() + 1.7 * em, lowest.width(), 1.4 * em),
                    Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("time in the log"));

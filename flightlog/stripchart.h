@@ -9,6 +9,7 @@
 #include <QRgb>
 #include <QSizeF>
 #include <array>
+#include <vector>
 
 #include "flightlog/flightlog.h"
 
@@ -33,6 +34,12 @@ StripFrame stripframe(const QSizeF& size, const FlightLog& log);
 
 // The point of panel quantity at time t, s, and value, in px.
 QPointF strippoint(const StripFrame& frame, int quantity, double t, double value);
+
+constexpr int stripmostticks = 9;  // time ticks at most, whatever the span
+
+// The times, s, of the time grid's ticks: round steps of the clock, at most stripmostticks
+// of them however long or far off the span.
+std::vector<double> striptimeticks(const StripFrame& frame);
 
 // Paints the whole chart, background included, on a device of the given size.
 void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log);

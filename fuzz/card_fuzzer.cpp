@@ -2,9 +2,10 @@
 // reduced, fitted and written as the table, the CSV and the plot (SVG and PNG) into memory.
 // A bad card is refused by one std::runtime_error that lists its faults, each on a line
 // of its own naming the card, in printable text, at most cardfaultlimit of them and a line
-// that counts the rest. A good card gives texts without "-nan" and a plot of bounded
-// size. Anything else is a finding: a sanitizer report, a crash, another throw, a loop that
-// never ends (a tick loop that stops advancing), a plot that grows without bound.
+// that counts the rest. A good card gives texts without "-nan", a CSV without "nan" (a
+// number a point lacks is an empty cell) and a plot of bounded size. Anything else is a
+// finding: a sanitizer report, a crash, another throw, a loop that never ends (a tick loop
+// that stops advancing), a plot that grows without bound.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(rows.size() == points.size(), "a row lost or added", "");
     const vestrel::CorrectionFit fit = vestrel::fitcorrection(rows);
     checktext(vestrel::cardtable(rows, fit), "the table says -nan");
-    checktext(vestrel::cardcsv(rows), "the CSV says -nan");
+    const std::string csv = vestrel::cardcsv(rows);
+    require(csv.find("nan") == std::string::npos, "the CSV says nan", csv);
     const QByteArray svg = svgof(rows, fit);
     require(svg.size() > 0 && static_cast<std::size_t>(svg.size()) < largestsvg,
             "a plot of no size or without bound", std::to_string(svg.size()));

@@ -55,10 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string card = vestrel::flightlogcard(log, "fuzz.csv");
     try {
       if (!log.points.empty()) vestrel::parsecard(card, "legs.csv");
-    } catch (const std::exception& e) {
-      // A card holds three or four legs a point; more are the only reason to refuse it.
-      require(std::string(e.what()).find("fifth leg") != std::string::npos,
-              "the card of the points found is refused");
+    } catch (const std::exception&) {
+      require(false, "the card of the points found is refused");
     }
   } catch (const std::exception& e) {
     require(std::string(e.what()).find('\n') == std::string::npos, "a reason of several lines");

@@ -699,15 +699,16 @@ TEST(Fit, HoldsTheQuadraticToItsFivePercentPoint) {
   EXPECT_EQ(fitcorrection(rows).fcritical, 5.9874);
 }
 
-// Three rows that show every way a number is written: ties to the even digit, values
-// stored just below or above a tie, a nan (negative, too), a correction that rounds to
-// nothing.
+// Four rows that show every way a number is written: ties to the even digit, values
+// stored just below or above a tie, a nan (negative, too), a zero of negative sign, an
+// altimeter correction and a negative correction that round to nothing.
 std::vector<CardRow> textrows() {
-  std::vector<CardRow> rows = rowsof({{80, 0.125}, {120, nan}, {130, -2.435}});
-  const double numbers[3][7] = {{0.3, 80.125, 85.5, 240, 15.25, 4500, 0.4},
+  std::vector<CardRow> rows = rowsof({{80, 0.125}, {120, nan}, {130, -2.435}, {100, -0.004}});
+  const double numbers[4][7] = {{0.3, 80.125, 85.5, 240, 15.25, 4500, 0.4},
                                 {-nan, nan, nan, nan, nan, 4550, nan},
-                                {0.05, 127.565, 135, 0, 14.95, 4500, -12.5}};
-  for (int i = 0; i < 3; ++i) {
+                                {0.05, 127.565, 135, -0.0, 14.95, 4500, -12.5},
+                                {0.2, 99.996, 107.1, 240.5, 15, 4500, -0.03}};
+  for (int i = 0; i < 4; ++i) {
     CardRow& r = rows[i];
     r.csigma = numbers[i][0], r.kcas = numbers[i][1], r.ktas = numbers[i][2];
     r.windfrom = numbers[i][3], r.windspeed = numbers[i][4], r.alt = numbers[i][5];
@@ -719,6 +720,8 @@ std::vector<CardRow> textrows() {
   rows[1].note = "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved";
   rows[2].point = 5, rows[2].legs = 4;
   rows[2].warning = "close tracks; strong wind";
+  rows[3].point = 7, rows[3].legs = 5, rows[3].fitted = false;
+  rows[3].warning = "no fit";
   return rows;
 }
 
@@ -728,16 +731,18 @@ TEST(Report, Table) {
             "point legs   KIAS      c   +/-   KCAS   KTAS  wind  wind    alt    dh  warning\n"
             "               kt     kt    kt     kt     kt  from    kt     ft    ft\n"
             "    2    3   80.0   0.12  0.30   80.1   85.5   240  15.2   4500     0\n"
-            "    1    4  120.0    nan   nan    nan    nan   nan   nan   4550   nan  solver error\n"
+            "    1    4  120.0                                          4550        solver error\n"
             "    5    4  130.0  -2.44  0.05  127.6  135.0     0  14.9   4500   -12  "
             "close tracks; strong wind\n"
+            "    7    5  100.0   0.00  0.20  100.0  107.1   240  15.0   4500     0  no fit\n"
             "\n"
             "wind: the direction it blows from, deg, and its speed. dh: feet to add to the\n"
             "indicated altitude, the airspeed error taken as all static-source error.\n"
             "\n"
             "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
             "(a line: a quadratic is tried from 5 points up)\n"
-            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
+            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
+            "7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
 }
@@ -756,16 +761,18 @@ TEST(Report, TableInOtherUnits) {
             "point legs    IAS      c   +/-    CAS    TAS  wind  wind    alt    dh  warning\n"
             "             km/h   km/h  km/h   km/h   km/h  from   mph      m     m\n"
             "    2    3  148.2   0.23  0.56  148.4  158.3   240  17.5   1372  +0.1\n"
-            "    1    4  222.2    nan   nan    nan    nan   nan   nan   1387   nan  solver error\n"
+            "    1    4  222.2                                          1387        solver error\n"
             "    5    4  240.8  -4.51  0.09  236.3  250.0     0  17.2   1372  -3.8  "
             "close tracks; strong wind\n"
+            "    7    5  185.2  -0.01  0.37  185.2  198.3   240  17.3   1372   0.0  no fit\n"
             "\n"
             "wind: the direction it blows from, deg, and its speed. dh: metres to add to the\n"
             "indicated altitude, the airspeed error taken as all static-source error.\n"
             "\n"
             "Fit over 2 points, 148 to 241 km/h IAS: c = -0.05120 IAS + 7.82 km/h\n"
             "(a line: a quadratic is tried from 5 points up)\n"
-            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
+            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
+            "7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
 }
@@ -784,25 +791,25 @@ TEST(Report, TableTellsTheFTest) {
 }
 
 TEST(Report, Csv) {
-  EXPECT_EQ(
-      cardcsv(textrows()),
-      "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n"
-      "2,80,0.125,0.29999999999999999,80.125,85.5,240,15.25,4500,0.40000000000000002,\n"
-      "1,120,nan,nan,nan,nan,nan,nan,4550,nan,solver error\n"
-      "5,130,-2.4350000000000001,0.050000000000000003,127.565,135,0,14.949999999999999,4500,-12.5,"
-      "close tracks; strong wind\n");
+  EXPECT_EQ(cardcsv(textrows()),
+            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n"
+            "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,\n"
+            "1,120,,,,,,,4550,,solver error\n"
+            "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,close tracks; strong wind\n"
+            "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,no fit\n");
 }
 
 TEST(Report, CsvInOtherUnits) {
   EXPECT_EQ(
       cardcsv(inotherunits(textrows())),
       "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,warning\n"
-      "2,148.16,0.23150000000000001,0.55559999999999998,148.39150000000001,158.346,240,"
-      "17.549386582359023,1371.6000000000001,0.12192000000000001,\n"
-      "1,222.24000000000001,nan,nan,nan,nan,nan,nan,1386.8400000000001,nan,solver error\n"
-      "5,240.76000000000002,-4.50962,0.092600000000000016,236.25038000000001,"
-      "250.02000000000001,0,17.204152747951959,1371.6000000000001,-3.8100000000000001,"
-      "close tracks; strong wind\n");
+      "2,148.16,0.2315,0.5556,148.3915,158.346,240,17.549386582359023,1371.6000000000001,"
+      "0.12192000000000001,\n"
+      "1,222.24,,,,,,,1386.8400000000001,,solver error\n"
+      "5,240.76000000000002,-4.50962,0.09260000000000002,236.25038,250.02,0,17.20415274795196,"
+      "1371.6000000000001,-3.81,close tracks; strong wind\n"
+      "7,185.20000000000002,-0.0074080000000000005,0.37040000000000006,185.192592,198.3492,"
+      "240.5,17.261691720353138,1371.6000000000001,-0.009144,no fit\n");
 }
 
 // The example card written again in mph, deg C and m reduces to the same calibration, told

@@ -35,6 +35,7 @@
 #include "flightlog/stripchart.h"
 #include "flightlog/tests/flownlog.h"
 #include "solver/quality.h"
+#include "solver/verdict.h"
 
 namespace {
 
@@ -189,6 +190,21 @@ class ProgramTest : public QObject {
         std::to_string(vestrel::loglinelimit) + " bytes, a log at most " +
         std::to_string(vestrel::loglegsmax) + " legs.";
     QVERIFY2(r.out.simplified().contains(rules.c_str()), rules.c_str());
+    // Every warning a row may give, in the order of their weight.
+    const std::vector<std::string> warnings{"legs disagree",  "leg N suspect",     "N of 4 solved",
+                                            "no fit",         "implausible",       "flat tips",
+                                            "leg N altitude", "leg N temperature", "leg N airspeed",
+                                            "close tracks",   "strong wind",       "solver error"};
+    int at = 0;
+    for (const std::string& w : warnings) {
+      const int found = r.out.simplified().indexOf(("\"" + w).c_str(), at);
+      QVERIFY2(found > at, w.c_str());
+      at = found;
+    }
+    const std::string apart = "a leg over " + whole(vestrel::apartaltitude) + " ft, " +
+                              whole(vestrel::aparttemperature) + " F or " +
+                              whole(vestrel::apartairspeed) + " kt from the median";
+    QVERIFY2(r.out.simplified().contains(apart.c_str()), apart.c_str());
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
     QCOMPARE(rows.size(), std::size_t(3));
     for (const vestrel::CardRow& row : rows) {
@@ -245,6 +261,15 @@ class ProgramTest : public QObject {
                             << notread + "UTF-16 text: save it as UTF-8\n";
     QTest::newRow("CR line ends")
         << QByteArray(goodcard).replace('\n', '\r') << QStringList(card)
+        << notread +
+               "text whose lines end in CR alone (an old Mac file): save it with LF line "
+               "ends\n";
+    QByteArray logutf16;
+    for (const char ch : steadylog()) logutf16 += QByteArray(1, ch) + QByteArray(1, '\0');
+    QTest::newRow("log in UTF-16 without a mark")
+        << logutf16 << QStringList(card) << notread + "UTF-16 text: save it as UTF-8\n";
+    QTest::newRow("log with CR line ends")
+        << QByteArray(steadylog()).replace('\n', '\r') << QStringList(card)
         << notread +
                "text whose lines end in CR alone (an old Mac file): save it with LF line "
                "ends\n";
@@ -733,6 +758,35 @@ class ProgramTest : public QObject {
     }
   }
 
+  void garbledclock_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("png 1e12") << QStringLiteral("j.png") << QByteArray("1e12");
+    QTest::newRow("svg 1e12") << QStringLiteral("j.svg") << QByteArray("1e12");
+    QTest::newRow("svg 1e300") << QStringLiteral("j.svg") << QByteArray("1e300");
+  }
+  // The example log with one clock cell of no session: that row is left out without a time,
+  // and the strip chart is drawn over the flight's own span, the size of the example's.
+  void garbledclock() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, cell);
+    QTemporaryDir folder;
+    QByteArrayList lines = contents(examplelogpath).split('\n');
+    QByteArrayList fields = lines[499].split(',');
+    fields[1] = cell;
+    lines[499] = fields.join(',');
+    write(folder.filePath(QStringLiteral("j.csv")), lines.join('\n'));
+    const Run r =
+        run(folder.path(), {QStringLiteral("j.csv"), QStringLiteral("--legs-plot"), name});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(r.out.startsWith("Garmin data log (GDU 1040): 1705 rows, 31 left out ("));
+    QVERIFY(r.out.contains(", 1 without a time)\n"));
+    const QFileInfo chart(folder.filePath(name));
+    QVERIFY2(chart.size() > 1000 && chart.size() < 4000000,
+             qPrintable(QString::number(chart.size())));
+  }
+
   // A cruise: legs but no speed point. Exit status 1, the legs listed and the lack said,
   // the outputs written all the same.
   void cruiselog() {
@@ -757,6 +811,37 @@ class ProgramTest : public QObject {
     QVERIFY(contents(folder.filePath(QStringLiteral("legs.csv")))
                 .endsWith("point,leg,kias,gs,track,oat_f,alt_ft\n# No speed point in the log.\n"));
     QVERIFY(QSvgRenderer(folder.filePath(QStringLiteral("cruise.svg"))).isValid());
+  }
+
+  // A log of more speed points than a card may hold (short legs, 1001 points): the table
+  // gives them all, the card of --legs the first 1000, read back, and a line says so.
+  void morepointsthanacard() {
+    QTemporaryDir folder;
+    vestrel::FlownLog flown;
+    flown.layout = vestrel::LogLayout::skyview;
+    flown.noise = 0.5;
+    for (std::size_t p = 0; p <= vestrel::cardpointlimit; ++p)
+      for (double heading : {0.0, 120.0, 240.0})
+        flown.legs.push_back({p % 2 ? 100.0 : 80.0, heading, 10, 4500});
+    write(folder.filePath(QStringLiteral("long.csv")),
+          QByteArray::fromStdString(vestrel::flownlog(flown)));
+    const Run r = run(folder.path(), {QStringLiteral("--min-leg=5"), QStringLiteral("--legs"),
+                                      QStringLiteral("legs.csv"), QStringLiteral("long.csv")});
+    QCOMPARE(r.status, 0);
+    std::ifstream in(QFile::encodeName(folder.filePath(QStringLiteral("long.csv"))).toStdString(),
+                     std::ios::binary);
+    const vestrel::FlightLog log = vestrel::readflightlog(in, "long.csv", {5});
+    QCOMPARE(log.points.size(), vestrel::cardpointlimit + 1);
+    QVERIFY(r.out.contains("\n1001 speed points:\n"));
+    QCOMPARE(r.err,
+             "vestrel-card: --legs 'legs.csv': speed points 1001 to 1001 of the log, from " +
+                 QByteArray::fromStdString(log.legs[log.points.back().legs.front()].starttext) +
+                 ", are left out: a card holds at most 1000\n");
+    const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
+    QCOMPARE(back.status, 0);
+    QCOMPARE(back.err, QByteArray());
+    QCOMPARE(reduced(contents(folder.filePath(QStringLiteral("legs.csv")))).size(),
+             vestrel::cardpointlimit);
   }
 
   // The shortest leg asked for: past the points' minute, only the leg out of 90 s is one.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "card/reduce.h"
 #include "flightlog/course.h"
 #include "flightlog/legs.h"
+#include "flightlog/logtext.h"
 #include "flightlog/report.h"
 #include "flownlog.h"
 
@@ -42,6 +44,22 @@ std::string failure(const std::string& text) {
 }
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+
+// The README's example log with field of the lines given (from 1, as awk counts them) set to
+// value; none given, of every row of data.
+std::string examplewith(const std::vector<int>& lines, int field, const std::string& value) {
+  std::istringstream in(flownlog(examplelog()));
+  std::string out, row;
+  for (int n = 1; std::getline(in, row); ++n) {
+    if ((lines.empty() && n > 3) || std::find(lines.begin(), lines.end(), n) != lines.end()) {
+      std::size_t start = 0;
+      for (int f = 1; f < field; ++f) start = row.find(',', start) + 1;
+      row.replace(start, row.find(',', start) - start, value);
+    }
+    out += row + "\n";
+  }
+  return out;
+}
 
 // Two speed points, flown at 10:00:00 on the log's clock in a wind from 240 at 15 kt: a box
 // of four 60 s legs at 80 KIAS, then three legs at 100 KIAS on tracks 120 deg apart.
@@ -70,6 +88,126 @@ TEST(LogFamily, ToldFromTheFirstLine) {
       {"empty", "", LogFamily::none},
   };
   for (const auto& c : cases) EXPECT_EQ(logfamily(c.head), c.family) << c.name;
+}
+
+TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
+  const struct {
+    const char* cell;
+    bool read;
+    double seconds;
+  } cases[] = {
+      {"10:00:00", true, 36000},  {"2024-05-04T10:00:01.5Z", true, 36001.5},
+      {"3600.25", true, 3600.25}, {"31622400", true, sessionclockmost},
+      {"31622401", false, nan},   {"1e12", false, nan},
+      {"1e300", false, nan},      {"-1", false, nan},
+      {"10:60:00", false, nan},
+  };
+  for (const auto& c : cases) {
+    Clock clock{};
+    EXPECT_EQ(readclock(c.cell, clock), c.read) << c.cell;
+    if (c.read) {
+      EXPECT_EQ(clock.seconds, c.seconds) << c.cell;
+    }
+  }
+}
+
+// A clock cell of no session in the example log is a row without a time: the course keeps
+// the flight's own span, not one stretched to the garbled second.
+TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
+  for (const char* cell : {"1e12", "1e300"}) {
+    const FlightLog log = readtext(examplewith({500}, 2, cell));
+    EXPECT_EQ(log.notime, 1) << cell;
+    EXPECT_EQ(log.legs.size(), 16u) << cell;
+    EXPECT_EQ(log.points.size(), 5u) << cell;
+    EXPECT_EQ(log.course.width, 2) << cell;
+  }
+}
+
+// The variation of the example log, 13.0 deg E in every row, with its column (MagVar)
+// garbled: a reading over 180 deg either way is none, and the median of the others is taken.
+TEST(LogVariation, IsTheMedianOfItsReadings) {
+  const struct {
+    const char* name;
+    std::vector<int> lines;  // none: every row
+    const char* cell;
+    double variation;
+    const char* tracks;  // the listing's second line
+  } cases[] = {
+      {"1e300 in every row",
+       {},
+       "1e300",
+       nan,
+       "Tracks magnetic, and no variation in the log: a wind from them is magnetic."},
+      {"180.1 W in every row",
+       {},
+       "180.1",
+       nan,
+       "Tracks magnetic, and no variation in the log: a wind from them is magnetic."},
+      {"180 E in every row",
+       {},
+       "-180.0",
+       180,
+       "Tracks magnetic, made true with the log's variation of 180.0 deg E."},
+      {"two cells of 9999",
+       {600, 1200},
+       "9999",
+       13,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
+      {"two cells of 170 W",
+       {600, 1200},
+       "170",
+       13,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
+  };
+  for (const auto& c : cases) {
+    const FlightLog log = readtext(examplewith(c.lines, 13, c.cell));
+    if (std::isnan(c.variation))
+      EXPECT_TRUE(std::isnan(log.format.variation)) << c.name << ": " << log.format.variation;
+    else
+      EXPECT_DOUBLE_EQ(log.format.variation, c.variation) << c.name;
+    const std::string text = flightlogtext(log);
+    const std::size_t second = text.find('\n') + 1;
+    EXPECT_EQ(text.substr(second, text.find('\n', second) - second), c.tracks) << c.name;
+    ASSERT_EQ(log.points.size(), 5u) << c.name;
+    for (const CardRow& row : reducecard(tocardpoints(log)))
+      EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1) << c.name << ", point " << row.point;
+  }
+}
+
+// A track cell beyond a turn either way (-360 to 720 deg) is no reading; within, it is the
+// direction it names.
+TEST(LogTrack, BeyondATurnIsNoReading) {
+  const struct {
+    const char* cell;
+    double track;  // of the leg; nan: no leg, each row without a reading
+  } cases[] = {
+      {"45", 45},   {"-1", 359},   {"719", 359},  {"720", 0},     {"-360", 0},
+      {"721", nan}, {"-361", nan}, {"9999", nan}, {"1e300", nan},
+  };
+  const std::string header =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  for (const auto& c : cases) {
+    std::string text = header;
+    for (int i = 0; i < 40; ++i) text += std::to_string(i) + ",100,110," + c.cell + ",10,5000\n";
+    const FlightLog log = readtext(text);
+    if (std::isnan(c.track)) {
+      EXPECT_TRUE(log.legs.empty()) << c.cell;
+      EXPECT_EQ(log.novalue, 40) << c.cell;
+    } else {
+      ASSERT_EQ(log.legs.size(), 1u) << c.cell;
+      EXPECT_LT(angleoff(log.legs[0].track, c.track), 1e-9) << c.cell;
+    }
+  }
+  // One cell of 9999 in a leg held on 45 deg: that row is left out, not read as 279 deg.
+  std::string text = header;
+  for (int i = 0; i < 40; ++i)
+    text += std::to_string(i) + ",100,110," + (i == 20 ? "9999" : "45") + ",10,5000\n";
+  const FlightLog log = readtext(text);
+  ASSERT_EQ(log.legs.size(), 1u);
+  EXPECT_EQ(log.novalue, 1);
+  EXPECT_EQ(log.legs[0].samples, 39);
+  EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
 }
 
 // Against the closed form of the lowest layer with the same constants. The project's P0 of
@@ -125,7 +263,10 @@ TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
   else
     EXPECT_NEAR(log.format.variation, 13, 1e-9);
   EXPECT_EQ(log.rows, static_cast<long long>(truth.rows));
-  EXPECT_EQ(log.novalue + log.notime, static_cast<long long>(f.ground * f.rate));
+  // On the ground without a GPS fix: Dynon's clock is the GPS's.
+  EXPECT_EQ(c.layout == LogLayout::skyview ? log.notime : log.nofix,
+            static_cast<long long>(f.ground * f.rate));
+  EXPECT_EQ(log.nofix + log.novalue + log.notime, static_cast<long long>(f.ground * f.rate));
   EXPECT_EQ(log.cut, 1);
 
   ASSERT_EQ(log.legs.size(), 4u);
@@ -326,6 +467,85 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
   }
 }
 
+// A Dynon log of legs of 40 s at 110 kt over the ground, each (IAS kt, track deg, OAT deg C,
+// pressure altitude ft), 10 s of turning between them.
+std::string dynonlegs(const std::vector<std::array<double, 4>>& legs) {
+  std::string text =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  int t = 0;
+  for (const auto& [ias, track, oat, alt] : legs)
+    for (int i = 0; i < 50; ++i)
+      text += std::to_string(t++) + "," + fixedtext(ias, 0, 1) + ",110," +
+              fixedtext(std::fmod(track + (i < 40 ? 0 : 30 * (i - 39)), 360), 0, 0) + "," +
+              fixedtext(oat, 0, 1) + "," + fixedtext(alt, 0, 0) + "\n";
+  return text;
+}
+
+// Legs outside the ranges a card takes are named with the range that keeps them out of a
+// point, and the lack of a point says so where they are the reason.
+TEST(SpeedPoints, LegsOutsideACardsRangesAreNamed) {
+  const struct {
+    const char* name;
+    std::vector<std::array<double, 4>> legs;
+    std::size_t points;
+    std::string tail;  // from the legs outside to the end, or of the text before the points
+  } cases[] = {
+      {"-99 C",
+       {{80, 0, -99, 4500}, {80, 120, -99, 4500}, {80, 240, -99, 4500}},
+       0,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 1: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "  leg 2: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "  leg 3: OAT -146.2 F, outside a card's -100 to 150 F\n"
+       "\n"
+       "The legs form no speed point: every leg lies outside the ranges a card takes (above).\n"},
+      {"1010 kt and -4999 ft among others",
+       {{80, 0, 7, 4500}, {80, 120, 7, 4500}, {1010, 240, 7, 4500}, {80, 240, 7, -4999}},
+       0,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 3: IAS 1010.0 kt, outside a card's 0 to 999.9 kt\n"
+       "  leg 4: altitude -4999 ft, outside a card's -2000 to 60000 ft\n"
+       "\n"
+       "The legs form no speed point: those outside the ranges a card takes (above) are in\n"
+       "none, and no 3 to 8 others in a row lie within 20 min at one speed and height,\n"
+       "three of them on tracks 30 deg apart.\n"},
+      {"a point and a leg at -4999 ft",
+       {{80, 0, 7, 4500}, {80, 120, 7, 4500}, {80, 240, 7, 4500}, {80, 300, 7, -4999}},
+       1,
+       "Legs outside the ranges a card takes, in no point:\n"
+       "  leg 4: altitude -4999 ft, outside a card's -2000 to 60000 ft\n"
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    const FlightLog log = readtext(dynonlegs(c.legs));
+    ASSERT_EQ(log.legs.size(), c.legs.size()) << c.name;
+    EXPECT_EQ(log.points.size(), c.points) << c.name;
+    std::string text = flightlogtext(log);
+    text = text.substr(0, text.find("1 speed point:"));
+    const std::size_t from = text.find("Legs outside");
+    EXPECT_EQ(from == std::string::npos ? text : text.substr(from), c.tail) << c.name;
+  }
+}
+
+// A leg without an airspeed, a temperature or a pressure altitude (a GPS track's) is in no
+// point, and outside no range: the lack of a point says what it says of any legs.
+TEST(SpeedPoints, ALegWithoutAnAirspeedLiesOutsideNoRange) {
+  FlightLog log;
+  for (int k = 0; k < 3; ++k) {
+    const double start = 90.0 * k;
+    log.legs.push_back({"0", "0", start, start + 60, 1, 61, nan, nan, 110, 120.0 * k, 0.2, 0.4, nan,
+                        nan, nan, nan, nan, 0});
+  }
+  log.points = formpoints(log.legs);
+  EXPECT_TRUE(log.points.empty());
+  const std::string text = flightlogtext(log);
+  EXPECT_EQ(text.find("outside"), std::string::npos);
+  EXPECT_EQ(text.substr(text.rfind("\n\n") + 2),
+            "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+            "height, three of them on tracks 30 deg apart.\n");
+}
+
 // What was read, how the tracks stand, the legs and the points, as printed.
 TEST(FlightLogText, ListsTheLegsAndPoints) {
   FlownLog f = twopoints();
@@ -333,13 +553,12 @@ TEST(FlightLogText, ListsTheLegsAndPoints) {
   f.fillers = 2;
   const FlightLog log = readtext(flownlog(f));
   EXPECT_EQ(flightlogtext(log),
-            "Garmin data log (GDU 1040): 630 rows, 5 left out (5 with a cell empty or no "
-            "reading)\n"
+            "Garmin data log (GDU 1040): 630 rows, 5 left out (5 without a GPS fix)\n"
             "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
             "\n"
             "7 steady legs of 30 s or more:\n"
             "  leg  start     length  track     GS    IAS      alt    OAT  point\n"
-            "                      s    deg     kt     kt       ft      F\n"
+            "                      s  deg M     kt     kt       ft      F\n"
             "    1  10:00:05      60    355   94.3   80.1     4499   45.0      1\n"
             "    2  10:01:35      60     73   99.2   80.1     4500   45.0      1\n"
             "    3  10:03:05      60    158   79.5   80.0     4501   45.0      1\n"
@@ -352,6 +571,20 @@ TEST(FlightLogText, ListsTheLegsAndPoints) {
             "  point  legs    KIAS      alt  from\n"
             "      1   1-4    80.1     4500  10:00:05 to 10:05:35\n"
             "      2   5-7   100.0     4601  10:06:05 to 10:10:25\n");
+}
+
+// A Dynon log's tracks are true, and the listing says so; a temperature that rounds to
+// zero has no sign.
+TEST(FlightLogText, SaysTheTracksAreTrue) {
+  const std::string text = flightlogtext(readtext(dynonlegs({{80, 0, -17.8, 4500}})));
+  EXPECT_EQ(text.substr(text.find("1 steady leg")),
+            "1 steady leg of 30 s or more:\n"
+            "  leg  start  length  track     GS    IAS      alt    OAT  point\n"
+            "                   s  deg T     kt     kt       ft      F\n"
+            "    1  0          39      0  110.0   80.0     4500    0.0\n"
+            "\n"
+            "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\n"
+            "height, three of them on tracks 30 deg apart.\n");
 }
 
 TEST(FlightLogText, SaysWhenThereIsNoLeg) {
@@ -418,6 +651,42 @@ TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
             "point,leg,kias,gs,track,oat_f,alt_ft\n"
             "# point 1 leg 1: 10:00:00 to 10:01:00, 60 s, 61 samples\n"
             "1,1,80.0,94.3,8.0,45.0,4501");
+}
+
+// A log of more points than a card may hold (three legs of a minute every five minutes from
+// midnight): its card holds the first cardpointlimit and says which are left out, and the
+// program reads it back.
+TEST(FlightLogCard, HoldsWhatACardMayHold) {
+  FlightLog log;
+  log.format.family = LogFamily::dynon;
+  const std::size_t points = cardpointlimit + 2;
+  for (std::size_t p = 0; p < points; ++p) {
+    SpeedPointFound found;
+    for (int k = 0; k < 3; ++k) {
+      const double start = 300.0 * static_cast<double>(p) + 90 * k;
+      const std::string clock = std::to_string(static_cast<long long>(start));
+      found.legs.push_back(log.legs.size());
+      log.legs.push_back({clock, clock, start, start + 60, 1, 61, 80, 0.3, 90, 120.0 * k, 0.2, 0.4,
+                          4500, 8, 45, 0.1, nan, static_cast<int>(p) + 1});
+    }
+    log.points.push_back(found);
+  }
+  const std::string card = flightlogcard(log, "flight.csv");
+  EXPECT_EQ(flightlogcardleftout(log),
+            "speed points 1001 to 1002 of the log, from 300000, are left out: a card holds at "
+            "most 1000");
+  EXPECT_EQ(card.substr(0, card.find("point,leg")),
+            "# Speed points found in flight.csv, a Dynon SkyView data log\n"
+            "# Tracks true.\n"
+            "# The speed points 1001 to 1002 of the log, from 300000, are left out: a card "
+            "holds at most 1000.\n");
+  const std::vector<CardPoint> read = parsecard(card, "legs.csv");
+  ASSERT_EQ(read.size(), cardpointlimit);
+  EXPECT_EQ(read.back().point, static_cast<int>(cardpointlimit));
+
+  log.points.resize(cardpointlimit);
+  EXPECT_EQ(flightlogcardleftout(log), "");
+  EXPECT_EQ(parsecard(flightlogcard(log, "flight.csv"), "legs.csv").size(), cardpointlimit);
 }
 
 // Faults that stop a reading, each in one line with the log's name and line.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "flownlog.h"
 
@@ -172,6 +173,34 @@ class StripChartTest : public QObject {
              ++y)
           ink += qGray(image.pixel(x, y)) < 128;
       QVERIFY(ink > 5);
+    }
+  }
+
+  void timeticksbounded_data() {
+    QTest::addColumn<double>("tlow");
+    QTest::addColumn<double>("thigh");
+    QTest::addColumn<int>("least");  // ticks at least
+    QTest::newRow("a minute") << 36000.0 << 36060.0 << 7;
+    QTest::newRow("a flight") << 36000.0 << 37705.0 << 5;
+    QTest::newRow("a clock cell of 1e12") << 36000.0 << 1e12 << 5;
+    QTest::newRow("a clock cell of 1e300") << 36000.0 << 1e300 << 5;
+    QTest::newRow("a minute far from zero") << 1e17 << 1e17 + 64 << 1;
+  }
+  // However long or far off the span, the time grid has a few ticks, rising, inside it.
+  void timeticksbounded() {
+    QFETCH(double, tlow);
+    QFETCH(double, thigh);
+    QFETCH(int, least);
+    vestrel::StripFrame f{};
+    f.tlow = tlow;
+    f.thigh = thigh;
+    const std::vector<double> ticks = vestrel::striptimeticks(f);
+    QVERIFY2(static_cast<int>(ticks.size()) >= least &&
+                 ticks.size() <= static_cast<std::size_t>(vestrel::stripmostticks),
+             qPrintable(QString::number(ticks.size())));
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      QVERIFY(ticks[i] >= tlow && ticks[i] <= thigh);
+      if (i > 0) QVERIFY(ticks[i] > ticks[i - 1]);
     }
   }
 
