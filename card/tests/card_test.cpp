@@ -390,10 +390,9 @@ TEST_P(FlownCurve, ComesBack) {
     EXPECT_EQ(r.legs, static_cast<int>(k.headings.size()));
     EXPECT_NEAR(r.c, k.curve(r.kias), 0.05);
     EXPECT_NEAR(r.c, k.curve(r.kias), 1e-7);  // exact legs: exact to the solve
-    if (r.legs == 4)
-      EXPECT_LT(r.csigma, 1e-6);  // four exact legs agree
-    else
-      EXPECT_GT(r.csigma, 0.1);  // a GPS step moves c
+    // The readings' own sigma, however exactly the legs agree: about 0.75 kt on each leg's
+    // miss over sqrt 3 or 2 legs and the 1.05 kt of true airspeed a knot of c makes.
+    EXPECT_NEAR(r.csigma, r.legs == 4 ? 0.35 : 0.41, 0.03);
     EXPECT_EQ(r.kcas, r.kias + r.c);
     EXPECT_NEAR(r.ktas, KCAStoKTAS(r.kias + k.curve(r.kias), 4500, 45), 1e-6);
     EXPECT_NEAR(r.windfrom, 240, 1e-6);
@@ -518,14 +517,21 @@ const PointCase pointcases[] = {
     // Ground speed of the third leg 10 kt off: every combination moves, none stands alone.
     {"LegsDisagree", pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10)), nan,
      "legs disagree", false,
-     "the legs disagree: c spreads +/- 2.62 kt between the combinations, over the limit of "
-     "1.00 kt"},
+     "the legs disagree: c spreads +/- 2.62 kt between the combinations, a misfit reading errors "
+     "alone leave in under 0.01% of points (the limit is 1%)"},
     // Far from the others, but as flown: named, and the point stands.
     {"AltitudeApart", pointof(secondlegbelow(), {1, 3, 5}), -1, "leg 3 altitude", true, ""},
     {"FiveLegs", pointof(flownlegs(90, -1, {0, 72, 144, 216, 288})), -1, "", true, ""},
     {"FiveLegsOneSuspect",
      pointof(withgroundspeed(flownlegs(90, -1, {0, 72, 144, 216, 288}), 3, -10), {1, 2, 3, 4, 6}),
      -1, "leg 4 suspect", true, ""},
+    // Two of five legs 10 kt off, one up, one down: leaving out either leaves the other.
+    {"FiveLegsDisagree",
+     pointof(withgroundspeed(withgroundspeed(flownlegs(90, -1, {0, 72, 144, 216, 288}), 0, 10), 1,
+                             -10)),
+     nan, "legs disagree", false,
+     "the legs disagree: they miss one wind by +/- 8.48 kt, a misfit reading errors alone leave "
+     "in under 0.01% of points (the limit is 1%)"},
     {"ThreeLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 120, 240}), 0, 1)), nan,
      "solver error", false,
      "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
