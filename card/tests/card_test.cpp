@@ -87,6 +87,35 @@ TEST(ParseCard, ReadsItsUnitsByColumnName) {
                   .units == Units{});
 }
 
+// A leg's own sigmas, in the units of its speeds' columns; an empty cell, or no column,
+// leaves a leg the reading model's.
+TEST(ParseCard, ReadsTheSigmasOfItsLegs) {
+  const std::vector<CardPoint> points = parsecard(
+      "point,leg,ias_kmh,gs_mph,track,oat_c,alt_m,track_sd,gs_sd_mph,ias_sd_kmh\n"
+      "1,1,160,90,10,15,1000,2,1.5,1.852\n1,2,160,100,130,15,1000,,,\n"
+      "1,3,160,95,250,15,1000,0.25,,\n",
+      "card.csv");
+  ASSERT_EQ(points.size(), 1u);
+  const std::vector<LegObservation>& legs = points[0].legs;
+  EXPECT_EQ(legs[0].sigma.track, 2);
+  EXPECT_NEAR(legs[0].sigma.groundspeed, 1.5 * 1609.344 / 1852, 1e-12);
+  EXPECT_NEAR(legs[0].sigma.kias, 1, 1e-12);
+  EXPECT_EQ(legs[1].sigma.groundspeed, gssigma);
+  EXPECT_EQ(legs[1].sigma.track, tracksigma);
+  EXPECT_EQ(legs[1].sigma.kias, iassigma);
+  EXPECT_EQ(legs[2].sigma.track, 0.25);
+  EXPECT_EQ(legs[2].sigma.groundspeed, gssigma);
+  const LegObservation plain =
+      parsecard(
+          "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,0,45,500\n1,2,90,99,120,45,500\n"
+          "1,3,90,95,240,45,500\n",
+          "card.csv")[0]
+          .legs[0];
+  EXPECT_EQ(plain.sigma.groundspeed, gssigma);
+  EXPECT_EQ(plain.sigma.track, tracksigma);
+  EXPECT_EQ(plain.sigma.kias, iassigma);
+}
+
 // The header a card of given units is written under, read back as those units.
 TEST(CardHeader, NamesTheUnits) {
   const struct {
@@ -143,6 +172,12 @@ std::string morelegs(int last) {
 }
 
 const std::string longfield(60000, '7');
+
+// What a header names, as an unknown column is told.
+const std::string headernames =
+    "the header names point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f "
+    "(or oat_c),alt_ft (or alt_m), and may name gs_sd (or gs_sd_mph, gs_sd_kmh),track_sd,ias_sd "
+    "(or ias_sd_mph, ias_sd_kmh)";
 
 const BadCard badcards[] = {
     {"TrackNotANumber", cardwith("2,1,90,80,3O7,45,4500\n"),
@@ -203,6 +238,16 @@ const BadCard badcards[] = {
      "card.csv:5:17: alt_ft -2001 is outside -2000 to 60000 ft"},
     {"AltAbove", cardwith("2,1,90,80,30,45,60001\n"),
      "card.csv:5:17: alt_ft 60001 is outside -2000 to 60000 ft"},
+    // A leg's sigmas: above 0, a track's up to half a turn, each speed's in its speed's unit.
+    {"SigmaOutOfRange",
+     "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd\n1,1,90,80,0,45,4500,0,1\n"
+     "1,2,90,100,120,45,4500,,\n1,3,90,95,240,45,4500,0.5,181\n",
+     "card.csv:2:21: gs_sd 0 is not above 0\n"
+     "card.csv:4:27: track_sd 181 is outside 0 to 180 deg"},
+    {"SigmaInAnotherUnit", "point,leg,kias,gs_mph,track,oat_f,alt_ft,gs_sd\n",
+     "card.csv:1:42: gs_sd is not in the unit of gs_mph: name it gs_sd_mph"},
+    {"BothSigmas", "point,leg,kias,gs,track,oat_f,alt_ft,ias_sd,ias_sd_kmh\n",
+     "card.csv:1:45: both ias_sd and ias_sd_kmh: give the indicated airspeed's sigma once"},
     {"MissingColumn", "# card\npoint,leg,kias,track,oat_f,alt_ft\n1,1,90,0,45,4500\n",
      "card.csv:2: no column gs, gs_mph or gs_kmh"},
     {"MissingTemperature", "point,leg,kias,gs,track,alt_ft\n",
@@ -216,39 +261,35 @@ const BadCard badcards[] = {
     {"ColumnTwice", "point,leg,kias,gs,GS,track,oat_f,alt_ft\n",
      "card.csv:1:19: column gs is named twice"},
     {"UnknownColumn", "point,leg,kias,gs,trk,oat_f,alt_ft\n",
-     "card.csv:1:19: unknown column 'trk': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1: no column track"},
+     "card.csv:1:19: unknown column 'trk': " + headernames + "\ncard.csv:1: no column track"},
     {"NoHeaderRow", "1,1,90,80,0,45,4500\n",
-     "card.csv:1:1: unknown column '1': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:3: unknown column '1': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:5: unknown column '90': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:8: unknown column '80': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:11: unknown column '0': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:13: unknown column '45': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:16: unknown column '4500': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1: no column point\n"
-     "card.csv:1: no column leg\n"
-     "card.csv:1: no column kias, ias_mph or ias_kmh\n"
-     "card.csv:1: no column gs, gs_mph or gs_kmh\n"
-     "card.csv:1: no column track\n"
-     "card.csv:1: no column oat_f or oat_c\n"
-     "card.csv:1: no column alt_ft or alt_m"},
+     "card.csv:1:1: unknown column '1': " + headernames +
+         "\n"
+         "card.csv:1:3: unknown column '1': " +
+         headernames +
+         "\n"
+         "card.csv:1:5: unknown column '90': " +
+         headernames +
+         "\n"
+         "card.csv:1:8: unknown column '80': " +
+         headernames +
+         "\n"
+         "card.csv:1:11: unknown column '0': " +
+         headernames +
+         "\n"
+         "card.csv:1:13: unknown column '45': " +
+         headernames +
+         "\n"
+         "card.csv:1:16: unknown column '4500': " +
+         headernames +
+         "\n"
+         "card.csv:1: no column point\n"
+         "card.csv:1: no column leg\n"
+         "card.csv:1: no column kias, ias_mph or ias_kmh\n"
+         "card.csv:1: no column gs, gs_mph or gs_kmh\n"
+         "card.csv:1: no column track\n"
+         "card.csv:1: no column oat_f or oat_c\n"
+         "card.csv:1: no column alt_ft or alt_m"},
     {"Empty", "# nothing flown\n\n",
      "card.csv: no header row: the first row names the columns "
      "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
