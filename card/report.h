@@ -8,12 +8,16 @@
 
 namespace vestrel {
 
-// The table, one row per point with its warnings, then the fit, the points it leaves out
-// and why any point has no correction. Numbers rounded as printf rounds.
+// The table, one row per point with its warnings, then the fit and its one-sigma band,
+// the points it leaves out and why any point has no correction. Numbers rounded as printf rounds.
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
-// One header row "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning",
-// then the rows with every number in full (%.17g); nan without a sign.
+// One header row
+// "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning", then
+// the rows with every number in full (%.17g); nan without a sign. c_fit_sigma is the one
+// sigma of the fitted curve at the row's indicated airspeed.
+std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit);
+// The same with the fit fitcorrection makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
 
 }  // namespace vestrel

@@ -411,6 +411,9 @@ struct CurveCase {
   double (*curve)(double);
   int degree;                 // the fit the curve asks for
   std::array<double, 3> fit;  // its coefficients
+  // How far the points' sigmas, unequal by under 1%, may weigh a fit through points off it
+  // from the equal weights of the figures above: kt, kt per kt.
+  std::array<double, 2> weighing{0, 0};
 };
 
 void PrintTo(const CurveCase& k, std::ostream* os) { *os << k.name; }  // for test names
@@ -446,8 +449,8 @@ TEST_P(FlownCurve, ComesBack) {
   const CorrectionFit fit = fitcorrection(rows);
   EXPECT_EQ(fit.degree, k.degree);
   EXPECT_EQ(fit.points, static_cast<int>(rows.size()));
-  EXPECT_NEAR(fit.coefficient[0], k.fit[0], 1e-5);
-  EXPECT_NEAR(fit.coefficient[1], k.fit[1], 1e-7);
+  EXPECT_NEAR(fit.coefficient[0], k.fit[0], 1e-5 + k.weighing[0]);
+  EXPECT_NEAR(fit.coefficient[1], k.fit[1], 1e-7 + k.weighing[1]);
   EXPECT_NEAR(fit.coefficient[2], k.fit[2], 1e-9);
 }
 
@@ -462,7 +465,13 @@ const CurveCase curves[] = {
     // Four points are too few to try a quadratic: the line of least squares through the
     // curve's 2.5, 1.28, 0.22 and -0.68 kt at 60 to 90 KIAS has the slope -53 / 500 =
     // -0.106 about their mean 0.83 kt at 75 KIAS, so c = 0.83 + 0.106 * 75 - 0.106 KIAS.
-    {"QuadraticFourPoints", {60, 70, 80, 90}, {0, 120, 240}, examplecurve, 1, {8.78, -0.106, 0}},
+    {"QuadraticFourPoints",
+     {60, 70, 80, 90},
+     {0, 120, 240},
+     examplecurve,
+     1,
+     {8.78, -0.106, 0},
+     {0.002, 2e-5}},
     {"StraightEightPoints", eightspeeds, {360, 90, 180, 270}, straightcurve, 1, {2.0, -0.04, 0}},
 };
 
@@ -644,13 +653,15 @@ INSTANTIATE_TEST_SUITE_P(Icao, Altimeter,
                                          AltimeterCase{100, 3, 0, 27.28},
                                          AltimeterCase{100, -3, 5000, -30.70}));
 
-// Rows that the fit reads: (KIAS, c), all fitted unless said.
+// Rows that the fit reads: (KIAS, c), all fitted unless said, each with a sigma of 0.1 kt,
+// so that the fit weighs them alike.
 std::vector<CardRow> rowsof(const std::vector<std::array<double, 2>>& points) {
   std::vector<CardRow> rows;
   for (const auto& p : points) {
     CardRow r{};
     r.kias = p[0];
     r.c = p[1];
+    r.csigma = 0.1;
     r.fitted = true;
     rows.push_back(r);
   }
@@ -739,6 +750,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fit, testing::ValuesIn(fitcases),
                            return std::string(info.param.name);
                          });
 
+// Three points at 80, 100 and 120 KIAS, the middle one 1 kt up and read ten times less
+// surely: weights 100, 1 and 100 put the line at 1 / 201 kt, level, and its band at 100 KIAS
+// at sqrt(1 / 201) kt; at 120 the slope's sqrt(1 / 200) per 20 kt adds. The chi-square
+// 0.995 on one degree of freedom leaves the points' sigmas unscaled.
+TEST(Fit, WeighsEachPointByItsSigmaAndGivesItsBand) {
+  std::vector<CardRow> rows = rowsof({{80, 0}, {100, 1}, {120, 0}});
+  rows[1].csigma = 1;
+  const CorrectionFit fit = fitcorrection(rows);
+  ASSERT_EQ(fit.degree, 1);
+  EXPECT_NEAR(fitvalue(fit, 100), 1.0 / 201, 1e-12);
+  EXPECT_NEAR(fit.coefficient[1], 0, 1e-12);
+  EXPECT_NEAR(fit.chisquare, 200.0 / 201, 1e-12);
+  EXPECT_EQ(fit.sigmascale, 1);
+  EXPECT_NEAR(fitsigma(fit, 100), std::sqrt(1.0 / 201), 1e-12);
+  EXPECT_NEAR(fitsigma(fit, 120), std::sqrt(1.0 / 201 + 1.0 / 200), 1e-12);
+  EXPECT_NEAR(fitsigma(fit, 80), fitsigma(fit, 120), 1e-12);
+  // The same band in km/h, at the same speed.
+  EXPECT_NEAR(fitsigma(fitinunit(fit, SpeedUnit::kmh), 120 * 1.852), 1.852 * fitsigma(fit, 120),
+              1e-12);
+  EXPECT_TRUE(std::isnan(fitsigma(fitcorrection({}), 100)));
+
+  // A point without a sigma to weigh it by is left out.
+  rows.push_back(rowsof({{110, 5}})[0]);
+  rows.back().csigma = nan;
+  rows.push_back(rowsof({{90, 5}})[0]);
+  rows.back().csigma = 0;
+  EXPECT_EQ(fitcorrection(rows).points, 3);
+  EXPECT_EQ(fitcorrection(rows).coefficient, fit.coefficient);
+}
+
 TEST(Fit, HoldsTheQuadraticToItsFivePercentPoint) {
   EXPECT_EQ(fitcorrection(curved(0.2)).fcritical, 18.513);  // F(1, 2)
   std::vector<CardRow> rows = curved(0.2);
@@ -769,6 +810,9 @@ std::vector<CardRow> textrows() {
   return rows;
 }
 
+// The line through two points carries their sigmas, 0.3 kt at 80 KIAS and 0.05 at 130, by
+// the share each has of it: at 105 KIAS sqrt((0.5 * 0.3)^2 + (0.5 * 0.05)^2) = 0.152 kt, at
+// 120 sqrt((0.2 * 0.3)^2 + (0.8 * 0.05)^2) = 0.0721.
 TEST(Report, Table) {
   const std::vector<CardRow> rows = textrows();
   EXPECT_EQ(cardtable(rows, fitcorrection(rows)),
@@ -784,6 +828,8 @@ TEST(Report, Table) {
             "\n"
             "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
             "(a line: a quadratic is tried from 5 points up)\n"
+            "1 sigma of the fit: 0.30 kt at 80, 0.15 at 105 and 0.05 at 130 KIAS, from the "
+            "points' sigmas\n"
             "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
@@ -812,6 +858,8 @@ TEST(Report, TableInOtherUnits) {
             "\n"
             "Fit over 2 points, 148 to 241 km/h IAS: c = -0.05120 IAS + 7.82 km/h\n"
             "(a line: a quadratic is tried from 5 points up)\n"
+            "1 sigma of the fit: 0.56 km/h at 148, 0.28 at 194 and 0.09 at 241 km/h IAS, from the "
+            "points' sigmas\n"
             "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
@@ -824,6 +872,13 @@ TEST(Report, TableTellsTheFTest) {
   const std::string line = cardtable(curved(0.1), fitcorrection(curved(0.1)));
   EXPECT_NE(line.find("(a line: F of the squared term 11.2, not above its 5% point 18.51)\n"),
             std::string::npos);
+  // The line 0.2 kt misses the points by 0.15, 0, -0.2, -0.2 and 0.25 kt, a chi-square of
+  // 16.5 at 0.1 kt each on 3 degrees of freedom: its band is the points' scaled by
+  // sqrt(16.5 / 3) = 2.35, at 100 KIAS 2.35 * 0.1 / sqrt 5 = 0.10 kt, at 80 and 120 KIAS,
+  // where the slope's own 0.1 / sqrt 2.5 adds, 0.18.
+  EXPECT_NE(line.find("1 sigma of the fit: 0.18 kt at 80, 0.10 at 100 and 0.18 at 120 KIAS, the "
+                      "points' sigmas scaled by their scatter (x 2.35)\n"),
+            std::string::npos);
   EXPECT_NE(cardtable({}, fitcorrection({}))
                 .find("No fit: the usable points give fewer than "
                       "two speeds.\n"),
@@ -833,23 +888,26 @@ TEST(Report, TableTellsTheFTest) {
 TEST(Report, Csv) {
   EXPECT_EQ(
       cardcsv(textrows()),
-      "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n"
-      "2,80,0.125,0.29999999999999999,80.125,85.5,240,15.25,4500,0.40000000000000002,\n"
-      "1,120,nan,nan,nan,nan,nan,nan,4550,nan,solver error\n"
+      "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning\n"
+      "2,80,0.125,0.29999999999999999,80.125,85.5,240,15.25,4500,0.40000000000000002,"
+      "0.30000000000000016,\n"
+      "1,120,nan,nan,nan,nan,nan,nan,4550,nan,0.072111025509279822,solver error\n"
       "5,130,-2.4350000000000001,0.050000000000000003,127.565,135,0,14.949999999999999,4500,-12.5,"
-      "close tracks; strong wind\n");
+      "0.049999999999999989,close tracks; strong wind\n");
 }
 
 TEST(Report, CsvInOtherUnits) {
   EXPECT_EQ(
       cardcsv(inotherunits(textrows())),
-      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,warning\n"
+      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
+      "kmh,warning\n"
       "2,148.16,0.23150000000000001,0.55559999999999998,148.39150000000001,158.346,240,"
-      "17.549386582359023,1371.6000000000001,0.12192000000000001,\n"
-      "1,222.24000000000001,nan,nan,nan,nan,nan,nan,1386.8400000000001,nan,solver error\n"
+      "17.549386582359023,1371.6000000000001,0.12192000000000001,0.55560000000000032,\n"
+      "1,222.24000000000001,nan,nan,nan,nan,nan,nan,1386.8400000000001,nan,0.13354961924318623,"
+      "solver error\n"
       "5,240.76000000000002,-4.50962,0.092600000000000016,236.25038000000001,"
       "250.02000000000001,0,17.204152747951959,1371.6000000000001,-3.8100000000000001,"
-      "close tracks; strong wind\n");
+      "0.092599999999999988,close tracks; strong wind\n");
 }
 
 // The example card written again in mph, deg C and m reduces to the same calibration, told
@@ -884,15 +942,16 @@ TEST(Report, SameCardInOtherUnitsGivesTheSameCalibration) {
   const std::string csv = cardcsv(reducecard(parsecard(card, "card.csv")));
   EXPECT_EQ(
       csv.substr(0, csv.find('\n')),
-      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,warning");
+      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
+      "mph,warning");
   const std::vector<std::vector<double>> mph = numbers(csv);
   ASSERT_EQ(mph.size(), kt.size());
   const double per[10] = {
       1, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344,
       1, 1852 / 1609.344, 0.3048,          0.3048};
   for (std::size_t r = 0; r < kt.size(); ++r)
-    for (std::size_t i = 0; i < 10; ++i)  // c_sigma: a spread of the combinations, near 0
-      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], i == 3 ? 1e-6 : 1e-6 * (1 + std::fabs(kt[r][i])))
+    for (std::size_t i = 0; i < 10; ++i)
+      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], 1e-6 * (1 + std::fabs(kt[r][i])))
           << "row " << r << " column " << i;
 }
 
