@@ -161,7 +161,7 @@ void manylegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
       std::vector<int> rest = everyleg;
       rest.erase(rest.begin() + (out - 1));
       try {
-        const WeightedFit restfit = solveweighted(legsof(legs, rest));
+        const WeightedFit restfit = solveweighted(legsof(legs, rest), fit.state);
         if (!agree(restfit) || ++explaining > 1) continue;
         suspect = out;
         used = rest;

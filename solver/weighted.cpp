@@ -97,10 +97,16 @@ double chisquareprobability(double chisquare, int freedom) {
 WeightedFit solveweighted(const std::vector<LegObservation>& legs) {
   if (legs.size() < 3)
     throw std::invalid_argument("weighted least squares needs three legs or more");
+  return solveweighted(legs, solveleastsquares(0, 0, 0, legs));
+}
+
+WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& start) {
+  if (legs.size() < 3)
+    throw std::invalid_argument("weighted least squares needs three legs or more");
   const auto n = static_cast<Eigen::Index>(legs.size());
   WeightedFit fit{};
   fit.freedom = static_cast<int>(n) - 3;
-  State x = solveleastsquares(0, 0, 0, legs);
+  State x = start;
   Eigen::VectorXd r(n), s(n), trialr(n), trials(n);
   Eigen::MatrixX3d jacobian(n, 3), trialjacobian(n, 3);
   double chisquare = evaluate(x, legs, r, s, jacobian);

@@ -55,4 +55,8 @@ struct WeightedFit {
 // failures of the conversions pass through.
 WeightedFit solveweighted(const std::vector<LegObservation>& legs);
 
+// The same from start, a state near the answer (that of more legs than these, or of the same
+// legs read a little otherwise): what solveleastsquares' 100 steps would have found first.
+WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& start);
+
 }  // namespace vestrel
