@@ -597,6 +597,20 @@ INSTANTIATE_TEST_SUITE_P(Points, ReducePoint, testing::ValuesIn(pointcases),
                            return std::string(info.param.name);
                          });
 
+// Four legs in whole knots and degrees round a box, flown with c -2.00 kt at 120 KIAS: the
+// legs agree to a hair, and c comes with the sigma its readings give it, not the nothing
+// their agreement would say.
+TEST(ReduceCard, FourWholeKnotLegsCoverTheirCorrection) {
+  const std::vector<CardRow> rows = reducecard(
+      parsecard("point,leg,kias,gs,track,oat_f,alt_ft\n1,1,120,142,39,50,3000\n"
+                "1,2,120,108,127,50,3000\n1,3,120,108,235,50,3000\n1,4,120,142,323,50,3000\n",
+                "card.csv"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].warning, "");
+  EXPECT_NEAR(rows[0].csigma, 0.37, 0.005);
+  EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigma);
+}
+
 // A point that cannot be solved is its own row; the others reduce as if it were not there.
 TEST(ReduceCard, AFailedPointLeavesTheOthers) {
   CardPoint bad = pointof(withlegcopied(flownlegs(100, -1.4, {0, 120, 240}), 0, 2));
