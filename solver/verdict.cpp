@@ -104,8 +104,10 @@ void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
   if (f.solvedcount == 0) throw std::runtime_error(f.failure[0]);
   const WeightedFit all = solveweighted(legs);
   if (!agree(all) && f.suspectleg != 0) {
-    const auto& which = FourLegSolution::legsof[f.suspectleg % 4];  // 123 leaves out 4, ...
-    reportthree(v, legs, which, solveweighted(legsof(legs, {which.begin(), which.end()})));
+    const int k = f.suspectleg % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
+    const auto& which = FourLegSolution::legsof[k];
+    reportthree(v, legs, which,
+                solveweighted(legsof(legs, {which.begin(), which.end()}), f.combinations[k]));
     warn(v, WarningKind::suspectleg, {f.suspectleg});
     return;
   }

@@ -14,11 +14,12 @@ namespace vestrel {
 constexpr int fewestlegs = 3;  // one leg for each of wx, wy and c
 constexpr int mostlegs = 8;    // two boxes of four
 
-// The legs disagree when a chi-square of their weighted residuals as large as theirs
-// comes from reading errors alone less often than this (N - 3 degrees of freedom). At 1%,
-// one clean point in a hundred is called disagreeing, a few a season of cards; a gross
-// error (ten knots of ground speed, twenty of its sigmas) gives a chi-square in the
-// hundreds, past any level, so a stricter one buys little and a looser one loses points.
+// The legs disagree when reading errors alone give a chi-square of weighted residuals as
+// large as theirs (N - 3 degrees of freedom) less often than this. At 1% a clean point is
+// called disagreeing once in a hundred, so a card of a dozen points loses one to nothing
+// in about nine cards; a ground speed 10 kt off, twenty of its sigmas, gives a chi-square
+// in the hundreds, far past it. A stricter level lets more of the middling errors (a
+// track's digits swapped) through; a looser one has good points flown again.
 constexpr double disagreelevel = 0.01;
 
 // A leg stands apart when its value lies further than this from the median of the point's
@@ -73,7 +74,8 @@ struct PointVerdict {
   std::vector<double> tas;        // true airspeed of every leg at the reported c, kt
   FourLegSolution four;           // the four three-leg combinations; four legs only
   std::vector<Warning> warnings;  // heaviest first; legs in order within a kind
-  bool fit;  // reported, satisfying its legs and plausible: fit to read a curve from
+  bool fit;  // reported, satisfying its legs, plausible and with a finite sigma above 0:
+             // fit to read a curve from
 };
 
 // The verdict on 3 to 8 legs of one point, each by solveweighted.

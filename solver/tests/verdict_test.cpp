@@ -261,7 +261,7 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
   EXPECT_TRUE(v.reported);
   EXPECT_EQ(v.legsused, (std::vector<int>{1, 3, 4}));
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(v.state[i], s[i], 1e-9);
-  EXPECT_EQ(v.csigma, solveweighted({legs[2], legs[3], legs[0]}).csigma);
+  EXPECT_NEAR(v.csigma, solveweighted({legs[2], legs[3], legs[0]}).csigma, 1e-9);
   EXPECT_EQ(v.freedom, 0);
   ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});
   EXPECT_EQ(v.warnings[0].legs, std::vector<int>{2});
