@@ -46,16 +46,15 @@ LegTerms legterms(const State& x, const LegObservation& l) {
           gs * gs + track * track + ias * ias};
 }
 
-// The legs at state: residuals, their sigmas and the Jacobian; returns the chi-square.
-double evaluate(const State& x, const std::vector<LegObservation>& legs, Eigen::VectorXd& r,
-                Eigen::VectorXd& s, Eigen::MatrixX3d& jacobian) {
+// The legs at state: residuals, their sigmas and the Jacobian.
+void evaluate(const State& x, const std::vector<LegObservation>& legs, Eigen::VectorXd& r,
+              Eigen::VectorXd& s, Eigen::MatrixX3d& jacobian) {
   for (Eigen::Index i = 0; i < r.size(); ++i) {
     const LegTerms t = legterms(x, legs[i]);
     r[i] = t.residual;
     s[i] = std::sqrt(t.variance);
     jacobian.row(i) = t.gradient;
   }
-  return r.cwiseQuotient(s).squaredNorm();
 }
 
 // (J^T J)^-1 of a full-rank J from its QR with column pivoting, J P = Q R: P R^-1 R^-T P^T.
@@ -97,7 +96,8 @@ double chisquareprobability(double chisquare, int freedom) {
 WeightedFit solveweighted(const std::vector<LegObservation>& legs) {
   if (legs.size() < 3)
     throw std::invalid_argument("weighted least squares needs three legs or more");
-  return solveweighted(legs, solveleastsquares(0, 0, 0, legs));
+  return solveweighted(legs, legs.size() == 3 ? solvevestrel(0, 0, 0, legs[0], legs[1], legs[2])
+                                              : solveleastsquares(0, 0, 0, legs));
 }
 
 WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& start) {
@@ -109,30 +109,35 @@ WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& 
   State x = start;
   Eigen::VectorXd r(n), s(n), trialr(n), trials(n);
   Eigen::MatrixX3d jacobian(n, 3), trialjacobian(n, 3);
-  double chisquare = evaluate(x, legs, r, s, jacobian);
+  evaluate(x, legs, r, s, jacobian);
   const auto weighted = [&] {
     const Eigen::VectorXd weight = s.cwiseInverse();
     return Eigen::ColPivHouseholderQR<Eigen::MatrixX3d>(weight.asDiagonal() * jacobian);
   };
-  for (int step = 0; step < weightedsteps; ++step) {
+  // Three legs have no freedom: their exact solution, where there is one, is the start,
+  // whatever the weights, and where there is none the weights make no better one.
+  for (int step = 0; step < weightedsteps && fit.freedom > 0; ++step) {
     const auto qr = weighted();
     if (qr.rank() < 3) throw std::runtime_error("singular matrix");
     const State dx = -qr.solve(r.cwiseQuotient(s));
     if (!dx.allFinite()) break;
+    // A step must lower the chi-square at the weights it was taken with: weights of the
+    // state it lands on would reward a state whose readings merely scatter more.
+    const double before = r.cwiseQuotient(s).squaredNorm();
     double share = 1;
     bool lower = false;
     for (int h = 0; h < halvings && !lower; ++h) {
       if (h > 0) share /= 2;
       const State trial = x + share * dx;
-      double trialchisquare = nan;
+      double after = nan;
       try {
-        trialchisquare = evaluate(trial, legs, trialr, trials, trialjacobian);
+        evaluate(trial, legs, trialr, trials, trialjacobian);
+        after = trialr.cwiseQuotient(s).squaredNorm();
       } catch (const std::exception&) {  // a step too far for the conversions: halve it
       }
-      if (trialchisquare < chisquare) {
+      if (after < before) {
         lower = true;
         x = trial;
-        chisquare = trialchisquare;
         r.swap(trialr);
         s.swap(trials);
         jacobian.swap(trialjacobian);
@@ -140,6 +145,7 @@ WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& 
     }
     if (!lower || share * dx.norm() < weightedstepmin) break;
   }
+  const double chisquare = r.cwiseQuotient(s).squaredNorm();
 
   fit.state = x;
   fit.residuals = r;

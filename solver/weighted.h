@@ -45,14 +45,16 @@ struct WeightedFit {
                                // in a calm, where the speed takes the components' sigma
 };
 
-// Gauss-Newton on the weighted residuals from solveleastsquares' state, each step's
+// Gauss-Newton on the weighted residuals from solveleastsquares' state (three legs:
+// solvevestrel's, the same to the last bits but for the order of the arithmetic), each step's
 // weights those of the state it starts from, a step halved until it lowers the chi-square
-// and the iteration ended by a short step, a step that lowers nothing, or weightedsteps.
-// Three legs start, and so stay, on the exact solution: solvevestrel's. The sigmas are
-// scaled by sqrt(chisquare / freedom) when the legs scatter more than their readings say,
-// never below the readings' own. Throws std::invalid_argument for fewer than three legs
-// and std::runtime_error("singular matrix") when the legs cannot fix the state; the
-// failures of the conversions pass through.
+// at those weights, and the iteration ended by a short step, a step that lowers nothing,
+// or weightedsteps. Three legs take no step: their exact solution, solvevestrel's, is the
+// fit whatever the weights. The sigmas are scaled by sqrt(chisquare / freedom) when the
+// legs scatter more than their readings say, never below the readings' own. Throws
+// std::invalid_argument for fewer than three legs and std::runtime_error("singular
+// matrix") when the legs cannot fix the state; the failures of the conversions pass
+// through.
 WeightedFit solveweighted(const std::vector<LegObservation>& legs);
 
 // The same from start, a state near the answer (that of more legs than these, or of the same

@@ -119,7 +119,7 @@ TEST(PointVerdict, ThreeLegsAreTheExactSolve) {
   const State s = solvevestrel(0, 0, 0, firstexample[0], firstexample[1], firstexample[2]);
   const WeightedFit fit = solveweighted(firstexample);
   EXPECT_TRUE(v.reported);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v.state[i], s[i], 1e-9);
+  EXPECT_EQ(v.state, s);
   EXPECT_EQ(v.csigma, fit.csigma);
   EXPECT_EQ(v.windspeedsigma, fit.windspeedsigma);
   EXPECT_EQ(v.winddirectionsigma, fit.winddirectionsigma);
@@ -260,7 +260,7 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
   const State s = solvevestrel(0, 0, 0, legs[2], legs[3], legs[0]);  // combination 341
   EXPECT_TRUE(v.reported);
   EXPECT_EQ(v.legsused, (std::vector<int>{1, 3, 4}));
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v.state[i], s[i], 1e-9);
+  EXPECT_EQ(v.state, s);
   EXPECT_NEAR(v.csigma, solveweighted({legs[2], legs[3], legs[0]}).csigma, 1e-9);
   EXPECT_EQ(v.freedom, 0);
   ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});

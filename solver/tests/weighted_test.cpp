@@ -90,6 +90,13 @@ TEST(Weighted, ThreeLegsAreTheExactSolution) {
     EXPECT_TRUE(std::isnan(fit.probability));
     EXPECT_EQ(fit.scale, 1);
   }
+  // Legs that no wind fits have no exact solution for weights to improve on: the fit is
+  // where the solve ends.
+  const Legs nofit{
+      {60.9, 51, 98.9, 2500, 48}, {124.8, 72, 27.3, 2500, 48}, {64.7, 129, 152.1, 2500, 48}};
+  const WeightedFit fit = solveweighted(nofit);
+  EXPECT_EQ(fit.state, solvevestrel(0, 0, 0, nofit[0], nofit[1], nofit[2]));
+  EXPECT_GT(fit.chisquare, 1);
 }
 
 // In calm air at sea level on a standard day every leg's miss has the sigma
