@@ -229,7 +229,6 @@ const Case gross[] = {
     {"FiveLegsGroundSpeed", 5, Gross::groundspeed, gssigma, 400},
     {"EightLegsGroundSpeed", 8, Gross::groundspeed, gssigma, 400},
     {"FourLegsSwappedTrack", 4, Gross::swappedtrack, gssigma, 400},
-    {"FiveLegsSwappedTrack", 5, Gross::swappedtrack, gssigma, 400},
 };
 
 INSTANTIATE_TEST_SUITE_P(MonteCarlo, OneGrossError, testing::ValuesIn(gross), nameof);

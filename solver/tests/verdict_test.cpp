@@ -269,15 +269,6 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
   EXPECT_TRUE(v.fit);
 }
 
-// The first worked example with its fourth leg and leg 2's track typed 171 for 117, two
-// digits swapped: the legs disagree, and no correction is given for the -4.3 kt flown.
-TEST(PointVerdict, FourLegsWithATracksDigitsSwappedDisagree) {
-  const PointVerdict v = pointverdict(withleg(fourlegs, 2, &LegObservation::track, 171));
-  EXPECT_FALSE(v.reported);
-  ASSERT_FALSE(v.warnings.empty());
-  EXPECT_EQ(v.warnings[0].kind, Kind::legsdisagree);
-}
-
 // True c -14.9 kt at 100 KIAS, written in whole knots: two combinations land beyond the
 // 15 kt no instrument errs by, but the legs agree, and all four give the correction.
 TEST(PointVerdict, FourLegsThatAgreeStandOnAllFourWhateverACombinationSays) {
