@@ -213,14 +213,15 @@ INSTANTIATE_TEST_SUITE_P(MonteCarlo, CleanPoints, testing::ValuesIn(clean), name
 class OneGrossError : public testing::TestWithParam<Case> {};
 
 // A ground speed 10 kt off leaves a confident wrong c in at most 1% of points; two digits of
-// a track swapped, in at most 6% of four-leg points and 2.5% of five-leg ones (a swap that
+// a track swapped, in at most 6% of four-leg points and 4% of five-leg ones (a swap that
 // moves a tip along the wind's circle, as on a leg flown nearly along the wind, no test can
-// see). Counted are the points the error makes so: the reading errors alone leave a
-// confident wrong c in the few points two sigma does not cover.
+// see: the one-wind chi-square on two degrees of freedom sees only how far the tip leaves the
+// circle, and five legs measure 3.2%). Counted are the points the error makes so: the
+// reading errors alone leave a confident wrong c in the few points two sigma does not cover.
 TEST_P(OneGrossError, SeldomLeavesAConfidentWrongCorrection) {
   const Case& k = GetParam();
   const Figures f = run(k);
-  const double most = k.gross == Gross::groundspeed ? 0.01 : k.legs == 4 ? 0.06 : 0.025;
+  const double most = k.gross == Gross::groundspeed ? 0.01 : k.legs == 4 ? 0.06 : 0.04;
   EXPECT_LE(f.share(f.madewrong, f.points), most);
 }
 
@@ -229,6 +230,7 @@ const Case gross[] = {
     {"FiveLegsGroundSpeed", 5, Gross::groundspeed, gssigma, 400},
     {"EightLegsGroundSpeed", 8, Gross::groundspeed, gssigma, 400},
     {"FourLegsSwappedTrack", 4, Gross::swappedtrack, gssigma, 400},
+    {"FiveLegsSwappedTrack", 5, Gross::swappedtrack, gssigma, 400},
 };
 
 INSTANTIATE_TEST_SUITE_P(MonteCarlo, OneGrossError, testing::ValuesIn(gross), nameof);
