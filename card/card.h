@@ -6,6 +6,11 @@
 // or in the pilot's own units, by the column names: ias_mph or ias_kmh for kias, gs_mph or
 // gs_kmh for gs, oat_c for oat_f, alt_m for alt_ft. Columns in any order; blank lines and
 // lines starting with # are skipped.
+//
+// A card may also give a leg the one sigma of its readings where the reading model's
+// (solver.h) does not hold: gs_sd, track_sd (deg) and ias_sd, each sigma of a speed in the
+// unit of its speed's column and named so (gs_sd_mph beside gs_mph). An empty cell leaves
+// that leg the model's.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +28,8 @@ namespace vestrel {
 // What the window's form accepts for a leg, and so what a card may hold.
 constexpr double cardspeedmax = 999.9;  // indicated airspeed and ground speed, 0 up to this, kt
 constexpr double cardtrackmax = 360;    // track, 0 up to this, deg
+constexpr double cardtracksdmax = 180;  // a track's sigma, above 0 up to this, deg: past it, any
+                                        // track is as likely
 constexpr double cardtempmin = -100;    // outside air temperature, deg F
 constexpr double cardtempmax = 150;
 constexpr double cardaltmin = -2000;  // pressure altitude, ft

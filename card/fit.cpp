@@ -29,26 +29,49 @@ double fcritical(int n) {
   return 3.9201;
 }
 
-// The quadratic must also cut the mean square residual by more than this, kt^2: a gain
-// that rounding alone makes on exact data is no curvature.
+// The quadratic must also cut the chi-square by more than this a point: a gain that
+// rounding alone makes on exact data is no curvature.
 constexpr double noisegain = 1e-6;
 
-// Least squares of y on the powers of x up to degree, as raw coefficients, and the
-// residual sum of squares. Solved on x centred and scaled to -1..1, which keeps the
-// columns of the quadratic apart, then expanded back.
-std::array<double, 3> leastsquares(const Eigen::VectorXd& x, const Eigen::VectorXd& y, int degree,
-                                   double& rss) {
-  const double mid = (x.maxCoeff() + x.minCoeff()) / 2;
-  const double half = (x.maxCoeff() - x.minCoeff()) / 2;
+// Weighted least squares of y on the powers of x up to degree, each point weighted by
+// 1 / sigma^2: the raw coefficients, the chi-square of the weighted residuals and the
+// coefficients' covariance on u. Solved on u, x centred and scaled to -1..1, which keeps
+// the columns of the quadratic apart, then expanded back.
+struct Weighted {
+  std::array<double, 3> coefficient;
+  double chisquare;
+  std::array<std::array<double, 3>, 3> covariance;  // of the coefficients on u, kt^2
+};
+
+Weighted leastsquares(const Eigen::VectorXd& x, const Eigen::VectorXd& y,
+                      const Eigen::VectorXd& sigma, double mid, double half, int degree) {
   const Eigen::ArrayXd u = (x.array() - mid) / half;
+  const Eigen::VectorXd weight = sigma.cwiseInverse();
   Eigen::MatrixXd design(x.size(), degree + 1);
   for (int j = 0; j <= degree; ++j) design.col(j) = u.pow(j).matrix();
-  const Eigen::VectorXd p = design.colPivHouseholderQr().solve(y);
-  rss = (design * p - y).squaredNorm();
+  design = weight.asDiagonal() * design;
+  const Eigen::VectorXd wy = weight.cwiseProduct(y);
+  const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
+  const Eigen::VectorXd p = qr.solve(wy);
+  Weighted w{};
+  w.chisquare = (design * p - wy).squaredNorm();
+  // (D^T D)^-1 from D P = Q R: P R^-1 R^-T P^T.
+  const int k = degree + 1;
+  const Eigen::MatrixXd r = qr.matrixR().topLeftCorner(k, k).triangularView<Eigen::Upper>();
+  const Eigen::MatrixXd rinverse =
+      r.triangularView<Eigen::Upper>().solve(Eigen::MatrixXd::Identity(k, k));
+  const Eigen::MatrixXd perm = qr.colsPermutation().toDenseMatrix().cast<double>();
+  const Eigen::MatrixXd covariance = perm * rinverse * rinverse.transpose() * perm.transpose();
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j) w.covariance[i][j] = covariance(i, j);
   // c = p0 + p1 u + p2 u^2 with u = (x - mid) / half.
   const double p2 = degree == 2 ? p[2] / (half * half) : 0, p1 = p[1] / half;
-  return {p[0] - p1 * mid + p2 * mid * mid, p1 - 2 * p2 * mid, p2};
+  w.coefficient = {p[0] - p1 * mid + p2 * mid * mid, p1 - 2 * p2 * mid, p2};
+  return w;
 }
+
+// A sigma a point can be weighted by.
+bool knownsigma(double sigma) { return std::isfinite(sigma) && sigma > 0; }
 
 // Indicated airspeeds within this count as one speed, kt: the same point flown twice (its
 // means can differ in the last bit) or two means of whole knots a third apart. A slope
@@ -74,33 +97,45 @@ constexpr double readresolution = 0.01;
 
 CorrectionFit fitcorrection(const std::vector<CardRow>& rows) {
   CorrectionFit fit{0, {nan, nan, nan}, 0, nan, nan, nan, nan};
-  std::vector<double> xs, ys;
+  std::vector<double> xs, ys, sigmas;
   for (const CardRow& r : rows)
-    if (r.fitted && std::isfinite(r.c) && std::isfinite(r.kias))
-      xs.push_back(r.kias), ys.push_back(r.c);
+    if (r.fitted && std::isfinite(r.c) && std::isfinite(r.kias) && knownsigma(r.csigma))
+      xs.push_back(r.kias), ys.push_back(r.c), sigmas.push_back(r.csigma);
   fit.points = static_cast<int>(xs.size());
   if (xs.empty()) return fit;
-  const Eigen::Map<const Eigen::VectorXd> x(xs.data(), fit.points), y(ys.data(), fit.points);
+  const Eigen::Map<const Eigen::VectorXd> x(xs.data(), fit.points), y(ys.data(), fit.points),
+      sigma(sigmas.data(), fit.points);
   fit.kiaslow = x.minCoeff();
   fit.kiashigh = x.maxCoeff();
   const int speeds = speedsamong(xs);
   if (speeds < 2) return fit;  // one speed: no slope
 
-  double rss1 = 0, rss2 = 0;
+  fit.centre = (fit.kiashigh + fit.kiaslow) / 2;
+  fit.halfspan = (fit.kiashigh - fit.kiaslow) / 2;
   fit.degree = 1;
-  fit.coefficient = leastsquares(x, y, 1, rss1);
-  if (fit.points < quadraticpoints || speeds < 3) return fit;
-
-  const std::array<double, 3> quadratic = leastsquares(x, y, 2, rss2);
-  const int freedom = fit.points - 3;
-  const double gain = std::max(rss1 - rss2, 0.0);
-  fit.fstatistic =
-      rss2 > 0 ? gain / (rss2 / freedom) : (gain > 0 ? std::numeric_limits<double>::infinity() : 0);
-  fit.fcritical = fcritical(freedom);
-  if (fit.fstatistic > fit.fcritical && gain > noisegain * fit.points) {
-    fit.degree = 2;
-    fit.coefficient = quadratic;
+  Weighted chosen = leastsquares(x, y, sigma, fit.centre, fit.halfspan, 1);
+  if (fit.points >= quadraticpoints && speeds >= 3) {
+    const Weighted line = chosen;
+    const Weighted quadratic = leastsquares(x, y, sigma, fit.centre, fit.halfspan, 2);
+    const int freedom = fit.points - 3;
+    const double gain = std::max(line.chisquare - quadratic.chisquare, 0.0);
+    fit.fstatistic = quadratic.chisquare > 0
+                         ? gain / (quadratic.chisquare / freedom)
+                         : (gain > 0 ? std::numeric_limits<double>::infinity() : 0);
+    fit.fcritical = fcritical(freedom);
+    if (fit.fstatistic > fit.fcritical && gain > noisegain * fit.points) {
+      fit.degree = 2;
+      chosen = quadratic;
+    }
   }
+  fit.coefficient = chosen.coefficient;
+  fit.chisquare = chosen.chisquare;
+  fit.freedom = fit.points - fit.degree - 1;
+  const double reduced = fit.freedom > 0 ? chosen.chisquare / fit.freedom : 0;
+  fit.sigmascale = reduced > 1 ? std::sqrt(reduced) : 1.0;
+  fit.covariance = chosen.covariance;
+  for (auto& row : fit.covariance)
+    for (double& v : row) v *= fit.sigmascale * fit.sigmascale;
   return fit;
 }
 
@@ -108,6 +143,16 @@ double fitvalue(const CorrectionFit& fit, double kias) {
   if (fit.degree == 0) return nan;
   const auto& a = fit.coefficient;
   return a[0] + (a[1] + a[2] * kias) * kias;
+}
+
+double fitsigma(const CorrectionFit& fit, double kias) {
+  if (fit.degree == 0) return nan;
+  const double u = (kias - fit.centre) / fit.halfspan;
+  const double powers[3] = {1, u, u * u};
+  double variance = 0;
+  for (int i = 0; i <= fit.degree; ++i)
+    for (int j = 0; j <= fit.degree; ++j) variance += powers[i] * fit.covariance[i][j] * powers[j];
+  return std::sqrt(std::max(variance, 0.0));  // never below 0 by rounding
 }
 
 namespace {
@@ -146,6 +191,10 @@ CorrectionFit fitinunit(const CorrectionFit& fit, SpeedUnit unit) {
   in.coefficient = {fit.coefficient[0] * k, fit.coefficient[1], fit.coefficient[2] / k};
   in.kiaslow = speedfromkt(fit.kiaslow, unit);
   in.kiashigh = speedfromkt(fit.kiashigh, unit);
+  in.centre = speedfromkt(fit.centre, unit);
+  in.halfspan = speedfromkt(fit.halfspan, unit);
+  for (auto& row : in.covariance)
+    for (double& v : row) v *= k * k;
   return in;
 }
 

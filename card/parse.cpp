@@ -20,11 +20,20 @@ namespace vestrel {
 
 namespace {
 
-// What a column holds, in the order the messages list them.
-enum Quantity { point, leg, ias, gs, track, oat, alt, quantitycount };
-constexpr std::array<const char*, quantitycount> nouns{
-    "point", "leg",         "indicated airspeed", "ground speed",
-    "track", "temperature", "pressure altitude"};
+// What a column holds, in the order the messages list them: those every card has, then
+// those it may have, the sigmas of a leg's readings where they are not the model's.
+enum Quantity { point, leg, ias, gs, track, oat, alt, gssd, tracksd, iassd, quantitycount };
+constexpr int requiredcount = gssd;
+constexpr std::array<const char*, quantitycount> nouns{"point",
+                                                       "leg",
+                                                       "indicated airspeed",
+                                                       "ground speed",
+                                                       "track",
+                                                       "temperature",
+                                                       "pressure altitude",
+                                                       "ground speed's sigma",
+                                                       "track's sigma",
+                                                       "indicated airspeed's sigma"};
 
 // The names a card gives its columns, each with the unit of its numbers (that of
 // SpeedUnit, TemperatureUnit or AltitudeUnit as the quantity has it); a quantity's first
@@ -48,8 +57,23 @@ constexpr ColumnName columnnames[] = {{"point", point, 0},
                                       {"oat_f", oat, static_cast<int>(TemperatureUnit::F)},
                                       {"oat_c", oat, static_cast<int>(TemperatureUnit::C)},
                                       {"alt_ft", alt, static_cast<int>(AltitudeUnit::ft)},
-                                      {"alt_m", alt, static_cast<int>(AltitudeUnit::m)}};
+                                      {"alt_m", alt, static_cast<int>(AltitudeUnit::m)},
+                                      {"gs_sd", gssd, kt},
+                                      {"gs_sd_mph", gssd, mph},
+                                      {"gs_sd_kmh", gssd, kmh},
+                                      {"track_sd", tracksd, 0},
+                                      {"ias_sd", iassd, kt},
+                                      {"ias_sd_mph", iassd, mph},
+                                      {"ias_sd_kmh", iassd, kmh}};
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+
+// The sigma's column in the unit of a reading's column: gs_sd_mph for gs_mph.
+std::string sigmaname(const ColumnName& reading) {
+  const Quantity sigma = reading.quantity == gs ? gssd : iassd;
+  for (const ColumnName& c : columnnames)
+    if (c.quantity == sigma && c.unit == reading.unit) return std::string(c.name);
+  return "";
+}
 
 // The names of a quantity's columns, the first alone and the others as said: "kias" and
 // " (or ias_mph, ias_kmh)", or "kias, ias_mph or ias_kmh".
@@ -67,18 +91,27 @@ std::string orlist(const std::vector<std::string_view>& names) {
   return text;
 }
 
-// The header a card may have: "point,leg,kias (or ias_mph, ias_kmh),...".
-std::string cardheader() {
+// The columns of quantities first to last - 1: "point,leg,kias (or ias_mph, ias_kmh),...".
+std::string columnlist(int first, int last) {
   std::string text;
-  for (int q = 0; q < quantitycount; ++q) {
+  for (int q = first; q < last; ++q) {
     const std::vector<std::string_view> names = namesof(static_cast<Quantity>(q));
-    text += (q > 0 ? "," : "") + std::string(names.front());
+    text += (q > first ? "," : "") + std::string(names.front());
     for (std::size_t i = 1; i < names.size(); ++i)
       text +=
           (i == 1 ? " (or " : ", ") + std::string(names[i]) + (i + 1 == names.size() ? ")" : "");
   }
   return text;
 }
+
+// The header a card must have.
+std::string cardheader() { return columnlist(0, requiredcount); }
+
+// The columns a card may add.
+std::string optionalcolumns() { return columnlist(requiredcount, quantitycount); }
+
+// The quantity whose unit a sigma's column takes, or the quantity itself.
+Quantity unitquantity(Quantity q) { return q == gssd ? gs : q == iassd ? ias : q; }
 
 std::string lowercase(std::string_view s) {
   std::string out(s);
@@ -108,9 +141,13 @@ Range baserange(Quantity q) {
   switch (q) {
     case ias:
     case gs:
+    case iassd:
+    case gssd:
       return {0, cardspeedmax, 1, "kt"};
     case track:
       return {0, cardtrackmax, 0, "deg"};
+    case tracksd:
+      return {0, cardtracksdmax, 0, "deg"};
     case oat:
       return {cardtempmin, cardtempmax, 0, "deg F"};
     default:
@@ -125,7 +162,8 @@ Range rangeof(const ColumnName& column) {
     return std::pair(roundedout(low, d, false), roundedout(high, d, true));
   };
   if (column.unit == 0) return base;
-  if (column.quantity == ias || column.quantity == gs) {
+  if (column.quantity == ias || column.quantity == gs || column.quantity == iassd ||
+      column.quantity == gssd) {
     const auto u = static_cast<SpeedUnit>(column.unit);
     const auto [low, high] =
         outward(speedfromkt(base.low, u), speedfromkt(base.high, u), perknot(u), cardspeeddecimals);
@@ -161,6 +199,8 @@ double basevalue(const ColumnName& column, double v) {
   switch (column.quantity) {
     case ias:
     case gs:
+    case iassd:
+    case gssd:
       return speedtokt(v, static_cast<SpeedUnit>(column.unit));
     case oat:
       return temptoF(v, static_cast<TemperatureUnit>(column.unit));
@@ -257,8 +297,8 @@ bool readheader(Faults& faults, std::string_view line, Header& h) {
     const auto known = std::find_if(std::begin(columnnames), std::end(columnnames),
                                     [&](const ColumnName& c) { return c.name == name; });
     if (known == std::end(columnnames)) {
-      faults.add(column,
-                 "unknown column " + quoted(names[i]) + ": the header names " + cardheader());
+      faults.add(column, "unknown column " + quoted(names[i]) + ": the header names " +
+                             cardheader() + ", and may name " + optionalcolumns());
       continue;
     }
     const Quantity q = known->quantity;
@@ -272,8 +312,17 @@ bool readheader(Faults& faults, std::string_view line, Header& h) {
       h.named[q] = known;
     }
   }
-  for (int q = 0; q < quantitycount; ++q)
+  for (int q = 0; q < requiredcount; ++q)
     if (h.at[q] < 0) faults.add(0, "no column " + orlist(namesof(static_cast<Quantity>(q))));
+  // A sigma is in the unit of the readings it belongs to, as its name says.
+  for (int q = requiredcount; q < quantitycount; ++q) {
+    const Quantity of = unitquantity(static_cast<Quantity>(q));
+    if (h.named[q] != nullptr && of != q && h.named[of] != nullptr &&
+        h.named[q]->unit != h.named[of]->unit)
+      faults.add(columnof(line, names[h.at[q]]),
+                 std::string(h.named[q]->name) + " is not in the unit of " +
+                     std::string(h.named[of]->name) + ": name it " + sigmaname(*h.named[of]));
+  }
   return !faults.any();
 }
 
@@ -339,7 +388,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       const bool readable = readheader(faults, row, h);
       columns = splitfields(row).size();
       if (!readable) break;  // the rows cannot be read without it
-      for (int q = ias; q < quantitycount; ++q) ranges[q] = rangeof(*h.named[q]);
+      for (int q = ias; q < quantitycount; ++q)
+        if (h.named[q] != nullptr) ranges[q] = rangeof(*h.named[q]);
       continue;
     }
 
@@ -361,10 +411,14 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     int pointnumber = 0, legnumber = 0;
     bool pointread = false;
     double v[quantitycount] = {};  // as written, each in its column's unit
+    std::array<bool, quantitycount> given{};
     for (int q = 0; q < quantitycount; ++q) {
+      if (h.at[q] < 0) continue;  // a column the card may leave out
       const std::string_view field = values[h.at[q]];
       const int column = columnof(row, field);
       const std::string colname(h.named[q]->name);
+      if (field.empty() && q >= requiredcount) continue;  // the model's sigma for this leg
+      given[q] = true;
       if (field.empty()) {
         faults.add(column, colname + " is empty");
       } else if (q == point || q == leg) {
@@ -374,6 +428,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
           pointread = true;
       } else if (!readnumber(field, v[q])) {
         faults.add(column, colname + " " + quoted(field) + " is not a number");
+      } else if (q >= requiredcount && !(v[q] > 0)) {
+        faults.add(column, colname + " " + shownfield(field) + " is not above 0");
       } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
         faults.add(column,
                    colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
@@ -417,7 +473,10 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     }
     legline.insert({{pointnumber, legnumber}, line});
     const auto base = [&](Quantity q) { return basevalue(*h.named[q], v[q]); };
-    const LegObservation observed{base(gs), base(ias), v[track], base(alt), base(oat)};
+    LegObservation observed{base(gs), base(ias), v[track], base(alt), base(oat)};
+    if (given[gssd]) observed.sigma.groundspeed = base(gssd);
+    if (given[tracksd]) observed.sigma.track = v[tracksd];
+    if (given[iassd]) observed.sigma.kias = base(iassd);
     // Keep the legs in the order of their numbers: the combinations of legs follow it.
     const auto place = std::upper_bound(p.legnumbers.begin(), p.legnumbers.end(), legnumber);
     p.legs.insert(p.legs.begin() + (place - p.legnumbers.begin()), observed);
@@ -472,7 +531,7 @@ bool iscard(std::string_view head) {
 }
 
 std::string cardheaderrow(const Units& units) {
-  const int unitof[quantitycount] = {0,
+  const int unitof[requiredcount] = {0,
                                      0,
                                      static_cast<int>(units.airspeed),
                                      static_cast<int>(units.groundspeed),
@@ -480,7 +539,7 @@ std::string cardheaderrow(const Units& units) {
                                      static_cast<int>(units.temperature),
                                      static_cast<int>(units.altitude)};
   std::string text;
-  for (int q = 0; q < quantitycount; ++q)
+  for (int q = 0; q < requiredcount; ++q)
     for (const ColumnName& c : columnnames)
       if (c.quantity == q && c.unit == unitof[q]) {
         text += (q > 0 ? "," : "") + std::string(c.name);

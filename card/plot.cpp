@@ -141,7 +141,12 @@ PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows,
   }
   for (int i = 0; fit.degree > 0 && i <= fitsamples; ++i) {
     const double x = fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples;
+    const double band = fitsigma(fit, x);
     hold(x, fitvalue(fit, x));
+    if (std::isfinite(band)) {
+      hold(x, fitvalue(fit, x) - band);
+      hold(x, fitvalue(fit, x) + band);
+    }
   }
   if (f.kiaslow > f.kiashigh) f.kiaslow = f.kiashigh = 0;  // nothing drawn
   widen(f.kiaslow, f.kiashigh, 0.06, 5);
@@ -221,6 +226,20 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   painter.save();
   painter.setClipRect(f.axes);
   if (fit.degree > 0) {
+    // The band: along its top from the slowest speed, back along its bottom.
+    QPolygonF top, bottom;
+    for (int i = 0; i <= fitsamples; ++i) {
+      const double x = fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples;
+      const double c = fitvalue(fit, x), band = fitsigma(fit, x);
+      if (!(std::isfinite(x) && std::isfinite(c) && std::isfinite(band))) continue;
+      top << world.map(QPointF(x, c + band));
+      bottom.prepend(world.map(QPointF(x, c - band)));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(plotbandcolour));
+    painter.drawPolygon(top + bottom);
+    painter.setBrush(Qt::NoBrush);
+
     painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
     QPolygonF curve;
     for (int i = 0; i <= fitsamples; ++i) {
@@ -279,12 +298,14 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     entry(QStringLiteral("left out of the fit"));
   }
   if (fit.degree > 0) {
+    painter.fillRect(QRectF(x, baseline - 0.4 * em, 1.6 * em, 0.8 * em),
+                     QColor::fromRgba(plotbandcolour));
     painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
     painter.drawLine(QPointF(x, baseline), QPointF(x + 1.6 * em, baseline));
     x += 1.6 * em;
     QString equation = qtext(fitequation(cardfit, unit) + " " + unitname(unit));
     equation.replace(QStringLiteral("^2"), QStringLiteral("\u00b2"));
-    entry(equation);
+    entry(equation + QStringLiteral(" \u00b1 1\u03c3"));
   } else {
     entry(QString::fromStdString(fitequation(fit)));  // "no fit"
   }

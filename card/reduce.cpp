@@ -53,15 +53,21 @@ std::string warningword(const Warning& w, const PointVerdict& v, const CardPoint
   return "";
 }
 
-// Why legs that disagree give no correction: by how much, against what limit, in the
-// card's unit of airspeed.
+// A chance as a percentage to 0.01%, or "under 0.01%".
+std::string percenttext(double chance) {
+  const std::string digits = fixedtext(100 * chance, 0, 2);
+  return digits == "0.00" ? "under 0.01%" : digits + "%";
+}
+
+// Why legs that disagree give no correction: by how much, in the card's unit of airspeed,
+// and how seldom reading errors alone miss by as much.
 std::string disagreenote(const Warning& w, const PointVerdict& v, SpeedUnit unit) {
   const std::string by = fixedtext(speedfromkt(w.value, unit), 0, 2) + " " + unitname(unit);
   return "the legs disagree: " +
          (v.legcount == 4 ? "c spreads +/- " + by + " between the combinations"
                           : "they miss one wind by +/- " + by) +
-         ", over the limit of " + fixedtext(speedfromkt(w.reference, unit), 0, 2) + " " +
-         unitname(unit);
+         ", a misfit reading errors alone leave in " + percenttext(w.reference) +
+         " of points (the limit is " + fixedtext(100 * disagreelevel, 0, 0) + "%)";
 }
 
 CardRow reducepoint(const CardPoint& p) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,20 +52,36 @@ struct CorrectionFit {
   double kiaslow, kiashigh;           // indicated airspeeds it spans, kt
   double fstatistic;                  // of the quadratic term over the line; nan if not tried
   double fcritical;                   // the 5% point it is held against; nan if not tried
+  // The curve's uncertainty: the covariance of b in c = b0 + b1 u + b2 u^2, u = (KIAS -
+  // centre) / halfspan, from the points' sigmas and scaled by sigmascale^2, kt^2.
+  double centre = std::numeric_limits<double>::quiet_NaN();  // kt
+  double halfspan = std::numeric_limits<double>::quiet_NaN();
+  std::array<std::array<double, 3>, 3> covariance{};
+  double chisquare = std::numeric_limits<double>::quiet_NaN();  // of the weighted residuals
+  int freedom = 0;                                              // points - degree - 1
+  // sqrt(chisquare / freedom) where over 1 (the points scatter more than their sigmas
+  // say), else 1.
+  double sigmascale = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Least squares through the fitted rows: a line, or a quadratic when at least
-// quadraticpoints are fitted and its term passes an F-test at the 5% level.
+// Least squares through the fitted rows with a known sigma, each weighted by 1 / sigma^2:
+// a line, or a quadratic when at least quadraticpoints are fitted and its term passes an
+// F-test on the weighted residuals at the 5% level.
 CorrectionFit fitcorrection(const std::vector<CardRow>& rows);
 
 // The fitted correction at kias, kt (nan without a fit).
 double fitvalue(const CorrectionFit& fit, double kias);
 
+// One sigma of the fitted correction at kias, kt, from the fit's covariance (nan without
+// a fit).
+double fitsigma(const CorrectionFit& fit, double kias);
+
 // "c = a KIAS^2 + b KIAS + d", each term to 0.01 kt at the fastest point fitted; "no fit"
 // without one.
 std::string fitequation(const CorrectionFit& fit);
 
-// The fit with indicated airspeed and c in unit: the same curve, its coefficients scaled.
+// The fit with indicated airspeed and c in unit: the same curve, its coefficients and its
+// covariance scaled.
 CorrectionFit fitinunit(const CorrectionFit& fit, SpeedUnit unit);
 
 // The equation in unit: "c = a IAS^2 + b IAS + d" to 0.01 of the unit (fitequation's text

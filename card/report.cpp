@@ -138,6 +138,16 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
               ": F of the squared term " + fixedtext(fit.fstatistic, 0, 1) +
               (fit.degree == 2 ? " above" : ", not above") + " its 5% point " +
               fixedtext(fit.fcritical, 0, 2) + ")\n";
+    const double middle = (shown.kiaslow + shown.kiashigh) / 2;
+    const auto band = [&shown](double at) { return fixedtext(fitsigma(shown, at), 0, 2); };
+    text += "1 sigma of the fit: " + band(shown.kiaslow) + " " + unitname(u.airspeed) + " at " +
+            fixedtext(shown.kiaslow, 0, 0) + ", " + band(middle) + " at " +
+            fixedtext(middle, 0, 0) + " and " + band(shown.kiashigh) + " at " +
+            fixedtext(shown.kiashigh, 0, 0) + " " + ias +
+            (fit.sigmascale > 1 ? ", the points' sigmas scaled by their scatter (x " +
+                                      fixedtext(fit.sigmascale, 0, 2) + ")"
+                                : ", from the points' sigmas") +
+            "\n";
   }
   if (!leftout.empty())
     text += "Left out of the fit (legs disagree, no fit, implausible or solver error): point " +
@@ -147,7 +157,9 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
   return text;
 }
 
-std::string cardcsv(const std::vector<CardRow>& rows) {
+std::string cardcsv(const std::vector<CardRow>& rows) { return cardcsv(rows, fitcorrection(rows)); }
+
+std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
   const Units u = unitsof(rows);
   const std::string speed = suffix(u.airspeed), alt = u.altitude == AltitudeUnit::m ? "_m" : "_ft";
   const std::string wind = u.groundspeed == SpeedUnit::kt ? "_kt" : suffix(u.groundspeed);
@@ -155,11 +167,12 @@ std::string cardcsv(const std::vector<CardRow>& rows) {
       (u.airspeed == SpeedUnit::kt ? "point,kias,c,c_sigma,kcas,ktas"
                                    : "point,ias" + speed + ",c" + speed + ",c_sigma" + speed +
                                          ",cas" + speed + ",tas" + speed) +
-      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",warning\n";
+      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",c_fit_sigma" + speed + ",warning\n";
   for (const CardRow& row : rows) {
     const CardRow r = inunits(row);
     text += std::to_string(r.point);
-    for (double v : {r.kias, r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed, r.alt, r.dh})
+    for (double v : {r.kias, r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed, r.alt, r.dh,
+                     speedfromkt(fitsigma(fit, row.kias), u.airspeed)})
       text += "," + fulltext(v);
     text += "," + r.warning + "\n";
   }

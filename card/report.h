@@ -8,14 +8,19 @@
 
 namespace vestrel {
 
-// The table, one row per point with its warnings, then the fit, the points it leaves out
-// and why any point has no correction. Numbers rounded as printf rounds, without a sign
-// where they round to zero; a number the point lacks (a failed solve) is a blank cell.
+// The table, one row per point with its warnings, then the fit and its one-sigma band, the
+// points it leaves out and why any point has no correction. Numbers rounded as printf
+// rounds, without a sign where they round to zero; a number the point lacks (a failed
+// solve) is a blank cell.
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
-// One header row "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning",
-// then the rows with every number in full: the shortest text that reads back to the same
-// double, zero without a sign; a number the point lacks is an empty cell.
+// One header row
+// "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning", then
+// the rows with every number in full: the shortest text that reads back to the same double,
+// zero without a sign; a number the point lacks is an empty cell. c_fit_sigma is the one
+// sigma of the fitted curve at the row's indicated airspeed.
+std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit);
+// The same with the fit fitcorrection makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
 
 }  // namespace vestrel

@@ -14,13 +14,29 @@
 
 namespace vestrel {
 
+// The reading model of a typed leg: one sigma of each reading a pilot takes off the GPS
+// and the airspeed indicator and holds for a leg, independent from leg to leg. Errors of
+// temperature and altitude are shared by the legs (one probe, one altimeter): they bias c
+// rather than scatter it, so they are no part of it.
+constexpr double gssigma = 0.5;     // ground speed, kt
+constexpr double tracksigma = 1.0;  // track, deg
+constexpr double iassigma = 0.5;    // indicated airspeed, kt
+
+// One sigma of a leg's readings: the model's unless the leg was measured better or worse.
+struct ReadingSigmas {
+  double groundspeed = gssigma;  // kt
+  double track = tracksigma;     // deg
+  double kias = iassigma;        // kt
+};
+
 // One leg as recorded, always in this order.
 struct LegObservation {
-  double groundspeed;  // GPS ground speed, kt
-  double kias;         // indicated airspeed, kt
-  double track;        // GPS track, deg
-  double pressAlt;     // pressure altitude, ft
-  double tempF;        // outside air temperature, deg F
+  double groundspeed;     // GPS ground speed, kt
+  double kias;            // indicated airspeed, kt
+  double track;           // GPS track, deg
+  double pressAlt;        // pressure altitude, ft
+  double tempF;           // outside air temperature, deg F
+  ReadingSigmas sigma{};  // one sigma of groundspeed, track and kias
 };
 
 // wx, wy, c: east and north wind components and the airspeed correction, kt.

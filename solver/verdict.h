@@ -14,12 +14,13 @@ namespace vestrel {
 constexpr int fewestlegs = 3;  // one leg for each of wx, wy and c
 constexpr int mostlegs = 8;    // two boxes of four
 
-// The legs disagree when the spread of the four combinations' corrections (four legs), or
-// the least-squares residual in knots (five or more legs), exceeds both disagreefactor
-// times what one GPS step (gsresolution, trackresolution) on every leg alone would give
-// the same legs, and disagreefloor.
-constexpr double disagreefactor = 3;
-constexpr double disagreefloor = 1;  // kt
+// The legs disagree when reading errors alone give a chi-square of weighted residuals as
+// large as theirs (N - 3 degrees of freedom) less often than this. At 1% a clean point is
+// called disagreeing once in a hundred, so a card of a dozen points loses one to nothing
+// in about nine cards; a ground speed 10 kt off, twenty of its sigmas, gives a chi-square
+// in the hundreds, far past it. A stricter level lets more of the middling errors (a
+// track's digits swapped) through; a looser one has good points flown again.
+constexpr double disagreelevel = 0.01;
 
 // A leg stands apart when its value lies further than this from the median of the point's
 // legs while most legs lie within it: five times what a pilot holds on a speed point.
@@ -29,7 +30,9 @@ constexpr double apartairspeed = 10;     // indicated airspeed, kt (held to 2 kt
 
 // What is wrong with a point, in order of weight, the heaviest first.
 enum class WarningKind {
-  legsdisagree,      // legs: all; value: the spread or residual, kt; reference: the limit, kt
+  legsdisagree,      // legs: all; value: how far they miss, kt (four legs: the sample
+                     // deviation of the combinations' c, five or more: the root mean square
+                     // residual); reference: the chance of their chi-square from readings
   suspectleg,        // legs: the one leg left out of the reported state
   unsolved,          // legs: those of each combination that did not solve, three by three;
                      // value: how many combinations solved
@@ -56,23 +59,32 @@ struct PointVerdict {
   State state;                // the reported wx, wy and c, kt; nan when none
   std::vector<int> legsused;  // the legs the state stands on, ascending; empty when none
   double kias, alt, tempF;    // means of the legs used (of all legs when none): kt, ft, deg F
-  // 1-sigma of c, kt: what GPS resolution alone does to it, or, where four legs are
-  // reported by the mean of their combinations, the combinations' sample deviation.
+  // One sigma of c, kt, from the weighted fit's covariance: the legs' reading sigmas
+  // carried through, scaled by sigmascale. nan when none is reported.
   double csigma;
-  double windspeedsigma;          // from GPS resolution alone, kt; nan where not worked out
-  double winddirectionsigma;      // likewise, deg
+  double windspeedsigma;      // likewise, kt
+  double winddirectionsigma;  // likewise, deg; infinity in a calm
+  // The weighted fit of the legs used (of all legs when none): its chi-square, its
+  // degrees of freedom (legs - 3), the chance of that chi-square or more from reading
+  // errors alone (nan at three legs), and sqrt(chi-square / freedom) where over 1, else 1.
+  double chisquare;
+  int freedom;
+  double probability;
+  double sigmascale;
   std::vector<double> tas;        // true airspeed of every leg at the reported c, kt
   FourLegSolution four;           // the four three-leg combinations; four legs only
   std::vector<Warning> warnings;  // heaviest first; legs in order within a kind
-  bool fit;  // reported, satisfying its legs and plausible: fit to read a curve from
+  bool fit;  // reported, satisfying its legs, plausible and with a finite sigma above 0:
+             // fit to read a curve from
 };
 
-// The verdict on 3 to 8 legs of one point.
-// - Three legs: solvevestrel from a zero start, its sigmas by solutionquality.
-// - Four legs: solvefourlegs; reported by the mean of the plausible combinations, or by
-//   the one plausible combination with the leg it leaves out named suspect.
-// - Five to eight: solveleastsquares; when the legs disagree, the one leg whose leaving
-//   out brings the others to agree is named suspect and the others reported.
+// The verdict on 3 to 8 legs of one point, each by solveweighted.
+// - Three legs: the exact solution, as solvevestrel gives it.
+// - Four legs: all four, when they agree; when they disagree and only one of the four
+//   three-leg combinations (solvefourlegs) is plausible, that one, with the leg it leaves
+//   out named suspect; else nothing.
+// - Five to eight: all, when they agree; when they disagree, the one leg whose leaving
+//   out brings the others to agree is named suspect and the others reported; else nothing.
 // Throws std::invalid_argument for another count of legs; a failed solve throws as the
 // solve does (four legs: the first combination's failure when none solves).
 PointVerdict pointverdict(const std::vector<LegObservation>& legs);

@@ -87,6 +87,35 @@ TEST(ParseCard, ReadsItsUnitsByColumnName) {
                   .units == Units{});
 }
 
+// A leg's own sigmas, in the units of its speeds' columns; an empty cell, or no column,
+// leaves a leg the reading model's.
+TEST(ParseCard, ReadsTheSigmasOfItsLegs) {
+  const std::vector<CardPoint> points = parsecard(
+      "point,leg,ias_kmh,gs_mph,track,oat_c,alt_m,track_sd,gs_sd_mph,ias_sd_kmh\n"
+      "1,1,160,90,10,15,1000,2,1.5,1.852\n1,2,160,100,130,15,1000,,,\n"
+      "1,3,160,95,250,15,1000,0.25,,\n",
+      "card.csv");
+  ASSERT_EQ(points.size(), 1u);
+  const std::vector<LegObservation>& legs = points[0].legs;
+  EXPECT_EQ(legs[0].sigma.track, 2);
+  EXPECT_NEAR(legs[0].sigma.groundspeed, 1.5 * 1609.344 / 1852, 1e-12);
+  EXPECT_NEAR(legs[0].sigma.kias, 1, 1e-12);
+  EXPECT_EQ(legs[1].sigma.groundspeed, gssigma);
+  EXPECT_EQ(legs[1].sigma.track, tracksigma);
+  EXPECT_EQ(legs[1].sigma.kias, iassigma);
+  EXPECT_EQ(legs[2].sigma.track, 0.25);
+  EXPECT_EQ(legs[2].sigma.groundspeed, gssigma);
+  const LegObservation plain =
+      parsecard(
+          "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,0,45,500\n1,2,90,99,120,45,500\n"
+          "1,3,90,95,240,45,500\n",
+          "card.csv")[0]
+          .legs[0];
+  EXPECT_EQ(plain.sigma.groundspeed, gssigma);
+  EXPECT_EQ(plain.sigma.track, tracksigma);
+  EXPECT_EQ(plain.sigma.kias, iassigma);
+}
+
 // The header a card of given units is written under, read back as those units.
 TEST(CardHeader, NamesTheUnits) {
   const struct {
@@ -143,6 +172,12 @@ std::string morelegs(int last) {
 }
 
 const std::string longfield(60000, '7');
+
+// What a header names, as an unknown column is told.
+const std::string headernames =
+    "the header names point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f "
+    "(or oat_c),alt_ft (or alt_m), and may name gs_sd (or gs_sd_mph, gs_sd_kmh),track_sd,ias_sd "
+    "(or ias_sd_mph, ias_sd_kmh)";
 
 const BadCard badcards[] = {
     {"TrackNotANumber", cardwith("2,1,90,80,3O7,45,4500\n"),
@@ -203,6 +238,16 @@ const BadCard badcards[] = {
      "card.csv:5:17: alt_ft -2001 is outside -2000 to 60000 ft"},
     {"AltAbove", cardwith("2,1,90,80,30,45,60001\n"),
      "card.csv:5:17: alt_ft 60001 is outside -2000 to 60000 ft"},
+    // A leg's sigmas: above 0, a track's up to half a turn, each speed's in its speed's unit.
+    {"SigmaOutOfRange",
+     "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd\n1,1,90,80,0,45,4500,0,1\n"
+     "1,2,90,100,120,45,4500,,\n1,3,90,95,240,45,4500,0.5,181\n",
+     "card.csv:2:21: gs_sd 0 is not above 0\n"
+     "card.csv:4:27: track_sd 181 is outside 0 to 180 deg"},
+    {"SigmaInAnotherUnit", "point,leg,kias,gs_mph,track,oat_f,alt_ft,gs_sd\n",
+     "card.csv:1:42: gs_sd is not in the unit of gs_mph: name it gs_sd_mph"},
+    {"BothSigmas", "point,leg,kias,gs,track,oat_f,alt_ft,ias_sd,ias_sd_kmh\n",
+     "card.csv:1:45: both ias_sd and ias_sd_kmh: give the indicated airspeed's sigma once"},
     {"MissingColumn", "# card\npoint,leg,kias,track,oat_f,alt_ft\n1,1,90,0,45,4500\n",
      "card.csv:2: no column gs, gs_mph or gs_kmh"},
     {"MissingTemperature", "point,leg,kias,gs,track,alt_ft\n",
@@ -216,39 +261,35 @@ const BadCard badcards[] = {
     {"ColumnTwice", "point,leg,kias,gs,GS,track,oat_f,alt_ft\n",
      "card.csv:1:19: column gs is named twice"},
     {"UnknownColumn", "point,leg,kias,gs,trk,oat_f,alt_ft\n",
-     "card.csv:1:19: unknown column 'trk': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1: no column track"},
+     "card.csv:1:19: unknown column 'trk': " + headernames + "\ncard.csv:1: no column track"},
     {"NoHeaderRow", "1,1,90,80,0,45,4500\n",
-     "card.csv:1:1: unknown column '1': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:3: unknown column '1': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:5: unknown column '90': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:8: unknown column '80': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:11: unknown column '0': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:13: unknown column '45': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1:16: unknown column '4500': the header names "
-     "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
-     "(or alt_m)\n"
-     "card.csv:1: no column point\n"
-     "card.csv:1: no column leg\n"
-     "card.csv:1: no column kias, ias_mph or ias_kmh\n"
-     "card.csv:1: no column gs, gs_mph or gs_kmh\n"
-     "card.csv:1: no column track\n"
-     "card.csv:1: no column oat_f or oat_c\n"
-     "card.csv:1: no column alt_ft or alt_m"},
+     "card.csv:1:1: unknown column '1': " + headernames +
+         "\n"
+         "card.csv:1:3: unknown column '1': " +
+         headernames +
+         "\n"
+         "card.csv:1:5: unknown column '90': " +
+         headernames +
+         "\n"
+         "card.csv:1:8: unknown column '80': " +
+         headernames +
+         "\n"
+         "card.csv:1:11: unknown column '0': " +
+         headernames +
+         "\n"
+         "card.csv:1:13: unknown column '45': " +
+         headernames +
+         "\n"
+         "card.csv:1:16: unknown column '4500': " +
+         headernames +
+         "\n"
+         "card.csv:1: no column point\n"
+         "card.csv:1: no column leg\n"
+         "card.csv:1: no column kias, ias_mph or ias_kmh\n"
+         "card.csv:1: no column gs, gs_mph or gs_kmh\n"
+         "card.csv:1: no column track\n"
+         "card.csv:1: no column oat_f or oat_c\n"
+         "card.csv:1: no column alt_ft or alt_m"},
     {"Empty", "# nothing flown\n\n",
      "card.csv: no header row: the first row names the columns "
      "point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f (or oat_c),alt_ft "
@@ -370,6 +411,9 @@ struct CurveCase {
   double (*curve)(double);
   int degree;                 // the fit the curve asks for
   std::array<double, 3> fit;  // its coefficients
+  // How far the points' sigmas, unequal by under 1%, may weigh a fit through points off it
+  // from the equal weights of the figures above: kt, kt per kt.
+  std::array<double, 2> weighing{0, 0};
 };
 
 void PrintTo(const CurveCase& k, std::ostream* os) { *os << k.name; }  // for test names
@@ -390,10 +434,9 @@ TEST_P(FlownCurve, ComesBack) {
     EXPECT_EQ(r.legs, static_cast<int>(k.headings.size()));
     EXPECT_NEAR(r.c, k.curve(r.kias), 0.05);
     EXPECT_NEAR(r.c, k.curve(r.kias), 1e-7);  // exact legs: exact to the solve
-    if (r.legs == 4)
-      EXPECT_LT(r.csigma, 1e-6);  // four exact legs agree
-    else
-      EXPECT_GT(r.csigma, 0.1);  // a GPS step moves c
+    // The readings' own sigma, however exactly the legs agree: about 0.75 kt on each leg's
+    // miss over sqrt 3 or 2 legs and the 1.05 kt of true airspeed a knot of c makes.
+    EXPECT_NEAR(r.csigma, r.legs == 4 ? 0.35 : 0.41, 0.03);
     EXPECT_EQ(r.kcas, r.kias + r.c);
     EXPECT_NEAR(r.ktas, KCAStoKTAS(r.kias + k.curve(r.kias), 4500, 45), 1e-6);
     EXPECT_NEAR(r.windfrom, 240, 1e-6);
@@ -406,8 +449,8 @@ TEST_P(FlownCurve, ComesBack) {
   const CorrectionFit fit = fitcorrection(rows);
   EXPECT_EQ(fit.degree, k.degree);
   EXPECT_EQ(fit.points, static_cast<int>(rows.size()));
-  EXPECT_NEAR(fit.coefficient[0], k.fit[0], 1e-5);
-  EXPECT_NEAR(fit.coefficient[1], k.fit[1], 1e-7);
+  EXPECT_NEAR(fit.coefficient[0], k.fit[0], 1e-5 + k.weighing[0]);
+  EXPECT_NEAR(fit.coefficient[1], k.fit[1], 1e-7 + k.weighing[1]);
   EXPECT_NEAR(fit.coefficient[2], k.fit[2], 1e-9);
 }
 
@@ -422,7 +465,13 @@ const CurveCase curves[] = {
     // Four points are too few to try a quadratic: the line of least squares through the
     // curve's 2.5, 1.28, 0.22 and -0.68 kt at 60 to 90 KIAS has the slope -53 / 500 =
     // -0.106 about their mean 0.83 kt at 75 KIAS, so c = 0.83 + 0.106 * 75 - 0.106 KIAS.
-    {"QuadraticFourPoints", {60, 70, 80, 90}, {0, 120, 240}, examplecurve, 1, {8.78, -0.106, 0}},
+    {"QuadraticFourPoints",
+     {60, 70, 80, 90},
+     {0, 120, 240},
+     examplecurve,
+     1,
+     {8.78, -0.106, 0},
+     {0.002, 2e-5}},
     {"StraightEightPoints", eightspeeds, {360, 90, 180, 270}, straightcurve, 1, {2.0, -0.04, 0}},
 };
 
@@ -518,14 +567,21 @@ const PointCase pointcases[] = {
     // Ground speed of the third leg 10 kt off: every combination moves, none stands alone.
     {"LegsDisagree", pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10)), nan,
      "legs disagree", false,
-     "the legs disagree: c spreads +/- 2.62 kt between the combinations, over the limit of "
-     "1.00 kt"},
+     "the legs disagree: c spreads +/- 2.62 kt between the combinations, a misfit reading errors "
+     "alone leave in under 0.01% of points (the limit is 1%)"},
     // Far from the others, but as flown: named, and the point stands.
     {"AltitudeApart", pointof(secondlegbelow(), {1, 3, 5}), -1, "leg 3 altitude", true, ""},
     {"FiveLegs", pointof(flownlegs(90, -1, {0, 72, 144, 216, 288})), -1, "", true, ""},
     {"FiveLegsOneSuspect",
      pointof(withgroundspeed(flownlegs(90, -1, {0, 72, 144, 216, 288}), 3, -10), {1, 2, 3, 4, 6}),
      -1, "leg 4 suspect", true, ""},
+    // Two of five legs 10 kt off, one up, one down: leaving out either leaves the other.
+    {"FiveLegsDisagree",
+     pointof(withgroundspeed(withgroundspeed(flownlegs(90, -1, {0, 72, 144, 216, 288}), 0, 10), 1,
+                             -10)),
+     nan, "legs disagree", false,
+     "the legs disagree: they miss one wind by +/- 8.48 kt, a misfit reading errors alone leave "
+     "in under 0.01% of points (the limit is 1%)"},
     {"ThreeLegsTwoAlike", pointof(withlegcopied(flownlegs(90, -1, {0, 120, 240}), 0, 1)), nan,
      "solver error", false,
      "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
@@ -540,6 +596,20 @@ INSTANTIATE_TEST_SUITE_P(Points, ReducePoint, testing::ValuesIn(pointcases),
                          [](const testing::TestParamInfo<PointCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Four legs in whole knots and degrees round a box, flown with c -2.00 kt at 120 KIAS: the
+// legs agree to a hair, and c comes with the sigma its readings give it, not the nothing
+// their agreement would say.
+TEST(ReduceCard, FourWholeKnotLegsCoverTheirCorrection) {
+  const std::vector<CardRow> rows = reducecard(
+      parsecard("point,leg,kias,gs,track,oat_f,alt_ft\n1,1,120,142,39,50,3000\n"
+                "1,2,120,108,127,50,3000\n1,3,120,108,235,50,3000\n1,4,120,142,323,50,3000\n",
+                "card.csv"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].warning, "");
+  EXPECT_NEAR(rows[0].csigma, 0.37, 0.005);
+  EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigma);
+}
 
 // A point that cannot be solved is its own row; the others reduce as if it were not there.
 TEST(ReduceCard, AFailedPointLeavesTheOthers) {
@@ -597,13 +667,15 @@ INSTANTIATE_TEST_SUITE_P(Icao, Altimeter,
                                          AltimeterCase{100, 3, 0, 27.28},
                                          AltimeterCase{100, -3, 5000, -30.70}));
 
-// Rows that the fit reads: (KIAS, c), all fitted unless said.
+// Rows that the fit reads: (KIAS, c), all fitted unless said, each with a sigma of 0.1 kt,
+// so that the fit weighs them alike.
 std::vector<CardRow> rowsof(const std::vector<std::array<double, 2>>& points) {
   std::vector<CardRow> rows;
   for (const auto& p : points) {
     CardRow r{};
     r.kias = p[0];
     r.c = p[1];
+    r.csigma = 0.1;
     r.fitted = true;
     rows.push_back(r);
   }
@@ -692,6 +764,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fit, testing::ValuesIn(fitcases),
                            return std::string(info.param.name);
                          });
 
+// Three points at 80, 100 and 120 KIAS, the middle one 1 kt up and read ten times less
+// surely: weights 100, 1 and 100 put the line at 1 / 201 kt, level, and its band at 100 KIAS
+// at sqrt(1 / 201) kt; at 120 the slope's sqrt(1 / 200) per 20 kt adds. The chi-square
+// 0.995 on one degree of freedom leaves the points' sigmas unscaled.
+TEST(Fit, WeighsEachPointByItsSigmaAndGivesItsBand) {
+  std::vector<CardRow> rows = rowsof({{80, 0}, {100, 1}, {120, 0}});
+  rows[1].csigma = 1;
+  const CorrectionFit fit = fitcorrection(rows);
+  ASSERT_EQ(fit.degree, 1);
+  EXPECT_NEAR(fitvalue(fit, 100), 1.0 / 201, 1e-12);
+  EXPECT_NEAR(fit.coefficient[1], 0, 1e-12);
+  EXPECT_NEAR(fit.chisquare, 200.0 / 201, 1e-12);
+  EXPECT_EQ(fit.sigmascale, 1);
+  EXPECT_NEAR(fitsigma(fit, 100), std::sqrt(1.0 / 201), 1e-12);
+  EXPECT_NEAR(fitsigma(fit, 120), std::sqrt(1.0 / 201 + 1.0 / 200), 1e-12);
+  EXPECT_NEAR(fitsigma(fit, 80), fitsigma(fit, 120), 1e-12);
+  // The same band in km/h, at the same speed.
+  EXPECT_NEAR(fitsigma(fitinunit(fit, SpeedUnit::kmh), 120 * 1.852), 1.852 * fitsigma(fit, 120),
+              1e-12);
+  EXPECT_TRUE(std::isnan(fitsigma(fitcorrection({}), 100)));
+
+  // A point without a sigma to weigh it by is left out.
+  rows.push_back(rowsof({{110, 5}})[0]);
+  rows.back().csigma = nan;
+  rows.push_back(rowsof({{90, 5}})[0]);
+  rows.back().csigma = 0;
+  EXPECT_EQ(fitcorrection(rows).points, 3);
+  EXPECT_EQ(fitcorrection(rows).coefficient, fit.coefficient);
+}
+
 TEST(Fit, HoldsTheQuadraticToItsFivePercentPoint) {
   EXPECT_EQ(fitcorrection(curved(0.2)).fcritical, 18.513);  // F(1, 2)
   std::vector<CardRow> rows = curved(0.2);
@@ -725,6 +827,9 @@ std::vector<CardRow> textrows() {
   return rows;
 }
 
+// The line through two points carries their sigmas, 0.3 kt at 80 KIAS and 0.05 at 130, by
+// the share each has of it: at 105 KIAS sqrt((0.5 * 0.3)^2 + (0.5 * 0.05)^2) = 0.152 kt, at
+// 120 sqrt((0.2 * 0.3)^2 + (0.8 * 0.05)^2) = 0.0721.
 TEST(Report, Table) {
   const std::vector<CardRow> rows = textrows();
   EXPECT_EQ(cardtable(rows, fitcorrection(rows)),
@@ -741,6 +846,8 @@ TEST(Report, Table) {
             "\n"
             "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
             "(a line: a quadratic is tried from 5 points up)\n"
+            "1 sigma of the fit: 0.30 kt at 80, 0.15 at 105 and 0.05 at 130 KIAS, from the "
+            "points' sigmas\n"
             "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
             "7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
@@ -771,6 +878,8 @@ TEST(Report, TableInOtherUnits) {
             "\n"
             "Fit over 2 points, 148 to 241 km/h IAS: c = -0.05120 IAS + 7.82 km/h\n"
             "(a line: a quadratic is tried from 5 points up)\n"
+            "1 sigma of the fit: 0.56 km/h at 148, 0.28 at 194 and 0.09 at 241 km/h IAS, from the "
+            "points' sigmas\n"
             "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
             "7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
@@ -784,6 +893,13 @@ TEST(Report, TableTellsTheFTest) {
   const std::string line = cardtable(curved(0.1), fitcorrection(curved(0.1)));
   EXPECT_NE(line.find("(a line: F of the squared term 11.2, not above its 5% point 18.51)\n"),
             std::string::npos);
+  // The line 0.2 kt misses the points by 0.15, 0, -0.2, -0.2 and 0.25 kt, a chi-square of
+  // 16.5 at 0.1 kt each on 3 degrees of freedom: its band is the points' scaled by
+  // sqrt(16.5 / 3) = 2.35, at 100 KIAS 2.35 * 0.1 / sqrt 5 = 0.10 kt, at 80 and 120 KIAS,
+  // where the slope's own 0.1 / sqrt 2.5 adds, 0.18.
+  EXPECT_NE(line.find("1 sigma of the fit: 0.18 kt at 80, 0.10 at 100 and 0.18 at 120 KIAS, the "
+                      "points' sigmas scaled by their scatter (x 2.35)\n"),
+            std::string::npos);
   EXPECT_NE(cardtable({}, fitcorrection({}))
                 .find("No fit: the usable points give fewer than "
                       "two speeds.\n"),
@@ -792,7 +908,7 @@ TEST(Report, TableTellsTheFTest) {
 
 TEST(Report, Csv) {
   EXPECT_EQ(cardcsv(textrows()),
-            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,warning\n"
+            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning\n"
             "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,\n"
             "1,120,,,,,,,4550,,solver error\n"
             "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,close tracks; strong wind\n"
@@ -802,7 +918,7 @@ TEST(Report, Csv) {
 TEST(Report, CsvInOtherUnits) {
   EXPECT_EQ(
       cardcsv(inotherunits(textrows())),
-      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,warning\n"
+      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_kmh,warning\n"
       "2,148.16,0.2315,0.5556,148.3915,158.346,240,17.549386582359023,1371.6000000000001,"
       "0.12192000000000001,\n"
       "1,222.24,,,,,,,1386.8400000000001,,solver error\n"
@@ -844,15 +960,16 @@ TEST(Report, SameCardInOtherUnitsGivesTheSameCalibration) {
   const std::string csv = cardcsv(reducecard(parsecard(card, "card.csv")));
   EXPECT_EQ(
       csv.substr(0, csv.find('\n')),
-      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,warning");
+      "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
+      "mph,warning");
   const std::vector<std::vector<double>> mph = numbers(csv);
   ASSERT_EQ(mph.size(), kt.size());
   const double per[10] = {
       1, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344, 1852 / 1609.344,
       1, 1852 / 1609.344, 0.3048,          0.3048};
   for (std::size_t r = 0; r < kt.size(); ++r)
-    for (std::size_t i = 0; i < 10; ++i)  // c_sigma: a spread of the combinations, near 0
-      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], i == 3 ? 1e-6 : 1e-6 * (1 + std::fabs(kt[r][i])))
+    for (std::size_t i = 0; i < 10; ++i)
+      EXPECT_NEAR(mph[r][i], kt[r][i] * per[i], 1e-6 * (1 + std::fabs(kt[r][i])))
           << "row " << r << " column " << i;
 }
 

@@ -124,6 +124,28 @@ class PlotTest : public QObject {
     QVERIFY(std::fabs((x[1] - x[0]) / (x[2] - x[0]) - 0.5) < 0.005);  // 70, 100, 130 KIAS
   }
 
+  // The fitted line lies in its one-sigma band, shaded in its colour: within the band above
+  // and below it, not beyond.
+  void band() {
+    const QImage image = painted(QSize(800, 500), linerows);
+    const vestrel::CorrectionFit fit = vestrel::fitcorrection(linerows);
+    const QTransform world =
+        vestrel::plottransform(vestrel::plotframe(QSizeF(image.size()), linerows, fit));
+    const auto reddish = [&](double kias, double c) {
+      const QRgb pixel = vestrel::pixelat(image, world.map(QPointF(kias, c)));
+      return qRed(pixel) - qGreen(pixel) > 15;
+    };
+    for (const double kias : {85.0, 115.0}) {
+      const double c = vestrel::fitvalue(fit, kias), sigma = vestrel::fitsigma(fit, kias);
+      const QString at = QString::number(kias);
+      QVERIFY2(sigma > 0.2, qPrintable(at));  // a band some px wide
+      QVERIFY2(reddish(kias, c + 0.6 * sigma), qPrintable(at));
+      QVERIFY2(reddish(kias, c - 0.6 * sigma), qPrintable(at));
+      QVERIFY2(!reddish(kias, c + 1.4 * sigma), qPrintable(at));
+      QVERIFY2(!reddish(kias, c - 1.4 * sigma), qPrintable(at));
+    }
+  }
+
   // A point that could not be solved has no mark; one left out of the fit is drawn hollow
   // and does not set the scale: beyond it, it is a hollow triangle at the edge.
   void failedandleftout() {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "airspeed/airspeed.h"
 #include "atmosphere/checkedmath.h"
 #include "solver/quality.h"
+#include "solver/weighted.h"
 
 namespace vestrel {
 namespace {
@@ -111,18 +113,23 @@ TEST(PointVerdict, TakesThreeToEightLegs) {
   EXPECT_THROW(pointverdict(Legs(9, leg)), std::invalid_argument);
 }
 
-// Three legs: the state of solvevestrel itself and the sigmas of solutionquality.
-TEST(PointVerdict, ThreeLegsAreTodaysSolve) {
+// Three legs: the exact solution of solvevestrel, with the sigmas of the weighted fit.
+TEST(PointVerdict, ThreeLegsAreTheExactSolve) {
   const PointVerdict v = pointverdict(firstexample);
   const State s = solvevestrel(0, 0, 0, firstexample[0], firstexample[1], firstexample[2]);
-  const SolutionQuality q = solutionquality(firstexample[0], firstexample[1], firstexample[2], s);
+  const WeightedFit fit = solveweighted(firstexample);
   EXPECT_TRUE(v.reported);
   EXPECT_EQ(v.state, s);
-  EXPECT_EQ(v.csigma, q.csigma);
-  EXPECT_EQ(v.windspeedsigma, q.windspeedsigma);
-  EXPECT_EQ(v.winddirectionsigma, q.winddirectionsigma);
+  EXPECT_EQ(v.csigma, fit.csigma);
+  EXPECT_EQ(v.windspeedsigma, fit.windspeedsigma);
+  EXPECT_EQ(v.winddirectionsigma, fit.winddirectionsigma);
+  // Half a knot of ground speed and indicated airspeed and a degree of track on each leg.
+  EXPECT_NEAR(v.csigma, 0.41, 0.005);
+  EXPECT_EQ(v.freedom, 0);
+  EXPECT_TRUE(std::isnan(v.probability));
+  EXPECT_EQ(v.sigmascale, 1);
   EXPECT_EQ(v.legsused, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(v.tas, (std::vector<double>{q.tas.begin(), q.tas.end()}));
+  for (int leg = 0; leg < 3; ++leg) EXPECT_EQ(v.tas[leg], KCAStoKTAS(86.9 + v.state[2], 2500, 48));
   EXPECT_DOUBLE_EQ(v.kias, 86.9);
   EXPECT_EQ(v.alt, 2500);
   EXPECT_TRUE(v.warnings.empty());
@@ -167,9 +174,10 @@ TEST(PointVerdict, ThreeLegWarningsInOrderOfWeight) {
   }
 }
 
-// The fourth leg of the first worked example, GS 73 and track 299, mistyped: the combinations
-// spread by far more than GPS steps explain, and no one combination stands alone, so no leg is
-// named and nothing is reported; the legs as flown, and the example card's whole-knot legs, agree.
+// The fourth leg of the first worked example, GS 73 and track 299, mistyped: a chi-square
+// that reading errors alone give in under 1% of points, and no one combination stands alone,
+// so no leg is named and nothing is reported; the legs as flown, and the example card's
+// whole-knot legs, agree.
 TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
   const struct {
     const char* name;
@@ -190,10 +198,6 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
        withleg(fourlegs, 4, &LegObservation::track, 229),
        616.3,
        {Kind::legsdisagree, Kind::flattips, Kind::closetracks}},
-      {"leg 1 at 250 ft",
-       withleg(fourlegs, 1, &LegObservation::pressAlt, 250),
-       1.9,
-       {Kind::legsdisagree, Kind::apartaltitude}},
       {"leg 4 at 9 F",
        withleg(fourlegs, 4, &LegObservation::tempF, 9),
        2.3,
@@ -212,16 +216,31 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
     EXPECT_EQ(w.legs, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_NEAR(w.value, r.spread, 0.05);
     EXPECT_EQ(w.value, v.four.csd);
-    EXPECT_GE(w.reference, disagreefloor);
-    EXPECT_GT(w.value, w.reference);
+    EXPECT_LT(w.reference, disagreelevel);
+    EXPECT_EQ(w.reference, v.probability);
+    EXPECT_EQ(v.freedom, 1);
+    EXPECT_EQ(v.probability, chisquareprobability(v.chisquare, 1));
   }
 
+  // Leg 1 written at 250 ft for 2500: its true airspeed 3 kt off, a misfit that reading errors
+  // give in 2% of points. The point stands, its sigma widened by the scatter, and the leg is
+  // named for its altitude.
+  const PointVerdict low = pointverdict(withleg(fourlegs, 1, &LegObservation::pressAlt, 250));
+  EXPECT_TRUE(low.reported);
+  EXPECT_EQ(kinds(low), std::vector<Kind>{Kind::apartaltitude});
+  EXPECT_NEAR(low.probability, 0.023, 0.001);
+  EXPECT_NEAR(low.sigmascale, std::sqrt(low.chisquare), 1e-12);
+  EXPECT_GT(low.sigmascale, 2);
+
+  // Flown as the example has them, in whole knots and degrees: a chi-square near nothing, c
+  // and its sigma from the weighted fit of all four, a little under three legs' 0.41 kt.
   const PointVerdict flownas = pointverdict(fourlegs);
   EXPECT_TRUE(flownas.reported);
   EXPECT_TRUE(flownas.warnings.empty());
   EXPECT_NEAR(flownas.state[2], -4.27, 0.005);
-  EXPECT_EQ(flownas.state, flownas.four.mean);
-  EXPECT_EQ(flownas.csigma, flownas.four.csd);
+  EXPECT_NEAR(flownas.csigma, 0.37, 0.005);
+  EXPECT_GT(flownas.probability, 0.9);
+  EXPECT_EQ(flownas.sigmascale, 1);
   EXPECT_EQ(flownas.legsused, (std::vector<int>{1, 2, 3, 4}));
   // The example card's box of headings, written in whole knots and degrees.
   for (double kias : {60.0, 90.0, 130.0}) {
@@ -242,7 +261,8 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
   EXPECT_TRUE(v.reported);
   EXPECT_EQ(v.legsused, (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(v.state, s);
-  EXPECT_EQ(v.csigma, solutionquality(legs[2], legs[3], legs[0], s).csigma);
+  EXPECT_NEAR(v.csigma, solveweighted({legs[2], legs[3], legs[0]}).csigma, 1e-9);
+  EXPECT_EQ(v.freedom, 0);
   ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});
   EXPECT_EQ(v.warnings[0].legs, std::vector<int>{2});
   EXPECT_EQ(v.tas.size(), 4u);
@@ -250,13 +270,16 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
 }
 
 // True c -14.9 kt at 100 KIAS, written in whole knots: two combinations land beyond the
-// 15 kt no instrument errs by, and the reported mean is that of the other two alone.
-TEST(PointVerdict, AnImplausibleCombinationNeverEntersTheMean) {
+// 15 kt no instrument errs by, but the legs agree, and all four give the correction.
+TEST(PointVerdict, FourLegsThatAgreeStandOnAllFourWhateverACombinationSays) {
   const PointVerdict v =
       pointverdict(flown({0, 90, 180, 270}, 100, -14.9, 240, 15, 4500, 45, true));
   ASSERT_TRUE(v.reported);
   EXPECT_EQ(v.four.plausible, (std::array<bool, 4>{false, true, false, true}));
-  EXPECT_EQ(v.state, (v.four.combinations[1] + v.four.combinations[3]) / 2);
+  EXPECT_EQ(v.legsused, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(v.state,
+            solveweighted(flown({0, 90, 180, 270}, 100, -14.9, 240, 15, 4500, 45, true)).state);
+  EXPECT_NEAR(v.state[2], -14.9, v.csigma);
   EXPECT_TRUE(v.warnings.empty());
 }
 
@@ -292,9 +315,11 @@ TEST(PointVerdict, FiveLegs) {
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_EQ(v.legsused, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_NEAR(v.state[2], -4.5, 1e-9);
-  // Half a knot of ground speed or a degree of track on any of five legs: a few tenths.
-  EXPECT_GT(v.csigma, 0.1);
-  EXPECT_LT(v.csigma, 0.5);
+  // Half a knot of ground speed and indicated airspeed and a degree of track: 0.74 kt on
+  // each leg's miss, over sqrt 5 legs and the 1.08 kt of true airspeed a knot of c makes.
+  EXPECT_NEAR(v.csigma, 0.31, 0.005);
+  EXPECT_EQ(v.freedom, 2);
+  EXPECT_EQ(v.sigmascale, 1);
   EXPECT_TRUE(v.fit);
 
   // Two legs ten knots off, one up, one down: leaving out either leaves the other, so no
@@ -306,7 +331,9 @@ TEST(PointVerdict, FiveLegs) {
   EXPECT_FALSE(none.reported);
   ASSERT_EQ(kinds(none), std::vector<Kind>{Kind::legsdisagree});
   EXPECT_EQ(none.warnings[0].legs, (std::vector<int>{1, 2, 3, 4, 5}));
-  EXPECT_GT(none.warnings[0].value, none.warnings[0].reference);
+  EXPECT_GT(none.warnings[0].value, 2);  // kt, root mean square over the two free equations
+  EXPECT_LT(none.warnings[0].reference, disagreelevel);
+  EXPECT_EQ(none.warnings[0].reference, none.probability);
 }
 
 // A leg far from the others in altitude, temperature or indicated airspeed is named with
