@@ -402,9 +402,11 @@ void MainWindow::solveit() {
         result->refused = {leg, q};
         return;
       }
-      const double typed = *box->number();
+      // A number shown in another unit than it was typed or opened in is rounded there: the
+      // box's exact quantity is solved, so that a round trip of units keeps the answer.
+      const vestrel::Units units = chosen;
+      v[leg][q] = *box->quantity([q, units](double typed) { return inbase(q, typed, units); });
       box->interpretText();
-      v[leg][q] = inbase(q, typed, chosen);
     }
   result->refused.reset();
 

@@ -254,6 +254,42 @@ class WindowUnitsTest : public QObject {
     QCOMPARE(text("cal_output"), calibration);
   }
 
+  // Solved in kt, in another unit by Return in a box, and in kt again: one answer, since
+  // every box holds the quantity it showed in kt (86.9 kt, not the 160.9 km/h it shows,
+  // which is 86.88 kt) until the pilot types over it.
+  void returninanotherunitkeepstheanswer_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("box");  // where Return is pressed
+    QTest::newRow("km/h") << QStringList{"speedkmh"} << "boxIAS1";
+    QTest::newRow("mph, deg C and m")
+        << QStringList{"speedmph", "temperatureC", "altitudem"} << "boxT2";
+    QTest::newRow("km/h, then mph") << QStringList{"speedkmh", "speedmph"} << "boxGS3";
+  }
+  void returninanotherunitkeepstheanswer() {
+    QFETCH(QStringList, actions);
+    QFETCH(QString, box);
+    const QString calibration = QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 ");
+    const QString details = QStringLiteral(
+        "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 "
+        "kt from +/-2 deg.");
+    press();
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+    const QStringList before = everybox();
+    for (const QString& action : actions) choose(action);
+    const QString shownthere = text("cal_output");
+    QTest::keyClick(this->box(box)->findChild<QLineEdit*>(), Qt::Key_Return);
+    QCOMPARE(text("cal_output"), shownthere);
+    for (const char* action : {"speedkt", "temperatureF", "altitudeft"})
+      choose(QLatin1String(action));
+    QCOMPARE(everybox(), before);
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+    press();
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+  }
+
   // Editing marks the result stale; another unit neither marks it nor clears the mark.
   void unitsleavestalenessalone() {
     press();
