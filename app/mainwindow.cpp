@@ -574,7 +574,17 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
     for (int q = 0; q < quantitycount; ++q)
       legbox(boxes[leg][q])->setquantity(base[q], inunit(q, base[q], chosen));
   }
+  // Nothing of the file before stays: the legs the point lacks are emptied, and the result
+  // is of this point alone, even when it cannot be solved.
+  for (int leg = legs; leg < room; ++leg)
+    for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
   if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
+  *result = Result();
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr) label->clear();
+  if (groundvelocity_view != nullptr)
+    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
+  solveit();
   QString line = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
   if (!file.note.empty()) line += QStringLiteral(": ") + QString::fromStdString(file.note);
   say(line);
