@@ -121,14 +121,17 @@ QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner) {
 }
 
 QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked) {
-  const QVariant none = QByteArray("");  // empty, but not null
-  if (type != QTextDocument::ImageResource || !name.isLocalFile() || asked >= helpimagelimit)
-    return none;
+  if (type != QTextDocument::ImageResource) return QByteArray("");  // empty, but not null
+  // An image refused is one transparent pixel: for no image at all, or a null one, Qt
+  // loads the img's raw src itself, as a path from the working directory.
+  QImage none(1, 1, QImage::Format_ARGB32);
+  none.fill(Qt::transparent);
+  if (!name.isLocalFile() || asked >= helpimagelimit) return none;
   const QString file = QDir::cleanPath(name.toLocalFile());
   if (QFileInfo(file).absolutePath() != QFileInfo(page.toLocalFile()).absolutePath()) return none;
   ++asked;
   const QImage image = loadpng(file, iconlimit);
-  return image.isNull() ? none : QVariant(image);
+  return image.isNull() ? none : image;
 }
 
 }  // namespace vestrel

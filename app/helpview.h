@@ -43,9 +43,10 @@ bool opendesktop(const QUrl& url);
 // large to lay out in good time).
 QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner);
 
-// What the help page may load: a PNG image beside it, of at most 1024 pixels a side, while
-// fewer than helpimagelimit have been asked for (counted in asked); an empty resource for
-// everything else, never a null one, so that the document never reads a file itself.
+// What the help page may load: a PNG image beside it, of at most 1024 pixels a side (by its
+// header, before decoding), while fewer than helpimagelimit have been asked for (counted
+// in asked). Any other image is one transparent pixel and any other resource empty, never
+// null: Qt would otherwise read the file the page names itself.
 QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked);
 
 }  // namespace vestrel

@@ -1,6 +1,9 @@
 // Help from the window: handed to the desktop where there is one (a URL handler stands for
 // it), else shown in the program's own help window, which shows its page and nothing else.
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -14,7 +17,10 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 #include "mainwindow.h"
 #include "windowfolder.h"
@@ -51,6 +57,69 @@ QByteArray png(int width, int height) {
   image.save(&buffer, "PNG");
   return bytes;
 }
+
+// The colour of the test's images, found in no other pixel of the help window.
+constexpr QRgb shade = qRgb(0, 0, 139);
+
+// A PNG of w x h pixels in one colour, written as one bit a pixel: a side of 20000 takes
+// 50 MB to make and a few kB on the disk.
+QByteArray png(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_Mono);
+  image.setColorTable({colour, colour});
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QBuffer::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Whether the widget, painted, shows a pixel of the colour.
+bool shows(QWidget* widget, QRgb colour) {
+  const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x)
+      if (painted.pixel(x, y) == colour) return true;
+  return false;
+}
+
+// Serves every reader of a FIFO with the given bytes, as a writer at its other end would;
+// a FIFO nobody opens is left alone, and let go when this ends.
+class FifoWriter {
+ public:
+  FifoWriter(const QByteArray& path, const QByteArray& bytes)
+      : path(path), thread([this, bytes] {
+          // A reader that stops early makes a write fail, not end the test.
+          sigset_t pipesignal;
+          sigemptyset(&pipesignal);
+          sigaddset(&pipesignal, SIGPIPE);
+          pthread_sigmask(SIG_BLOCK, &pipesignal, nullptr);
+          for (;;) {
+            const int fd = ::open(this->path.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || done) {
+              if (fd >= 0) ::close(fd);
+              return;
+            }
+            if (::write(fd, bytes.constData(), bytes.size()) == bytes.size()) served = true;
+            ::close(fd);
+          }
+        }) {}
+  ~FifoWriter() {
+    done = true;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread.join();
+    if (fd >= 0) ::close(fd);
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+  std::atomic<bool> served{false};  // a reader opened it and was given the bytes
+
+ private:
+  const QByteArray path;
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
 
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -241,24 +310,24 @@ class HelpTest : public QObject {
 
   // The page shows PNG images beside it and reads nothing else: no image elsewhere (by a
   // path or a full address), none that a FIFO or a device stands for, none larger than
-  // 1024 pixels a side, no style sheet. What is refused is an empty resource: the document
-  // never reads the file itself.
+  // 1024 pixels a side, no style sheet. An image refused is one transparent pixel, and a
+  // style sheet an empty resource: the document never reads the file itself.
   void helpresources_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");  // of the image shown; invalid: none
+    QTest::addColumn<QSize>("size");  // of the image shown; 1x1: refused; invalid: no image
     QTest::newRow("a PNG beside the page")
         << int(QTextDocument::ImageResource) << "small.png" << QSize(40, 30);
     QTest::newRow("a PNG in the folder above")
-        << int(QTextDocument::ImageResource) << "../above.png" << QSize();
+        << int(QTextDocument::ImageResource) << "../above.png" << QSize(1, 1);
     QTest::newRow("a PNG by its full address")
-        << int(QTextDocument::ImageResource) << "ABOVE" << QSize();
+        << int(QTextDocument::ImageResource) << "ABOVE" << QSize(1, 1);
     QTest::newRow("a FIFO beside the page")
-        << int(QTextDocument::ImageResource) << "fifo.png" << QSize();
+        << int(QTextDocument::ImageResource) << "fifo.png" << QSize(1, 1);
     QTest::newRow("a device beside the page")
-        << int(QTextDocument::ImageResource) << "zero.png" << QSize();
+        << int(QTextDocument::ImageResource) << "zero.png" << QSize(1, 1);
     QTest::newRow("a PNG 1025 pixels wide")
-        << int(QTextDocument::ImageResource) << "wide.png" << QSize();
+        << int(QTextDocument::ImageResource) << "wide.png" << QSize(1, 1);
     QTest::newRow("a style sheet beside the page")
         << int(QTextDocument::StyleSheetResource) << "style.css" << QSize();
   }
@@ -285,11 +354,61 @@ class HelpTest : public QObject {
     browser()->grab();
     const QVariant resource = browser()->document()->resource(type, QUrl(name));
     if (size.isValid()) {
-      QCOMPARE(resource.value<QImage>().size(), size);
+      const QImage image = resource.value<QImage>();
+      QCOMPARE(image.size(), size);
+      if (size == QSize(1, 1)) QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     } else {
       QCOMPARE(resource.userType(), int(QMetaType::QByteArray));
       QCOMPARE(resource.toByteArray(), QByteArray());
     }
+  }
+
+  // What the page names beyond its own rule is never read, not even as a path from the
+  // working directory (here the page's folder), as Qt reads an image it was given none for:
+  // an image elsewhere, by a full path or "..", one of more than 1024 pixels a side
+  // (refused by its header, never decoded), a FIFO (whose reader would wait for ever for a
+  // writer; here one stands ready) or a ninth image.
+  void helpreadsnothingelse_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("others");  // images beside the page before it
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a PNG beside the page") << "small.png" << 0 << true;
+    QTest::newRow("a PNG by its full path") << "ABOVE" << 0 << false;
+    QTest::newRow("a PNG in the folder above") << "../above.png" << 0 << false;
+    QTest::newRow("a PNG 1025 pixels wide") << "wide.png" << 0 << false;
+    QTest::newRow("a PNG 20000 pixels a side") << "huge.png" << 0 << false;
+    QTest::newRow("a FIFO") << "fifo.png" << 0 << false;
+    QTest::newRow("a ninth PNG") << "small.png" << 8 << false;
+  }
+  void helpreadsnothingelse() {
+    QFETCH(QString, source);
+    QFETCH(int, others);
+    QFETCH(bool, shown);
+    const QString docs = folder->filePath(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(docs));
+    QVERIFY(write(folder->filePath(QStringLiteral("above.png")), png(40, 30, shade)));
+    if (source == QLatin1String("ABOVE")) source = folder->filePath(QStringLiteral("above.png"));
+    const QByteArray fifo = QFile::encodeName(docs + QStringLiteral("/fifo.png"));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    const FifoWriter writer(fifo, png(40, 30, shade));
+    QByteArray page = "<p>Pictures:</p>";
+    QMap<QString, QByteArray> beside{{QStringLiteral("small.png"), png(40, 30, shade)},
+                                     {QStringLiteral("wide.png"), png(1025, 30, shade)},
+                                     {QStringLiteral("huge.png"), png(20000, 20000, shade)}};
+    for (int i = 1; i <= others; ++i) {
+      const QString name = QStringLiteral("other%1.png").arg(i);
+      page += "<img src=\"" + name.toUtf8() + "\">";
+      beside.insert(name, png(10, 10, qRgb(139, 0, 0)));
+    }
+    page += "<img src=\"" + source.toUtf8() + "\">";
+    openwith(page, beside);
+    QVERIFY(QDir::setCurrent(docs));
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    const bool painted = shows(browser(), shade);
+    QVERIFY(QDir::setCurrent(previousfolder));
+    QCOMPARE(painted, shown);
+    QVERIFY(!writer.served);
   }
 
   // Of the images beside the page, the first eight are shown and no more are read.
@@ -307,11 +426,11 @@ class HelpTest : public QObject {
     browser()->grab();
     int shown = 0;
     for (int i = 1; i <= 9; ++i)
-      shown += !browser()
-                    ->document()
-                    ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p%1.png").arg(i)))
-                    .value<QImage>()
-                    .isNull();
+      shown += browser()
+                   ->document()
+                   ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p%1.png").arg(i)))
+                   .value<QImage>()
+                   .size() == QSize(10, 10);
     QCOMPARE(shown, 8);
   }
 
