@@ -1,9 +1,6 @@
 // Help from the window: handed to the desktop where there is one (a URL handler stands for
 // it), else shown in the program's own help window, which shows its page and nothing else.
-#include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -17,11 +14,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
-#include <atomic>
-#include <csignal>
 #include <memory>
-#include <thread>
 
+#include "fifowriter.h"
 #include "mainwindow.h"
 #include "windowfolder.h"
 
@@ -82,44 +77,6 @@ bool shows(QWidget* widget, QRgb colour) {
       if (painted.pixel(x, y) == colour) return true;
   return false;
 }
-
-// Serves every reader of a FIFO with the given bytes, as a writer at its other end would;
-// a FIFO nobody opens is left alone, and let go when this ends.
-class FifoWriter {
- public:
-  FifoWriter(const QByteArray& path, const QByteArray& bytes)
-      : path(path), thread([this, bytes] {
-          // A reader that stops early makes a write fail, not end the test.
-          sigset_t pipesignal;
-          sigemptyset(&pipesignal);
-          sigaddset(&pipesignal, SIGPIPE);
-          pthread_sigmask(SIG_BLOCK, &pipesignal, nullptr);
-          for (;;) {
-            const int fd = ::open(this->path.constData(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0 || done) {
-              if (fd >= 0) ::close(fd);
-              return;
-            }
-            if (::write(fd, bytes.constData(), bytes.size()) == bytes.size()) served = true;
-            ::close(fd);
-          }
-        }) {}
-  ~FifoWriter() {
-    done = true;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    thread.join();
-    if (fd >= 0) ::close(fd);
-  }
-  FifoWriter(const FifoWriter&) = delete;
-  FifoWriter& operator=(const FifoWriter&) = delete;
-
-  std::atomic<bool> served{false};  // a reader opened it and was given the bytes
-
- private:
-  const QByteArray path;
-  std::atomic<bool> done{false};
-  std::thread thread;
-};
 
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -408,7 +365,7 @@ class HelpTest : public QObject {
     const bool painted = shows(browser(), shade);
     QVERIFY(QDir::setCurrent(previousfolder));
     QCOMPARE(painted, shown);
-    QVERIFY(!writer.served);
+    QCOMPARE(int(writer.served), 0);
   }
 
   // Of the images beside the page, the first eight are shown and no more are read.
