@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,12 +27,15 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +76,12 @@ using vestrel::wordsof;
 constexpr char formfile[] = "UIvestrel.ui";
 constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
 
+// The pilot's settings: one file, found as Qt's own settings are, from XDG_CONFIG_HOME or
+// HOME. Read only when it is a regular file of at most settingslimit bytes: Qt would wait
+// for ever on a FIFO for its writer, and read a file of any size whole.
+constexpr char settingsname[] = "/vestrel/vestrel.conf";
+constexpr qint64 settingslimit = 64 * 1024;  // the window writes a few lines
+
 // The units as the settings keep them, by their names.
 constexpr char speedkey[] = "units/speed";
 constexpr char temperaturekey[] = "units/temperature";
@@ -89,6 +100,23 @@ QWidget* windowwidget(const QString& className, QWidget* parent, const QString& 
   if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view"))
     return new GroundVelocityView(parent);
   return nullptr;
+}
+
+QString settingspath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QLatin1String(settingsname);
+}
+
+// Why the settings at path may not be read or written; empty when they may (none yet is
+// fine: they are written when first chosen).
+std::string settingsfault(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_size > settingslimit)
+    return "larger than " + std::to_string(settingslimit / 1024) + " KiB";
+  return "";
 }
 
 std::runtime_error formerror(const std::string& what) {
@@ -261,19 +289,31 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     offer(altitudeactions[i],
           [i](vestrel::Units& u) { u.altitude = static_cast<vestrel::AltitudeUnit>(i); });
   // Those chosen in an earlier run, of the units this form offers.
-  QSettings settings;
+  settingsfile = settingspath();
+  const std::string unreadable = settingsfault(settingsfile);
+  if (!unreadable.empty()) {
+    say(QStringLiteral("Settings not read from %1: %2; default units, none kept")
+            .arg(settingsfile, QString::fromStdString(unreadable)));
+    settingsfile.clear();
+  }
+  const std::unique_ptr<QSettings> stored =
+      settingsfile.isEmpty() ? nullptr
+                             : std::make_unique<QSettings>(settingsfile, QSettings::NativeFormat);
+  const auto setting = [&stored](const char* key) {
+    return stored ? stored->value(QLatin1String(key)).toString() : QString();
+  };
   vestrel::Units saved;
-  const QString speed = settings.value(QLatin1String(speedkey)).toString();
+  const QString speed = setting(speedkey);
   for (std::size_t i = 0; i < speedactions.size(); ++i)
     if (speedactions[i] != nullptr &&
         speed == QLatin1String(vestrel::unitname(static_cast<vestrel::SpeedUnit>(i))))
       saved.airspeed = saved.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-  const QString temperature = settings.value(QLatin1String(temperaturekey)).toString();
+  const QString temperature = setting(temperaturekey);
   for (std::size_t i = 0; i < temperatureactions.size(); ++i)
     if (temperatureactions[i] != nullptr &&
         temperature == QLatin1String(vestrel::unitname(static_cast<vestrel::TemperatureUnit>(i))))
       saved.temperature = static_cast<vestrel::TemperatureUnit>(i);
-  const QString altitude = settings.value(QLatin1String(altitudekey)).toString();
+  const QString altitude = setting(altitudekey);
   for (std::size_t i = 0; i < altitudeactions.size(); ++i)
     if (altitudeactions[i] != nullptr &&
         altitude == QLatin1String(vestrel::unitname(static_cast<vestrel::AltitudeUnit>(i))))
@@ -281,14 +321,14 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   setunits(saved, false);
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
-  folder = settings.value(QLatin1String(folderkey)).toString();
+  folder = setting(folderkey);
   const auto opendialog = [this] {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Open a test card or a flight log"), folder,
         QStringLiteral("Test cards and flight logs (*.csv *.CSV);;All files (*)"));
     if (path.isEmpty()) return;
     folder = QFileInfo(path).absolutePath();
-    QSettings().setValue(QLatin1String(folderkey), folder);
+    keep({{folderkey, folder}});
     openfile(path);
   };
   const auto savedialog = [this] {
@@ -299,7 +339,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     folder = QFileInfo(path).absolutePath();
-    QSettings().setValue(QLatin1String(folderkey), folder);
+    keep({{folderkey, folder}});
     savefile(path);
   };
   if (QAction* open = action("openaction"))
@@ -494,11 +534,16 @@ void MainWindow::setunits(const vestrel::Units& next, bool remember) {
     static_cast<GroundVelocityView*>(groundvelocity_view)->setunit(chosen.airspeed);
   showresult();
   if (!remember) return;
-  QSettings settings;
-  settings.setValue(QLatin1String(speedkey), QLatin1String(vestrel::unitname(chosen.airspeed)));
-  settings.setValue(QLatin1String(temperaturekey),
-                    QLatin1String(vestrel::unitname(chosen.temperature)));
-  settings.setValue(QLatin1String(altitudekey), QLatin1String(vestrel::unitname(chosen.altitude)));
+  keep({{speedkey, QLatin1String(vestrel::unitname(chosen.airspeed))},
+        {temperaturekey, QLatin1String(vestrel::unitname(chosen.temperature))},
+        {altitudekey, QLatin1String(vestrel::unitname(chosen.altitude))}});
+}
+
+void MainWindow::keep(std::initializer_list<std::pair<const char*, QString>> values) {
+  // Looked at again: the file may have been replaced since the start.
+  if (settingsfile.isEmpty() || !settingsfault(settingsfile).empty()) return;
+  QSettings settings(settingsfile, QSettings::NativeFormat);
+  for (const auto& [key, value] : values) settings.setValue(QLatin1String(key), value);
 }
 
 void MainWindow::showunits() {

@@ -8,8 +8,10 @@
 #include <QUrl>
 #include <QVariant>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "atmosphere/units.h"
 
@@ -63,6 +65,8 @@ class MainWindow : public QMainWindow {
   void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
   void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
   void say(const QString& line);  // one line on the status bar
+  // Writes settings, where they may be written: never over anything but a regular file.
+  void keep(std::initializer_list<std::pair<const char*, QString>> values);
 
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
@@ -101,4 +105,5 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Result> result;
   bool converting = false;  // the boxes are being shown in other units: no edit of the pilot's
   QString folder;           // of the last file opened or saved
+  QString settingsfile;     // empty when the settings are neither read nor written
 };

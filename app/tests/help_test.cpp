@@ -156,7 +156,10 @@ class HelpTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { previousfolder = QDir::currentPath(); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
+    previousfolder = QDir::currentPath();
+  }
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());

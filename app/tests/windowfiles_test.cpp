@@ -93,14 +93,15 @@ class WindowFilesTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(folder.isValid() && settings.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }
   void cleanupTestCase() { QDir::setCurrent(previousfolder); }
   void init() {
-    QSettings().clear();
+    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
+        .clear();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }

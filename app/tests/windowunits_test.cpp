@@ -82,14 +82,15 @@ class WindowUnitsTest : public QObject {
   void initTestCase() {
     QVERIFY(folder.isValid() && settings.isValid());
     // Before any settings are read: the window's choice goes here, never to the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }
   void cleanupTestCase() { QDir::setCurrent(previousfolder); }
   void init() {
-    QSettings().clear();
+    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
+        .clear();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }
@@ -350,7 +351,11 @@ class WindowUnitsTest : public QObject {
             u.temperature == vestrel::TemperatureUnit::C && u.altitude == vestrel::AltitudeUnit::m);
     QCOMPARE(shown(QStringLiteral("boxIAS1")), QStringLiteral("160.9"));
     QVERIFY(widget<QAction>("speedkmh")->isChecked() && !widget<QAction>("speedkt")->isChecked());
-    QCOMPARE(QSettings().value(QStringLiteral("units/speed")).toString(), QStringLiteral("km/h"));
+    QCOMPARE(QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")),
+                       QSettings::NativeFormat)
+                 .value(QStringLiteral("units/speed"))
+                 .toString(),
+             QStringLiteral("km/h"));
 
     QTemporaryDir other;
     QFile form(other.filePath(QStringLiteral("UIvestrel.ui")));
