@@ -222,6 +222,29 @@ class HelpTest : public QObject {
     QCOMPARE(window->findChildren<QMainWindow*>().size(), 1);
   }
 
+  // The project's page in the help window at its default size: nothing wider than the
+  // window (no scroll bar across), and the picture's caption right under the picture, at
+  // the margin as any paragraph, not beside it after a gap.
+  void helpwindowlayout() {
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    QTextDocument* document = browser()->document();
+    QCOMPARE(document->size().width(), qreal(browser()->viewport()->width()));  // laid out whole
+    const auto at = [this, document](const char* words) {
+      QTextCursor found = document->find(QLatin1String(words));
+      found.setPosition(found.selectionStart());
+      return browser()->cursorRect(found).topLeft();
+    };
+    const QPoint before = at("Vestrel works back to");  // the paragraph above the picture
+    const QPoint caption = at("The first worked example");
+    QCOMPARE(caption.x(), at("Vestrel solves the three leg equations").x());
+    const int line = browser()->fontMetrics().lineSpacing();
+    QVERIFY2(caption.y() - before.y() < 560 + 8 * line,
+             qPrintable(QStringLiteral("%1 px below").arg(caption.y() - before.y())));
+  }
+
   // In the help window a link within the page moves within it, an https link goes to the
   // desktop or, where there is none, to a line in the status bar, and no other link is
   // followed: not to a file, not to another page beside it.
