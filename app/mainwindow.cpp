@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -74,7 +76,8 @@ using vestrel::unitof;
 using vestrel::wordsof;
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
+constexpr char cardanchor[] = "card";  // the help page's part on vestrel-card
+constexpr int copiedtime = 2000;       // ms that "Copied" stays in the status bar
 
 // The pilot's settings: one file, found as Qt's own settings are, from XDG_CONFIG_HOME or
 // HOME. Read only when it is a regular file of at most settingslimit bytes: Qt would wait
@@ -225,9 +228,21 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
       QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
   advertise->setOpenExternalLinks(false);
   advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
-  connect(advertise, &QLabel::linkActivated, this, &MainWindow::showhelp);
-  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-          &MainWindow::showhelp);
+  connect(advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
+  // The Help menu, where the form has it: the page by F1 whatever the form says, the
+  // vestrel-card part of it, and About. Without it F1 still opens the page.
+  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+  if (QAction* help = action("helpaction")) {
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, [this] { showhelp(QString()); });
+  } else {
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { showhelp(QString()); });
+  }
+  if (QAction* manual = action("manualaction"))
+    connect(manual, &QAction::triggered, this, [this] { showhelp(QLatin1String(cardanchor)); });
+  if (QAction* about = action("aboutaction"))
+    connect(about, &QAction::triggered, this, &MainWindow::showabout);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
   solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
@@ -265,7 +280,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (labelnames[q] != nullptr &&
         (unitlabels[q] = findChild<QLabel*>(QLatin1String(labelnames[q]))) != nullptr)
       unitlabeltexts[q] = unitlabels[q]->text();
-  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
   speedactions = {action("speedkt"), action("speedmph"), action("speedkmh")};
   temperatureactions = {action("temperatureF"), action("temperatureC")};
   altitudeactions = {action("altitudeft"), action("altitudem")};
@@ -372,25 +386,61 @@ void MainWindow::copyit() {
   statusBar()->showMessage(QStringLiteral("Copied"), copiedtime);
 }
 
-void MainWindow::showhelp() {
-  if (vestrel::opendesktop(helppage)) return;
-  QString why = QStringLiteral("No web browser to open ") + helppage.toString();
-  if (helppage.isLocalFile()) {
-    try {
-      if (helpwindow == nullptr) {
-        helpimages = 0;
-        helpwindow = vestrel::helpwindow(helppage, this, this);
-      }
-      helpwindow->show();
-      helpwindow->raise();
-      helpwindow->activateWindow();
-      return;
-    } catch (const std::exception& e) {
-      why = QStringLiteral("The help page %1 cannot be shown: %2")
-                .arg(helppage.toLocalFile(), QString::fromStdString(e.what()));
-    }
+void MainWindow::showhelp(const QString& anchor) {
+  QUrl target = helppage;
+  if (!helppage.isLocalFile()) {
+    vestrel::opendesktop(target, this, [this, target] {
+      say(QStringLiteral("No web browser to open ") + target.toString());
+    });
+    return;
   }
-  statusBar()->showMessage(why);
+  if (!anchor.isEmpty()) target.setFragment(anchor);
+  // A page from anywhere goes to a browser only when it loads and runs nothing the help
+  // window would not; the window itself shows it as it shows any page.
+  const std::string unfit = vestrel::browserfault(helppage, vestrel::installedpage(), this);
+  if (!unfit.empty()) {
+    if (showhelpwindow(anchor))
+      say(QStringLiteral("Help is shown here, not in the web browser: %1")
+              .arg(QString::fromStdString(unfit)));
+    return;
+  }
+  vestrel::opendesktop(target, this, [this, anchor] { showhelpwindow(anchor); });
+}
+
+bool MainWindow::showhelpwindow(const QString& anchor) {
+  try {
+    if (helpwindow == nullptr) {
+      helpimages = 0;
+      helpwindow = vestrel::helpwindow(helppage, this, this);
+    }
+  } catch (const std::exception& e) {
+    say(QStringLiteral("The help page %1 cannot be shown: %2")
+            .arg(helppage.toLocalFile(), QString::fromStdString(e.what())));
+    return false;
+  }
+  helpwindow->show();
+  helpwindow->raise();
+  helpwindow->activateWindow();
+  if (!anchor.isEmpty())
+    if (auto* browser = helpwindow->findChild<QTextBrowser*>()) browser->scrollToAnchor(anchor);
+  return true;
+}
+
+void MainWindow::showabout() {
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vestrel"),
+                      QStringLiteral("Vestrel %1\n"
+                                     "Airspeed calibration by the three-leg GPS method: the window "
+                                     "for one speed point, vestrel-card for a whole flight.\n"
+                                     "Free software under the MIT licence: use, copy, change and "
+                                     "share it. It comes with no warranty.")
+                          .arg(QLatin1String(VESTREL_VERSION)),
+                      QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("aboutbox"));
+  box->setTextFormat(Qt::PlainText);
+  box->setIconPixmap(windowIcon().pixmap(64));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 QVariant MainWindow::loadResource(int type, const QUrl& name) {

@@ -70,9 +70,12 @@ class MainWindow : public QMainWindow {
 
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
-  // Opens the help page in the desktop's browser or, where there is none, in a help window
-  // of the program's own; a line in the status bar says why when neither can show it.
-  void showhelp();
+  // Opens the help page, at anchor when one is given: in the desktop's browser where the
+  // page may go there and a browser takes it, else in a help window of the program's own; a
+  // line in the status bar says why when it is shown here, or cannot be shown at all.
+  void showhelp(const QString& anchor);
+  bool showhelpwindow(const QString& anchor);  // false, with why on the status bar
+  void showabout();                            // the version and the licence
   // What the help window's page may load (Qt asks the parent of a text document that has
   // one): its images beside it, nothing else.
   Q_INVOKABLE QVariant loadResource(int type, const QUrl& name);
@@ -90,7 +93,7 @@ class MainWindow : public QMainWindow {
   QWidget* groundvelocity_view = nullptr;  // optional: the method's picture of the result
   QPalette freshpalette;                   // of the result labels as the form gives them
   bool stale = false;                      // the result belongs to earlier inputs
-  QUrl helppage;                           // the page beside the form, or the web site
+  QUrl helppage;                           // beside the form, installed, or the web site
   QMainWindow* helpwindow = nullptr;       // made when first needed
   int helpimages = 0;                      // images the help window's page asked for
 
