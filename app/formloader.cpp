@@ -191,18 +191,37 @@ void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make)
                      std::to_string(sizelimit) + " pixels across or down");
 }
 
-QImage loadpng(const QString& path, int sidelimit) {
+namespace {
+
+// Opens the PNG image at path into file and reader, from a regular file only; false when
+// it cannot be opened. PNG only: other decoders (SVG among them, which can name further
+// files) stay out.
+bool openpng(const QString& path, QFile& file, QImageReader& reader) {
   std::string why;
   const int fd = openregular(QFile::encodeName(path).toStdString(), why);
-  if (fd < 0) return QImage();
-  QFile file;
+  if (fd < 0) return false;
   if (!file.open(fd, QFile::ReadOnly, QFile::AutoCloseHandle)) {
     ::close(fd);
-    return QImage();
+    return false;
   }
-  // PNG only: other decoders (SVG among them, which can name further files) stay out.
-  QImageReader reader(&file, "png");
+  reader.setDevice(&file);
+  reader.setFormat("png");
   reader.setAutoDetectImageFormat(false);
+  return true;
+}
+
+}  // namespace
+
+QSize pngsize(const QString& path) {
+  QFile file;
+  QImageReader reader;
+  return openpng(path, file, reader) ? reader.size() : QSize();
+}
+
+QImage loadpng(const QString& path, int sidelimit) {
+  QFile file;
+  QImageReader reader;
+  if (!openpng(path, file, reader)) return QImage();
   const QSize size = reader.size();  // from the header, before any decoding
   if (!size.isValid() || size.width() > sidelimit || size.height() > sidelimit) return QImage();
   return reader.read();

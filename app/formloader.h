@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
@@ -69,6 +70,9 @@ inline constexpr FormName formnames[] = {
     {"temperatureC", {"QAction"}, false},
     {"altitudeft", {"QAction"}, false},
     {"altitudem", {"QAction"}, false},
+    {"helpaction", {"QAction"}, false},  // Help: the page, its part on vestrel-card, About
+    {"manualaction", {"QAction"}, false},
+    {"aboutaction", {"QAction"}, false},
 };
 
 // The program's help on the web: the one link target a text of the form may name.
@@ -92,7 +96,7 @@ inline constexpr int fontlimit = 256;
 // slider's ticks: more than a window can show at once.
 inline constexpr int countlimit = 1000;
 // Characters of one text, and of all texts in a form: the rich-text and Markdown readers
-// take time that grows with the square of a text's length. The project's form has 3341 in
+// take time that grows with the square of a text's length. The project's form has 3466 in
 // all, 136 at most in one.
 inline constexpr int textlimit = 2048;
 inline constexpr int textbudget = 32768;
@@ -101,11 +105,11 @@ inline constexpr int textbudget = 32768;
 // square of the spans in it; 512 characters take a tenth of a second.
 inline constexpr int markdownbudget = 512;
 // Elements of a form: each may make the loader search all the others (a tab stop does).
-// The project's form has 647.
+// The project's form has 666.
 inline constexpr int elementlimit = 20000;
 // Elements nested in a form; the project's form uses 12.
 inline constexpr int depthlimit = 64;
-// Widgets, layouts, actions and spacers in a form, named or not; the project's has 68.
+// Widgets, layouts, actions and spacers in a form, named or not; the project's has 72.
 inline constexpr int objectlimit = 1000;
 // Of those, widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and
 // 250 kB, a dock 3 ms): a thousand would take seconds to build.
@@ -144,6 +148,9 @@ void loadform(QMainWindow* window, const QString& path, const WidgetMaker& make 
 // The PNG image at path; a null image when the file is missing, not a regular file,
 // unreadable, or larger than sidelimit pixels a side by its header (before decoding).
 QImage loadpng(const QString& path, int sidelimit);
+// The size of the PNG image at path by its header, nothing decoded; invalid when the file
+// is missing, not a regular file, or not a PNG image.
+QSize pngsize(const QString& path);
 
 // Window icon from path, a PNG image; the default (null) icon when the file is missing,
 // not a regular file, unreadable, or larger than 1024x1024 pixels by its header.

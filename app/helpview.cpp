@@ -2,14 +2,16 @@
 
 #include <unistd.h>
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -20,6 +22,7 @@
 #include "files/openinput.h"
 #include "formcheck.h"
 #include "formloader.h"
+#include "helpcheck.h"
 
 namespace vestrel {
 
@@ -28,8 +31,8 @@ namespace {
 constexpr int helpwidth = 760;  // pixels: the page's 46 em of text and its margins
 constexpr int helpheight = 720;
 
-// The page's text, read only from a regular file and only up to the limit.
-QString readpage(const QString& path) {
+// The page's bytes, read only from a regular file and only up to the limit.
+QByteArray readpage(const QString& path) {
   std::string why;
   const int fd = openregular(QFile::encodeName(path).toStdString(), why);
   if (fd < 0) throw std::runtime_error("cannot read: " + why);
@@ -44,7 +47,19 @@ QString readpage(const QString& path) {
     throw std::runtime_error("cannot read: " + file.errorString().toStdString());
   if (bytes.size() > helplimit)
     throw std::runtime_error("larger than " + std::to_string(helplimit / 1024) + " KiB");
-  return QString::fromUtf8(bytes);
+  return bytes;
+}
+
+// The page's document as the help window shows it, loader's; throws when it cannot be
+// shown in good time.
+std::unique_ptr<QTextDocument> pagedocument(const QUrl& page, const QByteArray& bytes,
+                                            QObject* loader) {
+  auto document = std::make_unique<QTextDocument>(loader);
+  document->setBaseUrl(page.adjusted(QUrl::RemoveFilename));
+  document->setHtml(QString::fromUtf8(bytes));
+  const std::string fault = documentfault(*document, "in the help page");
+  if (!fault.empty()) throw std::runtime_error(fault);
+  return document;
 }
 
 // Follows a link of the page: within the page, or an https one to the desktop. The page is
@@ -58,10 +73,10 @@ void followlink(const QUrl& link, const QUrl& page, QTextBrowser* browser, QStat
       browser->verticalScrollBar()->setValue(0);
     status->clearMessage();
   } else if (target.scheme() == QLatin1String("https")) {
-    if (opendesktop(target))
-      status->clearMessage();
-    else
+    status->clearMessage();
+    opendesktop(target, status, [target, status] {
       status->showMessage(QStringLiteral("No web browser to open ") + target.toString());
+    });
   } else {
     status->showMessage(
         QStringLiteral("Not opened: help follows only links within its page and https links"));
@@ -70,30 +85,70 @@ void followlink(const QUrl& link, const QUrl& page, QTextBrowser* browser, QStat
 
 }  // namespace
 
-QUrl helppage(const QString& formpath) {
-  const QFileInfo page(QDir(QFileInfo(formpath).absolutePath()).filePath(QLatin1String(helpfile)));
-  return page.isFile() ? QUrl::fromLocalFile(page.absoluteFilePath())
-                       : QUrl(QLatin1String(helpsite));
+QString installedpage() {
+  const QString bin = QCoreApplication::applicationDirPath();
+  if (bin.isEmpty()) return QString();
+  const QFileInfo page(
+      QDir::cleanPath(bin + QStringLiteral("/../share/vestrel/") + QLatin1String(helpfile)));
+  return page.isFile() ? page.absoluteFilePath() : QString();
 }
 
-bool opendesktop(const QUrl& url) {
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  const bool taken = QDesktopServices::openUrl(url);
-  qInstallMessageHandler(previous);
-  return taken;
+QUrl helppage(const QString& formpath) {
+  const QFileInfo page(QDir(QFileInfo(formpath).absolutePath()).filePath(QLatin1String(helpfile)));
+  if (page.isFile()) return QUrl::fromLocalFile(page.absoluteFilePath());
+  const QString installed = installedpage();
+  return installed.isEmpty() ? QUrl(QLatin1String(helpsite)) : QUrl::fromLocalFile(installed);
+}
+
+void opendesktop(const QUrl& url, QObject* owner, const std::function<void()>& failed) {
+  const QString opener = QStandardPaths::findExecutable(QLatin1String(desktopopener));
+  if (opener.isEmpty()) {
+    failed();
+    return;
+  }
+  auto* process = new QProcess(owner);
+  process->setProgram(opener);
+  process->setArguments({QString::fromUtf8(url.toEncoded())});
+  // The opener and the browser it starts write what they like; none of it is the window's.
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::errorOccurred, owner,
+                   [process, failed](QProcess::ProcessError error) {
+                     if (error != QProcess::FailedToStart) return;  // the rest end in finished
+                     failed();
+                     process->deleteLater();
+                   });
+  QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), owner,
+                   [process, failed](int code, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || code != 0) failed();
+                     process->deleteLater();
+                   });
+  process->start();
+}
+
+std::string browserfault(const QUrl& page, const QString& installed, QObject* loader) {
+  const QFileInfo file(page.toLocalFile());
+  if (!installed.isEmpty() && file.canonicalFilePath() == QFileInfo(installed).canonicalFilePath())
+    return "";
+  try {
+    const QByteArray bytes = readpage(file.absoluteFilePath());
+    // The markup first: Qt's own reading of the page would follow a style sheet's link.
+    const std::string fault = markupfault(bytes, file.absolutePath());
+    if (!fault.empty()) return "the page holds " + fault;
+    pagedocument(page, bytes, loader);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
 }
 
 QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner) {
-  const QString text = readpage(page.toLocalFile());
+  const QByteArray bytes = readpage(page.toLocalFile());
   // The window before the document: children go in the order they came, so the browser
   // is gone before its document when the owner goes.
   auto window = std::make_unique<QMainWindow>(owner, Qt::Window);
-  auto document = std::make_unique<QTextDocument>(loader);
-  document->setBaseUrl(page.adjusted(QUrl::RemoveFilename));
-  document->setHtml(text);
-  const std::string fault = documentfault(*document, "in the help page");
-  if (!fault.empty()) throw std::runtime_error(fault);
+  std::unique_ptr<QTextDocument> document = pagedocument(page, bytes, loader);
 
   window->setObjectName(QStringLiteral("helpwindow"));
   window->setWindowTitle(QStringLiteral("Vestrel Help"));
@@ -121,14 +176,17 @@ QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner) {
 }
 
 QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked) {
-  const QVariant none = QByteArray("");  // empty, but not null
-  if (type != QTextDocument::ImageResource || !name.isLocalFile() || asked >= helpimagelimit)
-    return none;
+  if (type != QTextDocument::ImageResource) return QByteArray("");  // empty, but not null
+  // An image refused is one transparent pixel: for no image at all, or a null one, Qt
+  // loads the img's raw src itself, as a path from the working directory.
+  QImage none(1, 1, QImage::Format_ARGB32);
+  none.fill(Qt::transparent);
+  if (!name.isLocalFile() || asked >= helpimagelimit) return none;
   const QString file = QDir::cleanPath(name.toLocalFile());
   if (QFileInfo(file).absolutePath() != QFileInfo(page.toLocalFile()).absolutePath()) return none;
   ++asked;
   const QImage image = loadpng(file, iconlimit);
-  return image.isNull() ? none : QVariant(image);
+  return image.isNull() ? none : image;
 }
 
 }  // namespace vestrel

@@ -1,12 +1,14 @@
 // The help page: the program's own page in the folder of the form, opened in the desktop's
-// browser, or where there is none in a window of the program's own that shows that page
-// and loads nothing else. The page may come from a folder from anywhere, as the form may:
-// it is read as warily.
+// browser, or in a window of the program's own that shows that page and loads nothing
+// else. The page may come from a folder from anywhere, as the form may: it is read as
+// warily, and a browser is handed only the installed page or one that passes every check.
 #pragma once
 
 #include <QUrl>
 #include <QVariant>
 #include <QtGlobal>
+#include <functional>
+#include <string>
 
 class QMainWindow;
 class QObject;
@@ -23,15 +25,32 @@ inline constexpr qint64 helplimit = 64 * 1024;
 // Images a help page may show: PNG files beside the page, each of at most 1024 pixels a
 // side (4 MB decoded), at most this many of them. The program's page shows one.
 inline constexpr int helpimagelimit = 8;
+// What hands a page or a web address to the desktop's browser: freedesktop.org's opener,
+// as Qt's own services on Unix use it, looked for on the PATH.
+inline constexpr char desktopopener[] = "xdg-open";
+
+// The installed help page: in the data folder beside the program (../share/vestrel), where
+// the package puts it. Empty when there is none.
+QString installedpage();
 
 // Where help is: the page in the folder of the form at formpath when it is there, else the
-// program's web site.
+// installed page, else the program's web site.
 QUrl helppage(const QString& formpath);
 
-// Hands url to the desktop (its browser, or what opens pages of that kind) and says whether
-// one took it. Qt's complaint when none is there ("Unable to detect a launcher") is held
-// back: the caller says what happens instead.
-bool opendesktop(const QUrl& url);
+// Hands url to the desktop's opener, which hands it to the browser, and calls failed
+// (once, later, on owner's thread) when there is no opener, it cannot be started, or it
+// ends without saying that it succeeded (a status other than 0, or a signal): the browser
+// refused the page, or never came. An opener still running is taken to be showing it.
+// Qt's own QDesktopServices reports only that an opener started, which is why it is not
+// used. The opener belongs to owner: gone with it, it says nothing more.
+void opendesktop(const QUrl& url, QObject* owner, const std::function<void()>& failed);
+
+// Why the help page (a local file) may not be handed to the desktop's browser; empty when
+// it may: the installed page (installed, as installedpage gives it), or a page that the
+// help window would show whole and that holds nothing a browser would load or run beyond
+// it (markupfault). Its style sheets, where Qt would read them, are asked of loader as
+// helpwindow's are.
+std::string browserfault(const QUrl& page, const QString& installed, QObject* loader);
 
 // A window of owner's that shows the help page (a local file) in a browser of its own. A
 // link within the page moves within it; an https link goes to the desktop, or when there
@@ -43,9 +62,10 @@ bool opendesktop(const QUrl& url);
 // large to lay out in good time).
 QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner);
 
-// What the help page may load: a PNG image beside it, of at most 1024 pixels a side, while
-// fewer than helpimagelimit have been asked for (counted in asked); an empty resource for
-// everything else, never a null one, so that the document never reads a file itself.
+// What the help page may load: a PNG image beside it, of at most 1024 pixels a side (by its
+// header, before decoding), while fewer than helpimagelimit have been asked for (counted
+// in asked). Any other image is one transparent pixel and any other resource empty, never
+// null: Qt would otherwise read the file the page names itself.
 QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked);
 
 }  // namespace vestrel

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,12 +28,16 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -69,7 +76,14 @@ using vestrel::unitof;
 using vestrel::wordsof;
 
 constexpr char formfile[] = "UIvestrel.ui";
-constexpr int copiedtime = 2000;  // ms that "Copied" stays in the status bar
+constexpr char cardanchor[] = "card";  // the help page's part on vestrel-card
+constexpr int copiedtime = 2000;       // ms that "Copied" stays in the status bar
+
+// The pilot's settings: one file, found as Qt's own settings are, from XDG_CONFIG_HOME or
+// HOME. Read only when it is a regular file of at most settingslimit bytes: Qt would wait
+// for ever on a FIFO for its writer, and read a file of any size whole.
+constexpr char settingsname[] = "/vestrel/vestrel.conf";
+constexpr qint64 settingslimit = 64 * 1024;  // the window writes a few lines
 
 // The units as the settings keep them, by their names.
 constexpr char speedkey[] = "units/speed";
@@ -89,6 +103,23 @@ QWidget* windowwidget(const QString& className, QWidget* parent, const QString& 
   if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view"))
     return new GroundVelocityView(parent);
   return nullptr;
+}
+
+QString settingspath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QLatin1String(settingsname);
+}
+
+// Why the settings at path may not be read or written; empty when they may (none yet is
+// fine: they are written when first chosen).
+std::string settingsfault(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (status.st_size > settingslimit)
+    return "larger than " + std::to_string(settingslimit / 1024) + " KiB";
+  return "";
 }
 
 std::runtime_error formerror(const std::string& what) {
@@ -197,9 +228,21 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
       QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
   advertise->setOpenExternalLinks(false);
   advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
-  connect(advertise, &QLabel::linkActivated, this, &MainWindow::showhelp);
-  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-          &MainWindow::showhelp);
+  connect(advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
+  // The Help menu, where the form has it: the page by F1 whatever the form says, the
+  // vestrel-card part of it, and About. Without it F1 still opens the page.
+  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+  if (QAction* help = action("helpaction")) {
+    help->setShortcut(QKeySequence::HelpContents);
+    connect(help, &QAction::triggered, this, [this] { showhelp(QString()); });
+  } else {
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { showhelp(QString()); });
+  }
+  if (QAction* manual = action("manualaction"))
+    connect(manual, &QAction::triggered, this, [this] { showhelp(QLatin1String(cardanchor)); });
+  if (QAction* about = action("aboutaction"))
+    connect(about, &QAction::triggered, this, &MainWindow::showabout);
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
   solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
@@ -237,7 +280,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (labelnames[q] != nullptr &&
         (unitlabels[q] = findChild<QLabel*>(QLatin1String(labelnames[q]))) != nullptr)
       unitlabeltexts[q] = unitlabels[q]->text();
-  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
   speedactions = {action("speedkt"), action("speedmph"), action("speedkmh")};
   temperatureactions = {action("temperatureF"), action("temperatureC")};
   altitudeactions = {action("altitudeft"), action("altitudem")};
@@ -261,19 +303,31 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     offer(altitudeactions[i],
           [i](vestrel::Units& u) { u.altitude = static_cast<vestrel::AltitudeUnit>(i); });
   // Those chosen in an earlier run, of the units this form offers.
-  QSettings settings;
+  settingsfile = settingspath();
+  const std::string unreadable = settingsfault(settingsfile);
+  if (!unreadable.empty()) {
+    say(QStringLiteral("Settings not read from %1: %2; default units, none kept")
+            .arg(settingsfile, QString::fromStdString(unreadable)));
+    settingsfile.clear();
+  }
+  const std::unique_ptr<QSettings> stored =
+      settingsfile.isEmpty() ? nullptr
+                             : std::make_unique<QSettings>(settingsfile, QSettings::NativeFormat);
+  const auto setting = [&stored](const char* key) {
+    return stored ? stored->value(QLatin1String(key)).toString() : QString();
+  };
   vestrel::Units saved;
-  const QString speed = settings.value(QLatin1String(speedkey)).toString();
+  const QString speed = setting(speedkey);
   for (std::size_t i = 0; i < speedactions.size(); ++i)
     if (speedactions[i] != nullptr &&
         speed == QLatin1String(vestrel::unitname(static_cast<vestrel::SpeedUnit>(i))))
       saved.airspeed = saved.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-  const QString temperature = settings.value(QLatin1String(temperaturekey)).toString();
+  const QString temperature = setting(temperaturekey);
   for (std::size_t i = 0; i < temperatureactions.size(); ++i)
     if (temperatureactions[i] != nullptr &&
         temperature == QLatin1String(vestrel::unitname(static_cast<vestrel::TemperatureUnit>(i))))
       saved.temperature = static_cast<vestrel::TemperatureUnit>(i);
-  const QString altitude = settings.value(QLatin1String(altitudekey)).toString();
+  const QString altitude = setting(altitudekey);
   for (std::size_t i = 0; i < altitudeactions.size(); ++i)
     if (altitudeactions[i] != nullptr &&
         altitude == QLatin1String(vestrel::unitname(static_cast<vestrel::AltitudeUnit>(i))))
@@ -281,14 +335,14 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   setunits(saved, false);
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
-  folder = settings.value(QLatin1String(folderkey)).toString();
+  folder = setting(folderkey);
   const auto opendialog = [this] {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Open a test card or a flight log"), folder,
         QStringLiteral("Test cards and flight logs (*.csv *.CSV);;All files (*)"));
     if (path.isEmpty()) return;
     folder = QFileInfo(path).absolutePath();
-    QSettings().setValue(QLatin1String(folderkey), folder);
+    keep({{folderkey, folder}});
     openfile(path);
   };
   const auto savedialog = [this] {
@@ -299,7 +353,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     folder = QFileInfo(path).absolutePath();
-    QSettings().setValue(QLatin1String(folderkey), folder);
+    keep({{folderkey, folder}});
     savefile(path);
   };
   if (QAction* open = action("openaction"))
@@ -332,25 +386,61 @@ void MainWindow::copyit() {
   statusBar()->showMessage(QStringLiteral("Copied"), copiedtime);
 }
 
-void MainWindow::showhelp() {
-  if (vestrel::opendesktop(helppage)) return;
-  QString why = QStringLiteral("No web browser to open ") + helppage.toString();
-  if (helppage.isLocalFile()) {
-    try {
-      if (helpwindow == nullptr) {
-        helpimages = 0;
-        helpwindow = vestrel::helpwindow(helppage, this, this);
-      }
-      helpwindow->show();
-      helpwindow->raise();
-      helpwindow->activateWindow();
-      return;
-    } catch (const std::exception& e) {
-      why = QStringLiteral("The help page %1 cannot be shown: %2")
-                .arg(helppage.toLocalFile(), QString::fromStdString(e.what()));
-    }
+void MainWindow::showhelp(const QString& anchor) {
+  QUrl target = helppage;
+  if (!helppage.isLocalFile()) {
+    vestrel::opendesktop(target, this, [this, target] {
+      say(QStringLiteral("No web browser to open ") + target.toString());
+    });
+    return;
   }
-  statusBar()->showMessage(why);
+  if (!anchor.isEmpty()) target.setFragment(anchor);
+  // A page from anywhere goes to a browser only when it loads and runs nothing the help
+  // window would not; the window itself shows it as it shows any page.
+  const std::string unfit = vestrel::browserfault(helppage, vestrel::installedpage(), this);
+  if (!unfit.empty()) {
+    if (showhelpwindow(anchor))
+      say(QStringLiteral("Help is shown here, not in the web browser: %1")
+              .arg(QString::fromStdString(unfit)));
+    return;
+  }
+  vestrel::opendesktop(target, this, [this, anchor] { showhelpwindow(anchor); });
+}
+
+bool MainWindow::showhelpwindow(const QString& anchor) {
+  try {
+    if (helpwindow == nullptr) {
+      helpimages = 0;
+      helpwindow = vestrel::helpwindow(helppage, this, this);
+    }
+  } catch (const std::exception& e) {
+    say(QStringLiteral("The help page %1 cannot be shown: %2")
+            .arg(helppage.toLocalFile(), QString::fromStdString(e.what())));
+    return false;
+  }
+  helpwindow->show();
+  helpwindow->raise();
+  helpwindow->activateWindow();
+  if (!anchor.isEmpty())
+    if (auto* browser = helpwindow->findChild<QTextBrowser*>()) browser->scrollToAnchor(anchor);
+  return true;
+}
+
+void MainWindow::showabout() {
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vestrel"),
+                      QStringLiteral("Vestrel %1\n"
+                                     "Airspeed calibration by the three-leg GPS method: the window "
+                                     "for one speed point, vestrel-card for a whole flight.\n"
+                                     "Free software under the MIT licence: use, copy, change and "
+                                     "share it. It comes with no warranty.")
+                          .arg(QLatin1String(VESTREL_VERSION)),
+                      QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("aboutbox"));
+  box->setTextFormat(Qt::PlainText);
+  box->setIconPixmap(windowIcon().pixmap(64));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 QVariant MainWindow::loadResource(int type, const QUrl& name) {
@@ -402,9 +492,11 @@ void MainWindow::solveit() {
         result->refused = {leg, q};
         return;
       }
-      const double typed = *box->number();
+      // A number shown in another unit than it was typed or opened in is rounded there: the
+      // box's exact quantity is solved, so that a round trip of units keeps the answer.
+      const vestrel::Units units = chosen;
+      v[leg][q] = *box->quantity([q, units](double typed) { return inbase(q, typed, units); });
       box->interpretText();
-      v[leg][q] = inbase(q, typed, chosen);
     }
   result->refused.reset();
 
@@ -492,11 +584,16 @@ void MainWindow::setunits(const vestrel::Units& next, bool remember) {
     static_cast<GroundVelocityView*>(groundvelocity_view)->setunit(chosen.airspeed);
   showresult();
   if (!remember) return;
-  QSettings settings;
-  settings.setValue(QLatin1String(speedkey), QLatin1String(vestrel::unitname(chosen.airspeed)));
-  settings.setValue(QLatin1String(temperaturekey),
-                    QLatin1String(vestrel::unitname(chosen.temperature)));
-  settings.setValue(QLatin1String(altitudekey), QLatin1String(vestrel::unitname(chosen.altitude)));
+  keep({{speedkey, QLatin1String(vestrel::unitname(chosen.airspeed))},
+        {temperaturekey, QLatin1String(vestrel::unitname(chosen.temperature))},
+        {altitudekey, QLatin1String(vestrel::unitname(chosen.altitude))}});
+}
+
+void MainWindow::keep(std::initializer_list<std::pair<const char*, QString>> values) {
+  // Looked at again: the file may have been replaced since the start.
+  if (settingsfile.isEmpty() || !settingsfault(settingsfile).empty()) return;
+  QSettings settings(settingsfile, QSettings::NativeFormat);
+  for (const auto& [key, value] : values) settings.setValue(QLatin1String(key), value);
 }
 
 void MainWindow::showunits() {
@@ -572,7 +669,17 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
     for (int q = 0; q < quantitycount; ++q)
       legbox(boxes[leg][q])->setquantity(base[q], inunit(q, base[q], chosen));
   }
+  // Nothing of the file before stays: the legs the point lacks are emptied, and the result
+  // is of this point alone, even when it cannot be solved.
+  for (int leg = legs; leg < room; ++leg)
+    for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
   if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
+  *result = Result();
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr) label->clear();
+  if (groundvelocity_view != nullptr)
+    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
+  solveit();
   QString line = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
   if (!file.note.empty()) line += QStringLiteral(": ") + QString::fromStdString(file.note);
   say(line);

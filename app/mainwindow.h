@@ -8,8 +8,10 @@
 #include <QUrl>
 #include <QVariant>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "atmosphere/units.h"
 
@@ -63,12 +65,17 @@ class MainWindow : public QMainWindow {
   void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
   void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
   void say(const QString& line);  // one line on the status bar
+  // Writes settings, where they may be written: never over anything but a regular file.
+  void keep(std::initializer_list<std::pair<const char*, QString>> values);
 
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
-  // Opens the help page in the desktop's browser or, where there is none, in a help window
-  // of the program's own; a line in the status bar says why when neither can show it.
-  void showhelp();
+  // Opens the help page, at anchor when one is given: in the desktop's browser where the
+  // page may go there and a browser takes it, else in a help window of the program's own; a
+  // line in the status bar says why when it is shown here, or cannot be shown at all.
+  void showhelp(const QString& anchor);
+  bool showhelpwindow(const QString& anchor);  // false, with why on the status bar
+  void showabout();                            // the version and the licence
   // What the help window's page may load (Qt asks the parent of a text document that has
   // one): its images beside it, nothing else.
   Q_INVOKABLE QVariant loadResource(int type, const QUrl& name);
@@ -86,7 +93,7 @@ class MainWindow : public QMainWindow {
   QWidget* groundvelocity_view = nullptr;  // optional: the method's picture of the result
   QPalette freshpalette;                   // of the result labels as the form gives them
   bool stale = false;                      // the result belongs to earlier inputs
-  QUrl helppage;                           // the page beside the form, or the web site
+  QUrl helppage;                           // beside the form, installed, or the web site
   QMainWindow* helpwindow = nullptr;       // made when first needed
   int helpimages = 0;                      // images the help window's page asked for
 
@@ -101,4 +108,5 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Result> result;
   bool converting = false;  // the boxes are being shown in other units: no edit of the pilot's
   QString folder;           // of the last file opened or saved
+  QString settingsfile;     // empty when the settings are neither read nor written
 };

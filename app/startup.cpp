@@ -142,7 +142,7 @@ int runvestrel(int& argc, char** argv, const std::function<int(MainWindow&)>& ru
   startholding();  // from before the application object: its complaints fold in too
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication app(argc, argv);
-  // The window keeps the pilot's units under these names: ~/.config/vestrel/vestrel.conf.
+  // The program's names, as Qt tells them to the desktop.
   QApplication::setOrganizationName(QStringLiteral("vestrel"));
   QApplication::setApplicationName(QStringLiteral("vestrel"));
   std::unique_ptr<MainWindow> window;

@@ -3,19 +3,24 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QtTest>
 #include <memory>
 
+#include "fifowriter.h"
+#include "helpview.h"
 #include "mainwindow.h"
 #include "windowfolder.h"
 
@@ -52,6 +57,31 @@ QByteArray png(int width, int height) {
   return bytes;
 }
 
+// The colour of the test's images, found in no other pixel of the help window.
+constexpr QRgb shade = qRgb(0, 0, 139);
+
+// A PNG of w x h pixels in one colour, written as one bit a pixel: a side of 20000 takes
+// 50 MB to make and a few kB on the disk.
+QByteArray png(int width, int height, QRgb colour) {
+  QImage image(width, height, QImage::Format_Mono);
+  image.setColorTable({colour, colour});
+  image.fill(0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QBuffer::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Whether the widget, painted, shows a pixel of the colour.
+bool shows(QWidget* widget, QRgb colour) {
+  const QImage painted = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x)
+      if (painted.pixel(x, y) == colour) return true;
+  return false;
+}
+
 bool write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QFile::WriteOnly) && file.write(bytes) == bytes.size();
@@ -66,15 +96,39 @@ const QString notopened =
 class HelpTest : public QObject {
   Q_OBJECT
 
- public slots:
-  // Stands in for the desktop.
-  void openurl(const QUrl& url) { opened << url; }
-
  private:
-  QList<QUrl> opened;
+  QTemporaryDir bin;  // the only folder on the PATH: the desktop's opener, when there is one
+  QByteArray previouspath;
   std::unique_ptr<QTemporaryDir> folder;  // the form's folder
   QString previousfolder;
   std::unique_ptr<MainWindow> window;
+
+  // Stands in for the desktop's opener: it notes what it is handed, then exits with the
+  // given status (0: a browser took it; 4: xdg-open's "the action failed", as when the
+  // browser refuses to start) or "killed" by a signal, or "unstartable" (its interpreter is
+  // missing); "none" takes it away.
+  void desktop(const QString& outcome) {
+    const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+    QFile::remove(opener);
+    if (outcome == QLatin1String("none")) return;
+    const QByteArray end =
+        outcome == QLatin1String("killed") ? "kill -9 $$\n" : "exit " + outcome.toUtf8() + "\n";
+    const QByteArray shell =
+        outcome == QLatin1String("unstartable") ? "#!/nonexistent/sh\n" : "#!/bin/sh\n";
+    QVERIFY(write(opener, shell + "printf '%s\\n' \"$1\" >> \"$0.opened\"\n" + end));
+    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner));
+  }
+  // What the opener was handed, in order.
+  QList<QUrl> opened() const {
+    QFile file(bin.filePath(QStringLiteral("xdg-open.opened")));
+    QList<QUrl> urls;
+    if (file.open(QFile::ReadOnly))
+      for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty()) urls << QUrl::fromEncoded(line);
+    return urls;
+  }
+  // Until every opener started has been heard from.
+  void settle() { QTRY_VERIFY(window->findChildren<QProcess*>().isEmpty()); }
 
   QString pagepath() const { return folder->filePath(QStringLiteral("docs/help.html")); }
 
@@ -130,25 +184,33 @@ class HelpTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { previousfolder = QDir::currentPath(); }
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // the window's settings, never the user's
+    previousfolder = QDir::currentPath();
+    QVERIFY(bin.isValid());
+    previouspath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));  // never the machine's own browser
+  }
+  void cleanupTestCase() { qputenv("PATH", previouspath); }
   void init() {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
     QVERIFY(copyprojectform(folder->path()));
-    opened.clear();
+    desktop(QStringLiteral("none"));
+    QFile::remove(bin.filePath(QStringLiteral("xdg-open.opened")));
   }
   void cleanup() {
     window.reset();
     folder.reset();
-    for (const char* scheme : {"file", "https"})
-      QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
   }
 
   // The link reads as help, the page's address only in its tooltip. With a desktop to take
   // it, the link (Tab, Return) and F1 hand it the page beside the form, and the window
   // makes no help window of its own.
   void helpwithadesktop() {
-    openwith(projectdoc("help.html"));
+    desktop(QStringLiteral("0"));
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
     const QUrl page = QUrl::fromLocalFile(pagepath());
     auto* link = window->findChild<QLabel*>(QStringLiteral("advertise"));
     QCOMPARE(
@@ -158,11 +220,194 @@ class HelpTest : public QObject {
     QCOMPARE(link->toolTip(),
              QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(pagepath()));
 
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openurl");
     followhelplink();
     pressf1();
-    QCOMPARE(opened, (QList<QUrl>{page, page}));
+    settle();
+    QCOMPARE(opened(), (QList<QUrl>{page, page}));
     QVERIFY(helpwindow() == nullptr);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+  }
+
+  // Where the desktop's opener fails (its browser refuses to start, as some do for root),
+  // is killed before it says how it went, or cannot be started, the help window shows the
+  // page instead.
+  void helpwhentheopenerfails_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<bool>("handed");  // the opener noted the page before it failed
+    QTest::newRow("the browser refused") << "4" << true;
+    QTest::newRow("killed") << "killed" << true;
+    QTest::newRow("cannot be started") << "unstartable" << false;
+  }
+  void helpwhentheopenerfails() {
+    QFETCH(QString, opener);
+    QFETCH(bool, handed);
+    desktop(opener);
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    pressf1();
+    settle();
+    QCOMPARE(opened(), handed ? QList<QUrl>{QUrl::fromLocalFile(pagepath())} : QList<QUrl>());
+    QVERIFY(helpwindow() != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+  }
+
+  // A page from the form's folder goes to the browser only when it holds nothing a browser
+  // would load or run beyond what the help window shows; any other is shown in the help
+  // window, which shows it safely, with the reason on the status bar in one line.
+  void browsergetsonlyacheckedpage_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("why");  // empty: handed to the browser
+    const QByteArray head =
+        "<html><head><meta charset=\"utf-8\"><title>Help</title>\n"
+        "<style>p { margin: 1em; }</style></head>\n<body>\n";
+    const auto row = [&head](const char* name, const QByteArray& body, const char* why) {
+      QTest::newRow(name) << head + body + "\n</body></html>\n" << QString::fromUtf8(why);
+    };
+    row("text, lists, tables, links and a picture",
+        "<h1 id=\"top\">Help</h1><p class=\"x\">A <a href=\"#top\">link</a>, <a "
+        "href=\"https://example.org/\">the web</a>.</p><!-- a note -->\n<ul><li>one</li></ul>"
+        "<table border=\"1\"><tr><td colspan=\"2\">cell</td></tr></table>"
+        "<p><img src=\"small.png\" width=\"40\" height=\"30\" alt=\"A picture\"></p>",
+        "");
+    row("a script", "<p>Hi</p>\n<script>document.write('x')</script>",
+        "the page holds a <script> element at line 5");
+    row("a frame", "<iframe src=\"file:///etc/passwd\"></iframe>",
+        "the page holds a <iframe> element at line 4");
+    row("a style sheet's link", "<link rel=\"stylesheet\" href=\"style.css\">",
+        "the page holds a <link> element at line 4");
+    row("an event handler", "<p onclick=\"go()\">Hi</p>",
+        "the page holds the attribute onclick of <p> at line 4");
+    row("a refresh", "<meta http-equiv=\"refresh\" content=\"0;url=file:///etc/passwd\">",
+        "the page holds the attribute http-equiv of <meta> at line 4");
+    row("a link to a file", "<a href=\"file:///etc/hostname\">x</a>",
+        "the page holds a link to file:///etc/hostname (links go within the page or to https) "
+        "at line 4");
+    row("a style that names a file", "<p style=\"background: url(x.png)\">x</p>",
+        "the page holds a style that may name a file (with \"(\", \"@\", \"\\\" or \"&\") at "
+        "line 4");
+    row("a style sheet that imports", "<style>@import \"style.css\";</style>",
+        "the page holds a style sheet that may name a file (with \"(\", \"@\", \"\\\" or "
+        "\"&\") at line 4");
+    row("an image by its full path", "<img src=\"/etc/x.png\">",
+        "the page holds the image /etc/x.png (images are PNG files beside the page) at line 4");
+    row("an image in the folder above", "<img src=\"../above.png\">",
+        "the page holds the image ../above.png (images are PNG files beside the page) at line "
+        "4");
+    row("an image 1025 pixels wide", "<img src=\"wide.png\">",
+        "the page holds the image wide.png of 1025x30 pixels (at most 1024 a side) at line 4");
+    row("a FIFO for an image", "<img src=\"fifo.png\">",
+        "the page holds the image fifo.png, not a PNG file that can be read at line 4");
+    QByteArray nine;
+    for (int i = 1; i <= 9; ++i) nine += "<img src=\"p" + QByteArray::number(i) + ".png\">\n";
+    row("nine images", nine, "the page holds more than 8 images at line 12");
+    row("a comment left open", "<p>Hi</p><!-- <script>x()</script>",
+        "the page holds a comment not closed at line 4");
+    row("a tag of odd spelling", "<img/src=\"small.png\">",
+        "the page holds markup that cannot be read as plain at line 4");
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE<\0p\0>\0")
+                            << "the page holds UTF-16 text "
+                               "(only UTF-8)";
+  }
+  void browsergetsonlyacheckedpage() {
+    QFETCH(QByteArray, page);
+    QFETCH(QString, why);
+    desktop(QStringLiteral("0"));
+    QMap<QString, QByteArray> beside{{QStringLiteral("small.png"), png(40, 30, shade)},
+                                     {QStringLiteral("wide.png"), png(1025, 30, shade)}};
+    for (int i = 1; i <= 9; ++i) beside.insert(QStringLiteral("p%1.png").arg(i), png(10, 10));
+    QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("docs")));
+    QVERIFY(::mkfifo(QFile::encodeName(folder->filePath(QStringLiteral("docs/fifo.png"))), 0600) ==
+            0);
+    openwith(page, beside);
+    pressf1();
+    settle();
+    if (why.isEmpty()) {
+      QCOMPARE(opened(), QList<QUrl>{QUrl::fromLocalFile(pagepath())});
+      QVERIFY(helpwindow() == nullptr);
+      QCOMPARE(window->statusBar()->currentMessage(), QString());
+    } else {
+      QCOMPARE(opened(), QList<QUrl>());
+      QVERIFY(helpwindow() != nullptr);
+      QCOMPARE(window->statusBar()->currentMessage(),
+               QStringLiteral("Help is shown here, not in the web browser: ") + why);
+    }
+  }
+
+  // The installed page goes to the browser as it is: the package put it there.
+  void browsertruststheinstalledpage() {
+    openwith("<p>Hi</p><script>document.write('x')</script>");
+    const QUrl page = QUrl::fromLocalFile(pagepath());
+    QCOMPARE(vestrel::browserfault(page, pagepath(), window.get()), std::string());
+    QCOMPARE(
+        vestrel::browserfault(page, folder->filePath(QStringLiteral("UIvestrel.ui")), window.get()),
+        std::string("the page holds a <script> element at line 1"));
+  }
+
+  // The Help menu: the page (F1), its part on vestrel-card, and About with the version
+  // and the licence. With a desktop the page goes there, at that part; without one the
+  // help window shows it there.
+  void helpmenu_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("part");  // of the page: its fragment
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("help, desktop") << "helpaction"
+                                   << ""
+                                   << "0";
+    QTest::newRow("vestrel-card, desktop") << "manualaction"
+                                           << "card"
+                                           << "0";
+    QTest::newRow("help, no desktop") << "helpaction"
+                                      << ""
+                                      << "none";
+    QTest::newRow("vestrel-card, no desktop") << "manualaction"
+                                              << "card"
+                                              << "none";
+  }
+  void helpmenu() {
+    QFETCH(QString, action);
+    QFETCH(QString, part);
+    QFETCH(QString, opener);
+    desktop(opener);
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("helpmenu"));
+    QVERIFY(menu != nullptr);
+    QStringList items;
+    for (const QAction* item : menu->actions())
+      items << (item->isSeparator() ? QStringLiteral("-") : item->objectName());
+    QCOMPARE(items, (QStringList{"helpaction", "manualaction", "-", "aboutaction"}));
+    QCOMPARE(window->findChild<QAction*>(QStringLiteral("helpaction"))->shortcut(),
+             QKeySequence(QKeySequence::HelpContents));
+    window->findChild<QAction*>(action)->trigger();
+    settle();
+    QUrl page = QUrl::fromLocalFile(pagepath());
+    if (!part.isEmpty()) page.setFragment(part);
+    if (opener == QLatin1String("0")) {
+      QCOMPARE(opened(), QList<QUrl>{page});
+      QVERIFY(helpwindow() == nullptr);
+    } else {
+      QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+      QCOMPARE(browser()->verticalScrollBar()->value() > 0, !part.isEmpty());
+      if (!part.isEmpty())  // the part's heading at the top
+        QCOMPARE(browser()->cursorForPosition(QPoint(8, 8)).block().text().trimmed(),
+                 QStringLiteral("vestrel-card: a whole test card"));
+    }
+  }
+
+  void about() {
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    window->findChild<QAction*>(QStringLiteral("aboutaction"))->trigger();
+    auto* box = window->findChild<QMessageBox*>(QStringLiteral("aboutbox"));
+    QVERIFY(box != nullptr && box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("About Vestrel"));
+    QCOMPARE(box->text(),
+             QStringLiteral("Vestrel " VESTREL_VERSION
+                            "\nAirspeed calibration by the three-leg GPS method: the window for "
+                            "one speed point, vestrel-card for a whole flight.\nFree software "
+                            "under the MIT licence: use, copy, change and share it. It comes "
+                            "with no warranty."));
   }
 
   // On a bare machine (offscreen there is no desktop) F1 and the link open the page in the
@@ -193,29 +438,58 @@ class HelpTest : public QObject {
     QCOMPARE(window->findChildren<QMainWindow*>().size(), 1);
   }
 
+  // The project's page in the help window at its default size: nothing wider than the
+  // window (no scroll bar across), and the picture's caption right under the picture, at
+  // the margin as any paragraph, not beside it after a gap.
+  void helpwindowlayout() {
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    QTextDocument* document = browser()->document();
+    QCOMPARE(document->size().width(), qreal(browser()->viewport()->width()));  // laid out whole
+    const auto at = [this, document](const char* words) {
+      QTextCursor found = document->find(QLatin1String(words));
+      found.setPosition(found.selectionStart());
+      return browser()->cursorRect(found).topLeft();
+    };
+    const QPoint before = at("Vestrel works back to");  // the paragraph above the picture
+    const QPoint caption = at("The first worked example");
+    QCOMPARE(caption.x(), at("Vestrel solves the three leg equations").x());
+    const int line = browser()->fontMetrics().lineSpacing();
+    QVERIFY2(caption.y() - before.y() < 560 + 8 * line,
+             qPrintable(QStringLiteral("%1 px below").arg(caption.y() - before.y())));
+  }
+
   // In the help window a link within the page moves within it, an https link goes to the
   // desktop or, where there is none, to a line in the status bar, and no other link is
   // followed: not to a file, not to another page beside it.
   void helplinks_data() {
     QTest::addColumn<QString>("words");
-    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<QString>("opener");  // once the help window shows
     QTest::addColumn<bool>("moves");
     QTest::addColumn<QList<QUrl>>("handed");  // to the desktop
     QTest::addColumn<QString>("status");
     const QUrl web(QStringLiteral("https://example.org/x"));
-    QTest::newRow("a place in the page") << "to the end" << false << true << QList<QUrl>() << "";
-    QTest::newRow("a place in the page by its name")
-        << "same page" << true << true << QList<QUrl>() << "";
-    QTest::newRow("https with a desktop") << "web" << true << false << QList<QUrl>{web} << "";
-    QTest::newRow("https without a desktop") << "web" << false << false << QList<QUrl>()
-                                             << "No web browser to open https://example.org/x";
-    QTest::newRow("a file") << "a file" << true << false << QList<QUrl>() << notopened;
-    QTest::newRow("another page beside")
-        << "other page" << true << false << QList<QUrl>() << notopened;
+    const QString nobrowser = QStringLiteral("No web browser to open https://example.org/x");
+    QTest::newRow("a place in the page") << "to the end"
+                                         << "none" << true << QList<QUrl>() << "";
+    QTest::newRow("a place in the page by its name") << "same page"
+                                                     << "0" << true << QList<QUrl>() << "";
+    QTest::newRow("https with a desktop") << "web"
+                                          << "0" << false << QList<QUrl>{web} << "";
+    QTest::newRow("https without a desktop") << "web"
+                                             << "none" << false << QList<QUrl>() << nobrowser;
+    QTest::newRow("https, the browser refused") << "web"
+                                                << "4" << false << QList<QUrl>{web} << nobrowser;
+    QTest::newRow("a file") << "a file"
+                            << "0" << false << QList<QUrl>() << notopened;
+    QTest::newRow("another page beside") << "other page"
+                                         << "0" << false << QList<QUrl>() << notopened;
   }
   void helplinks() {
     QFETCH(QString, words);
-    QFETCH(bool, desktop);
+    QFETCH(QString, opener);
     QFETCH(bool, moves);
     QFETCH(QList<QUrl>, handed);
     QFETCH(QString, status);
@@ -228,12 +502,11 @@ class HelpTest : public QObject {
     pressf1();
     QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
     const QString before = browser()->document()->toHtml();
-    if (desktop)
-      for (const char* scheme : {"file", "https"})
-        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openurl");
+    desktop(opener);
     clicklink(words);
+    settle();
     QCOMPARE(browser()->verticalScrollBar()->value() > 0, moves);
-    QCOMPARE(opened, handed);
+    QCOMPARE(opened(), handed);
     QCOMPARE(helpwindow()->statusBar()->currentMessage(), status);
     QCOMPARE(browser()->document()->toHtml(), before);
     QCOMPARE(browser()->source(), QUrl());
@@ -241,24 +514,24 @@ class HelpTest : public QObject {
 
   // The page shows PNG images beside it and reads nothing else: no image elsewhere (by a
   // path or a full address), none that a FIFO or a device stands for, none larger than
-  // 1024 pixels a side, no style sheet. What is refused is an empty resource: the document
-  // never reads the file itself.
+  // 1024 pixels a side, no style sheet. An image refused is one transparent pixel, and a
+  // style sheet an empty resource: the document never reads the file itself.
   void helpresources_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QSize>("size");  // of the image shown; invalid: none
+    QTest::addColumn<QSize>("size");  // of the image shown; 1x1: refused; invalid: no image
     QTest::newRow("a PNG beside the page")
         << int(QTextDocument::ImageResource) << "small.png" << QSize(40, 30);
     QTest::newRow("a PNG in the folder above")
-        << int(QTextDocument::ImageResource) << "../above.png" << QSize();
+        << int(QTextDocument::ImageResource) << "../above.png" << QSize(1, 1);
     QTest::newRow("a PNG by its full address")
-        << int(QTextDocument::ImageResource) << "ABOVE" << QSize();
+        << int(QTextDocument::ImageResource) << "ABOVE" << QSize(1, 1);
     QTest::newRow("a FIFO beside the page")
-        << int(QTextDocument::ImageResource) << "fifo.png" << QSize();
+        << int(QTextDocument::ImageResource) << "fifo.png" << QSize(1, 1);
     QTest::newRow("a device beside the page")
-        << int(QTextDocument::ImageResource) << "zero.png" << QSize();
+        << int(QTextDocument::ImageResource) << "zero.png" << QSize(1, 1);
     QTest::newRow("a PNG 1025 pixels wide")
-        << int(QTextDocument::ImageResource) << "wide.png" << QSize();
+        << int(QTextDocument::ImageResource) << "wide.png" << QSize(1, 1);
     QTest::newRow("a style sheet beside the page")
         << int(QTextDocument::StyleSheetResource) << "style.css" << QSize();
   }
@@ -285,11 +558,61 @@ class HelpTest : public QObject {
     browser()->grab();
     const QVariant resource = browser()->document()->resource(type, QUrl(name));
     if (size.isValid()) {
-      QCOMPARE(resource.value<QImage>().size(), size);
+      const QImage image = resource.value<QImage>();
+      QCOMPARE(image.size(), size);
+      if (size == QSize(1, 1)) QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     } else {
       QCOMPARE(resource.userType(), int(QMetaType::QByteArray));
       QCOMPARE(resource.toByteArray(), QByteArray());
     }
+  }
+
+  // What the page names beyond its own rule is never read, not even as a path from the
+  // working directory (here the page's folder), as Qt reads an image it was given none for:
+  // an image elsewhere, by a full path or "..", one of more than 1024 pixels a side
+  // (refused by its header, never decoded), a FIFO (whose reader would wait for ever for a
+  // writer; here one stands ready) or a ninth image.
+  void helpreadsnothingelse_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("others");  // images beside the page before it
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a PNG beside the page") << "small.png" << 0 << true;
+    QTest::newRow("a PNG by its full path") << "ABOVE" << 0 << false;
+    QTest::newRow("a PNG in the folder above") << "../above.png" << 0 << false;
+    QTest::newRow("a PNG 1025 pixels wide") << "wide.png" << 0 << false;
+    QTest::newRow("a PNG 20000 pixels a side") << "huge.png" << 0 << false;
+    QTest::newRow("a FIFO") << "fifo.png" << 0 << false;
+    QTest::newRow("a ninth PNG") << "small.png" << 8 << false;
+  }
+  void helpreadsnothingelse() {
+    QFETCH(QString, source);
+    QFETCH(int, others);
+    QFETCH(bool, shown);
+    const QString docs = folder->filePath(QStringLiteral("docs"));
+    QVERIFY(QDir().mkpath(docs));
+    QVERIFY(write(folder->filePath(QStringLiteral("above.png")), png(40, 30, shade)));
+    if (source == QLatin1String("ABOVE")) source = folder->filePath(QStringLiteral("above.png"));
+    const QByteArray fifo = QFile::encodeName(docs + QStringLiteral("/fifo.png"));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    const FifoWriter writer(fifo, png(40, 30, shade));
+    QByteArray page = "<p>Pictures:</p>";
+    QMap<QString, QByteArray> beside{{QStringLiteral("small.png"), png(40, 30, shade)},
+                                     {QStringLiteral("wide.png"), png(1025, 30, shade)},
+                                     {QStringLiteral("huge.png"), png(20000, 20000, shade)}};
+    for (int i = 1; i <= others; ++i) {
+      const QString name = QStringLiteral("other%1.png").arg(i);
+      page += "<img src=\"" + name.toUtf8() + "\">";
+      beside.insert(name, png(10, 10, qRgb(139, 0, 0)));
+    }
+    page += "<img src=\"" + source.toUtf8() + "\">";
+    openwith(page, beside);
+    QVERIFY(QDir::setCurrent(docs));
+    pressf1();
+    QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
+    const bool painted = shows(browser(), shade);
+    QVERIFY(QDir::setCurrent(previousfolder));
+    QCOMPARE(painted, shown);
+    QCOMPARE(int(writer.served), 0);
   }
 
   // Of the images beside the page, the first eight are shown and no more are read.
@@ -307,11 +630,11 @@ class HelpTest : public QObject {
     browser()->grab();
     int shown = 0;
     for (int i = 1; i <= 9; ++i)
-      shown += !browser()
-                    ->document()
-                    ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p%1.png").arg(i)))
-                    .value<QImage>()
-                    .isNull();
+      shown += browser()
+                   ->document()
+                   ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p%1.png").arg(i)))
+                   .value<QImage>()
+                   .size() == QSize(10, 10);
     QCOMPARE(shown, 8);
   }
 

@@ -1,18 +1,23 @@
 // Starts exactly as the program does, then works its own window as a pilot would: the
-// icon checked when an expected size ("WxH", or "none" for the default) is given, the legs
-// made identical, Solve pressed the given number of times (each must fail), the
-// worked example put back and Solve pressed once more (it must give its calibration line).
+// icon checked when an expected size ("WxH", or "none" for the default) is given, the
+// status bar's line at the start checked when one is given (the units then chosen as km/h
+// and kt again, which the window would keep in its settings), the legs made identical,
+// Solve pressed the given number of times (each must fail), the worked example put back
+// and Solve pressed once more (it must give its calibration line).
 // Exit status 0 when every press showed what it should, 2 otherwise (with the reason on
 // standard error). Lets tests start the whole program with standard output closed, on a
 // full or a broken pipe, or with odd files, and see that the window keeps working.
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSize>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include <iostream>
+#include <optional>
 
 #include "mainwindow.h"
 #include "startup.h"
@@ -37,11 +42,21 @@ QString iconsize(const MainWindow& window) {
   return QStringLiteral("%1x%2").arg(sizes.first().width()).arg(sizes.first().height());
 }
 
-int drive(MainWindow& window, int failures, const QString& icon) {
+int drive(MainWindow& window, int failures, const QString& icon,
+          const std::optional<QString>& status) {
   if (!icon.isEmpty() && iconsize(window) != icon) {
     std::cerr << "solvedriver: the icon is " << iconsize(window).toStdString() << ", not "
               << icon.toStdString() << "\n";
     return 2;
+  }
+  if (status) {
+    const QString line = window.statusBar()->currentMessage();
+    if (line != *status) {
+      std::cerr << "solvedriver: the status bar says \"" << line.toStdString() << "\"\n";
+      return 2;
+    }
+    for (const char* unit : {"speedkmh", "speedkt"})
+      window.findChild<QAction*>(QLatin1String(unit))->trigger();
   }
   QVariant example[3][5];
   for (int leg = 1; leg <= 3; ++leg)
@@ -73,9 +88,11 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     const int failures = arguments.value(1).toInt();
     const QString icon = arguments.value(2);
+    const std::optional<QString> status =
+        arguments.size() > 3 ? std::optional<QString>(arguments[3]) : std::nullopt;
     // From the running event loop, as a pilot's presses would come.
-    QTimer::singleShot(0, &window, [&window, failures, icon] {
-      QCoreApplication::exit(drive(window, failures, icon));
+    QTimer::singleShot(0, &window, [&window, failures, icon, status] {
+      QCoreApplication::exit(drive(window, failures, icon, status));
     });
     return QApplication::exec();
   });

@@ -14,7 +14,10 @@
 #include <QThread>
 #include <QtTest>
 #include <cerrno>
+#include <memory>
+#include <optional>
 
+#include "fifowriter.h"
 #include "projectform.h"
 
 extern char** environ;
@@ -42,12 +45,13 @@ struct Outcome {
 };
 
 // Runs the solve driver (the program's start-up, then its own presses: the given number of
-// failing solves and one good one, after a look at the icon when one is expected) in
-// folder, with standard output "closed", on a "pipe nobody reads", or on a small "full
-// pipe" that is read only once the driver has ended. A driver still running after a
-// minute is killed: it blocked.
+// failing solves and one good one, after a look at the icon and the status bar where they
+// are given) in folder, with standard output "closed", on a "pipe nobody reads", or on a
+// small "full pipe" that is read only once the driver has ended. A driver still running
+// after a minute is killed: it blocked.
 Outcome drive(const QString& folder, const QString& output, int failures,
-              const QString& icon = QString(), const QString& driver = VESTREL_DRIVER) {
+              const QString& icon = QString(), const QString& driver = VESTREL_DRIVER,
+              const std::optional<QString>& statusline = std::nullopt) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   QTemporaryFile err;
@@ -66,7 +70,9 @@ Outcome drive(const QString& folder, const QString& output, int failures,
   QByteArray path = QFile::encodeName(driver);
   QByteArray count = QByteArray::number(failures);
   QByteArray expected = icon.toUtf8();
-  char* argv[] = {path.data(), count.data(), icon.isEmpty() ? nullptr : expected.data(), nullptr};
+  QByteArray line = statusline.value_or(QString()).toUtf8();
+  char* argv[] = {path.data(), count.data(), expected.data(), statusline ? line.data() : nullptr,
+                  nullptr};
   pid_t pid = 0;
   if (posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ) != 0)
     qFatal("cannot start the driver");
@@ -267,6 +273,88 @@ class StartupTest : public QObject {
     close(watch);
     QCOMPARE(opened, ssize_t(-1));
     QCOMPARE(error, EAGAIN);
+  }
+
+  // Settings that are not a regular file of sensible size, found from XDG_CONFIG_HOME or
+  // from HOME, are neither read nor written: the window starts at once with its default
+  // units and says so in one line, a unit chosen is not kept, and the file stays as it
+  // was. A FIFO is never opened (had it been, a writer here stands ready). A regular file
+  // is read and kept as ever.
+  void settingsfile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byhome");  // found as HOME's .config, XDG_CONFIG_HOME unset
+    QTest::addColumn<QString>("why");  // empty: read and kept
+    QTest::newRow("a FIFO") << "fifo" << false << "not a regular file";
+    QTest::newRow("a FIFO in HOME's .config") << "fifo" << true << "not a regular file";
+    QTest::newRow("a folder") << "folder" << false << "not a regular file";
+    QTest::newRow("a device") << "device" << false << "not a regular file";
+    QTest::newRow("a file of 64 KiB and a byte") << "large" << false << "larger than 64 KiB";
+    QTest::newRow("a regular file") << "file" << true << "";
+  }
+  void settingsfile() {
+    QFETCH(QString, kind);
+    QFETCH(bool, byhome);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    prepare(folder, projectform());
+    const QString home = folder.filePath(QStringLiteral("home"));
+    const QString config = byhome ? home + QStringLiteral("/.config") : folder.filePath("config");
+    const QString settings = config + QStringLiteral("/vestrel");
+    const QString path = settings + QStringLiteral("/vestrel.conf");
+    QVERIFY(QDir().mkpath(settings));
+    const QByteArray large = "[units]\nspeed=mph\n" + QByteArray(64 * 1024 - 17, '#');
+    if (kind == QLatin1String("fifo")) QCOMPARE(mkfifo(QFile::encodeName(path), 0600), 0);
+    if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+    if (kind == QLatin1String("device")) QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (kind == QLatin1String("large")) writefile(path, large);
+    if (kind == QLatin1String("file")) writefile(path, "[units]\nspeed=mph\n");
+    const std::unique_ptr<FifoWriter> writer =
+        kind == QLatin1String("fifo") ? std::make_unique<FifoWriter>(QFile::encodeName(path), "")
+                                      : nullptr;
+
+    const QByteArray before = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    if (byhome)
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const QString line =
+        why.isEmpty() ? QString()
+                      : QStringLiteral("Settings not read from %1: %2; default units, none kept")
+                            .arg(path, why);
+    const Outcome outcome =
+        drive(folder.path(), QStringLiteral("full pipe"), 1, QString(), VESTREL_DRIVER, line);
+    qputenv("HOME", before);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(this->settings.path()));
+    QVERIFY2(outcome.status == 0,
+             qPrintable(QStringLiteral("exit status %1 (-1: killed), standard error: %2")
+                            .arg(outcome.status)
+                            .arg(QString::fromUtf8(outcome.err))));
+
+    if (writer) QCOMPARE(int(writer->served), 0);
+    const QFileInfo after(path);
+    QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                      QDir::Hidden),
+             QStringList{QStringLiteral("vestrel.conf")});  // no lock, no copy beside it
+    if (kind == QLatin1String("fifo")) {
+      struct stat status {};
+      QCOMPARE(lstat(QFile::encodeName(path), &status), 0);
+      QVERIFY(S_ISFIFO(status.st_mode));
+    }
+    if (kind == QLatin1String("folder"))
+      QVERIFY(after.isDir() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                  QDir::System | QDir::Hidden));
+    if (kind == QLatin1String("device"))
+      QCOMPARE(after.symLinkTarget(), QStringLiteral("/dev/zero"));
+    QFile file(path);
+    if (kind == QLatin1String("large")) {
+      QVERIFY(file.open(QFile::ReadOnly));
+      QCOMPARE(file.readAll(), large);
+    }
+    if (kind == QLatin1String("file")) {
+      QVERIFY(file.open(QFile::ReadOnly));
+      QCOMPARE(file.readAll(), QByteArray("[units]\naltitude=ft\nspeed=kt\ntemperature=F\n"));
+    }
   }
 
   void standardoutput_data() {

@@ -93,14 +93,15 @@ class WindowFilesTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(folder.isValid() && settings.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }
   void cleanupTestCase() { QDir::setCurrent(previousfolder); }
   void init() {
-    QSettings().clear();
+    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
+        .clear();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }
@@ -149,6 +150,64 @@ class WindowFilesTest : public QObject {
     QCOMPARE(boxes(expected.size() / 5), expected);
     QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), leg4);
     QCOMPARE(status(), message);
+  }
+
+  // An opened point is solved at once, and nothing of the boxes or the result before it
+  // stays: a point of three legs empties leg 4 and unticks it, and a point that cannot be
+  // solved leaves no wind line of an earlier one.
+  void openedpointissolved_data() {
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QStringList>("leg4");  // its boxes' texts after the open
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("wind");
+    QTest::addColumn<QString>("calibration");
+    QTest::addColumn<QString>("details");
+    const QStringList empty{"", "", "", "", ""};
+    QTest::newRow("four legs")
+        << fourlegcard << QStringList{"86.9", "73.0", "299.0", "48.0", "2500"} << true
+        << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+        << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+        << "True airspeed 85.6 kt.\nFour legs: c -4.3 +/- 0.0 kt, true airspeed 85.6 +/- 0.0 kt";
+    QTest::newRow("three legs")
+        << QByteArray(
+               "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
+               "7,2,90,99,130,45,4500\n7,3,90,95,250,45,4500\n")
+        << empty << false << "Wind @ 4500 ft:  359 deg at 11.9 knots "
+        << "Calibration @  90 kts:  KCAS = KIAS - 4.4 "
+        << "True airspeed 91.7 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, "
+           "wind +/-0.4 kt from +/-2 deg.";
+    QTest::newRow("three legs that cannot be solved")
+        << QByteArray(
+               "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
+               "7,2,90,80,10,45,4500\n7,3,90,95,250,45,4500\n")
+        << empty << false << ""
+        << "Solver Error."
+        << "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved";
+  }
+  void openedpointissolved() {
+    QFETCH(QByteArray, card);
+    QFETCH(QStringList, leg4);
+    QFETCH(bool, ticked);
+    QFETCH(QString, wind);
+    QFETCH(QString, calibration);
+    QFETCH(QString, details);
+    // Before: four legs of other numbers, solved.
+    window->openfile(writefile(
+        QStringLiteral("before.csv"),
+        "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,120,110,0,30,6500\n1,2,120,131,90,30,6500\n"
+        "1,3,120,129,180,30,6500\n1,4,120,109,270,30,6500\n"));
+    QVERIFY(widget<QCheckBox>("useleg4")->isChecked());
+    QVERIFY(widget<QLabel>("wind_output")->text().startsWith(QStringLiteral("Wind @ 6500 ft")));
+
+    window->openfile(writefile(QStringLiteral("card.csv"), card));
+    QCOMPARE(boxes().mid(15), leg4);
+    QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), ticked);
+    QCOMPARE(widget<QLabel>("wind_output")->text(), wind);
+    QCOMPARE(widget<QLabel>("cal_output")->text(), calibration);
+    QCOMPARE(widget<QLabel>("details_output")->text(), details);
+    const QPalette p = widget<QLabel>("cal_output")->palette();
+    QVERIFY(p.color(QPalette::Active, QPalette::WindowText) !=
+            p.color(QPalette::Disabled, QPalette::WindowText));  // not greyed as stale
   }
 
   // Several points are listed with what the card would say of each, in the window's units;

@@ -82,14 +82,15 @@ class WindowUnitsTest : public QObject {
   void initTestCase() {
     QVERIFY(folder.isValid() && settings.isValid());
     // Before any settings are read: the window's choice goes here, never to the user's.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     QVERIFY(copyprojectform(folder.path()));
     previousfolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder.path()));
   }
   void cleanupTestCase() { QDir::setCurrent(previousfolder); }
   void init() {
-    QSettings().clear();
+    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
+        .clear();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }
@@ -254,6 +255,42 @@ class WindowUnitsTest : public QObject {
     QCOMPARE(text("cal_output"), calibration);
   }
 
+  // Solved in kt, in another unit by Return in a box, and in kt again: one answer, since
+  // every box holds the quantity it showed in kt (86.9 kt, not the 160.9 km/h it shows,
+  // which is 86.88 kt) until the pilot types over it.
+  void returninanotherunitkeepstheanswer_data() {
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("box");  // where Return is pressed
+    QTest::newRow("km/h") << QStringList{"speedkmh"} << "boxIAS1";
+    QTest::newRow("mph, deg C and m")
+        << QStringList{"speedmph", "temperatureC", "altitudem"} << "boxT2";
+    QTest::newRow("km/h, then mph") << QStringList{"speedkmh", "speedmph"} << "boxGS3";
+  }
+  void returninanotherunitkeepstheanswer() {
+    QFETCH(QStringList, actions);
+    QFETCH(QString, box);
+    const QString calibration = QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 ");
+    const QString details = QStringLiteral(
+        "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 "
+        "kt from +/-2 deg.");
+    press();
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+    const QStringList before = everybox();
+    for (const QString& action : actions) choose(action);
+    const QString shownthere = text("cal_output");
+    QTest::keyClick(this->box(box)->findChild<QLineEdit*>(), Qt::Key_Return);
+    QCOMPARE(text("cal_output"), shownthere);
+    for (const char* action : {"speedkt", "temperatureF", "altitudeft"})
+      choose(QLatin1String(action));
+    QCOMPARE(everybox(), before);
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+    press();
+    QCOMPARE(text("cal_output"), calibration);
+    QCOMPARE(text("details_output"), details);
+  }
+
   // Editing marks the result stale; another unit neither marks it nor clears the mark.
   void unitsleavestalenessalone() {
     press();
@@ -314,7 +351,11 @@ class WindowUnitsTest : public QObject {
             u.temperature == vestrel::TemperatureUnit::C && u.altitude == vestrel::AltitudeUnit::m);
     QCOMPARE(shown(QStringLiteral("boxIAS1")), QStringLiteral("160.9"));
     QVERIFY(widget<QAction>("speedkmh")->isChecked() && !widget<QAction>("speedkt")->isChecked());
-    QCOMPARE(QSettings().value(QStringLiteral("units/speed")).toString(), QStringLiteral("km/h"));
+    QCOMPARE(QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")),
+                       QSettings::NativeFormat)
+                 .value(QStringLiteral("units/speed"))
+                 .toString(),
+             QStringLiteral("km/h"));
 
     QTemporaryDir other;
     QFile form(other.filePath(QStringLiteral("UIvestrel.ui")));
