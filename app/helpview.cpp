@@ -124,6 +124,12 @@ void opendesktop(const QUrl& url, QObject* owner, const std::function<void()>& f
                      if (status != QProcess::NormalExit || code != 0) failed();
                      process->deleteLater();
                    });
+  // A window closed while its opener still runs (one that waits on the browser) lets the
+  // opener go quietly; the browser it started stays open.
+  QObject::connect(owner, &QObject::destroyed, process, [process] {
+    process->kill();
+    process->waitForFinished(1000);
+  });
   process->start();
 }
 

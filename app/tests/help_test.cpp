@@ -111,8 +111,9 @@ class HelpTest : public QObject {
     const QString opener = bin.filePath(QStringLiteral("xdg-open"));
     QFile::remove(opener);
     if (outcome == QLatin1String("none")) return;
-    const QByteArray end =
-        outcome == QLatin1String("killed") ? "kill -9 $$\n" : "exit " + outcome.toUtf8() + "\n";
+    const QByteArray end = outcome == QLatin1String("killed")  ? "kill -9 $$\n"
+                           : outcome == QLatin1String("waits") ? "exec sleep 60\n"
+                                                               : "exit " + outcome.toUtf8() + "\n";
     const QByteArray shell =
         outcome == QLatin1String("unstartable") ? "#!/nonexistent/sh\n" : "#!/bin/sh\n";
     QVERIFY(write(opener, shell + "printf '%s\\n' \"$1\" >> \"$0.opened\"\n" + end));
@@ -250,6 +251,21 @@ class HelpTest : public QObject {
     QVERIFY(helpwindow() != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
     QCOMPARE(window->statusBar()->currentMessage(), QString());
+  }
+
+  // A window closed while its opener still waits on the browser lets the opener go, at once
+  // and without a word from the toolkit.
+  void closedwhiletheopenerwaits() {
+    desktop(QStringLiteral("waits"));
+    openwith(projectdoc("help.html"),
+             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    pressf1();
+    QTRY_COMPARE(opened().size(), 1);
+    qtmessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepmessage);
+    window.reset();
+    qInstallMessageHandler(previous);
+    QCOMPARE(qtmessages, QStringList());
   }
 
   // A page from the form's folder goes to the browser only when it holds nothing a browser

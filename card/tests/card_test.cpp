@@ -909,23 +909,25 @@ TEST(Report, TableTellsTheFTest) {
 TEST(Report, Csv) {
   EXPECT_EQ(cardcsv(textrows()),
             "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning\n"
-            "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,\n"
-            "1,120,,,,,,,4550,,solver error\n"
-            "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,close tracks; strong wind\n"
-            "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,no fit\n");
+            "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,0.30000000000000016,\n"
+            "1,120,,,,,,,4550,,0.07211102550927982,solver error\n"
+            "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,0.04999999999999999,close tracks; "
+            "strong wind\n"
+            "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,0.18110770276274843,no fit\n");
 }
 
 TEST(Report, CsvInOtherUnits) {
   EXPECT_EQ(
       cardcsv(inotherunits(textrows())),
-      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_kmh,warning\n"
+      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
+      "kmh,warning\n"
       "2,148.16,0.2315,0.5556,148.3915,158.346,240,17.549386582359023,1371.6000000000001,"
-      "0.12192000000000001,\n"
-      "1,222.24,,,,,,,1386.8400000000001,,solver error\n"
+      "0.12192000000000001,0.5556000000000003,\n"
+      "1,222.24,,,,,,,1386.8400000000001,,0.13354961924318623,solver error\n"
       "5,240.76000000000002,-4.50962,0.09260000000000002,236.25038,250.02,0,17.20415274795196,"
-      "1371.6000000000001,-3.81,close tracks; strong wind\n"
+      "1371.6000000000001,-3.81,0.09259999999999999,close tracks; strong wind\n"
       "7,185.20000000000002,-0.0074080000000000005,0.37040000000000006,185.192592,198.3492,"
-      "240.5,17.261691720353138,1371.6000000000001,-0.009144,no fit\n");
+      "240.5,17.261691720353138,1371.6000000000001,-0.009144,0.3354114655166101,no fit\n");
 }
 
 // The example card written again in mph, deg C and m reduces to the same calibration, told
