@@ -14,13 +14,25 @@ namespace vestrel {
 // solve) is a blank cell.
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
+// The name a text gives a configuration: its own, or "(default)" for the card's default.
+std::string configlabel(const std::string& config);
+
+// The table of rows flown in the configurations of fits (fitbyconfig): with one, as above,
+// its fit headed by its name where it has one; with more, a column config before the
+// warnings and the fit of each configuration in turn, headed by its name.
+std::string cardtable(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+
 // One header row
 // "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning", then
 // the rows with every number in full: the shortest text that reads back to the same double,
 // zero without a sign; a number the point lacks is an empty cell. c_fit_sigma is the one
-// sigma of the fitted curve at the row's indicated airspeed.
+// sigma of the fitted curve at the row's indicated airspeed. Where any row names a
+// configuration, a column config follows, and where any row has one, a column source; a
+// text with a comma, a quote or a line end quoted as CSV quotes it.
 std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit);
-// The same with the fit fitcorrection makes of the rows.
+// The same, each row with the band of its configuration's fit.
+std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+// The same with the fits fitbyconfig makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
 
 }  // namespace vestrel
