@@ -261,4 +261,77 @@ std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFi
   return csvof(rows, fits);
 }
 
+namespace {
+
+// The name of an airspeed's column: KIAS in kt, IAS in another unit.
+std::string speedname(const char* name, SpeedUnit unit) {
+  return unit == SpeedUnit::kt ? "K" + std::string(name) : std::string(name);
+}
+
+// An altitude of the corrections as its column's head gives it: "5000 ft", "1500 m".
+std::string altitudetext(double alt, AltitudeUnit unit) {
+  return fixedtext(alt, 0, 0) + " " + unitname(unit);
+}
+
+}  // namespace
+
+std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  const Units u = unitsof(rows);
+  const std::string speed = unitname(u.airspeed), cas = speedname("CAS", u.airspeed);
+  const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);
+  std::string text = "Handbook table: " + cas + " read from the fitted curve at round " +
+                     speedname("IAS", u.airspeed) +
+                     " from the slowest to the\n"
+                     "fastest point fitted, +/- the curve's 1 sigma. dh: " +
+                     unitwords(u.altitude) +
+                     " to add to the indicated\n"
+                     "altitude at each pressure altitude, the whole airspeed error taken as "
+                     "static-source error.\n";
+  std::string head =
+      padded(speedname("IAS", u.airspeed), 6) + " " + padded(cas, 6) + " " + padded("+/-", 5) + " ";
+  std::string units = padded(speed, 6) + " " + padded(speed, 6) + " " + padded(speed, 5) + " ";
+  for (const double alt : handbookaltitudes(u.altitude)) {
+    head += padded("dh", 8) + " ";
+    units += padded(altitudetext(alt, u.altitude), 8) + " ";
+  }
+  head.erase(head.find_last_not_of(' ') + 1);
+  units.erase(units.find_last_not_of(' ') + 1);
+  const std::vector<HandbookRow> table = handbook(rows, fits);
+  const bool named = fits.size() > 1 || (!fits.empty() && !fits.front().config.empty());
+  for (const ConfigFit& f : fits) {
+    text += "\n" + (named ? "Configuration " + configlabel(f.config) + ":" : std::string());
+    if (f.fit.degree == 0) {
+      text += std::string(named ? " no" : "No") + " fit, so no table.\n";
+      continue;
+    }
+    text += (named ? "\n" : "") + head + "\n" + units + "\n";
+    for (const HandbookRow& r : table) {
+      if (r.config != f.config) continue;
+      std::string line = celltext(r.ias, 6, 0) + " " + celltext(r.cas, 6, 1) + " " +
+                         celltext(r.cassigma, 5, 2) + " ";
+      for (const double dh : r.dh) line += signedtext(dh, 8, dhdecimals) + " ";
+      text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  const Units u = unitsof(rows);
+  const std::string speed = suffix(u.airspeed);
+  const std::string alt = u.altitude == AltitudeUnit::m ? "_m_" : "_ft_";
+  std::string text = u.airspeed == SpeedUnit::kt
+                         ? "config,kias,kcas,kcas_sigma"
+                         : "config,ias" + speed + ",cas" + speed + ",cas_sigma" + speed;
+  for (const double a : handbookaltitudes(u.altitude)) text += ",dh" + alt + fixedtext(a, 0, 0);
+  text += "\n";
+  for (const HandbookRow& r : handbook(rows, fits)) {
+    text += csvfield(r.config);
+    for (const double v : {r.ias, r.cas, r.cassigma}) text += "," + fulltext(v);
+    for (const double dh : r.dh) text += "," + fulltext(dh);
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace vestrel

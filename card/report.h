@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "card/handbook.h"
 #include "card/reduce.h"
 
 namespace vestrel {
@@ -34,5 +35,16 @@ std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 // The same with the fits fitbyconfig makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
+
+// The handbook table (handbook.h) as text, to print after the fit: what it holds and how
+// the altimeter correction is derived, then each configuration's rows under its name (where
+// one is named), a configuration without a fit in one line. Numbers as the table rounds them.
+std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+
+// The handbook table as CSV: "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000" in
+// kt and ft, "config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000" in mph and m,
+// then a row for each round speed, numbers as cardcsv writes them; the default
+// configuration is an empty cell.
+std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 
 }  // namespace vestrel
