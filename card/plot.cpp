@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -23,6 +24,7 @@ constexpr QRgb gridcolour = 0xffdddddd;  // grid lines
 constexpr QRgb zerocolour = 0xff909090;  // the line c = 0
 constexpr int fitsamples = 200;          // straight pieces of the drawn curve
 constexpr double legendline = 1.4;       // em from one line of the legend to the next
+constexpr double unligated = 0.05;       // px between letters on a PDF page
 constexpr double ticksperaxis = 6;       // about this many labelled ticks
 
 // Margins around the axes, in em: room for the tick labels and axis titles, the legend above.
@@ -243,7 +245,12 @@ void paintaxes(QPainter& painter, const QSizeF& size, const PlotFrame& f, const 
   const double em = f.em;
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(plotbackground));
-  painter.setFont(plotfont(em));
+  QFont font = plotfont(em);
+  // On a PDF page letters spaced however little are never joined into a ligature, so that
+  // a search or a copy finds "fit" as three letters.
+  if (painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf)
+    font.setLetterSpacing(QFont::AbsoluteSpacing, unligated);
+  painter.setFont(font);
 
   // Grid and tick labels.
   const double xstep = tickstep(f.kiashigh - f.kiaslow), ystep = tickstep(f.chigh - f.clow);

@@ -240,6 +240,14 @@ std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>
 
 }  // namespace
 
+std::string fitsummary(const CorrectionFit& fit, const Units& units) {
+  return fitlines(fit, units);
+}
+
+std::string tablenumber(double v, int decimals) { return celltext(v, 0, decimals); }
+
+std::string tablesigned(double v, int decimals) { return signedtext(v, 0, decimals); }
+
 std::string configlabel(const std::string& config) { return config.empty() ? "(default)" : config; }
 
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit) {

@@ -36,6 +36,15 @@ std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFi
 // The same with the fits fitbyconfig makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
 
+// The lines that tell a fit in the card's units: its range and equation, whether a line or
+// a quadratic and why, and its band; "No fit: ..." without one. As the table gives them.
+std::string fitsummary(const CorrectionFit& fit, const Units& units);
+
+// A number of a table to decimals, as printf rounds it: empty for nan, without a sign where
+// it rounds to zero; and an altimeter correction with its sign ("+12", "-3", "0").
+std::string tablenumber(double v, int decimals);
+std::string tablesigned(double v, int decimals);
+
 // The handbook table (handbook.h) as text, to print after the fit: what it holds and how
 // the altimeter correction is derived, then each configuration's rows under its name (where
 // one is named), a configuration without a fit in one line. Numbers as the table rounds them.
