@@ -135,8 +135,8 @@ bool named(const std::vector<ConfigFit>& fits) {
 // The handbook tables of every configuration, in two columns from top down to bottom; a
 // table that goes on in the next column repeats its head. Rows past the bottom of the second
 // column are counted in a last line.
-void handbooktables(QPainter& painter, const ReportInput& in, double left, double top, double width,
-                    double bottom) {
+double handbooktables(QPainter& painter, const ReportInput& in, double left, double top,
+                      double width, double bottom) {
   const Units u = unitsof(in);
   const QString speed = QLatin1String(unitname(u.airspeed));
   const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);
@@ -152,8 +152,17 @@ void handbooktables(QPainter& painter, const ReportInput& in, double left, doubl
 
   const std::vector<HandbookRow> table = handbook(in.rows, in.fits);
   const bool withnames = named(in.fits);
+  // Tables side by side where they would fill one column to past its half: the second
+  // column starts with the first table that begins below half of all their lines.
+  double lines = 0;
+  for (const ConfigFit& f : in.fits) {
+    const auto rows = std::count_if(table.begin(), table.end(),
+                                    [&f](const HandbookRow& r) { return r.config == f.config; });
+    lines += (withnames ? 1 : 0) + (rows > 0 ? 2 + rows : 1) + 0.5;
+  }
+  const double half = top + lines / 2 * tableline;
   int column = 0;
-  double y = top;
+  double y = top, lowest = top;
   const double last = bottom - tableline;  // room for the line that counts what is cut
   std::size_t cut = 0;
   bool full = false;
@@ -174,6 +183,7 @@ void handbooktables(QPainter& painter, const ReportInput& in, double left, doubl
       cut += rows.size();
       continue;
     }
+    if (column == 0 && y > top && y >= half) column = 1, y = top;
     if (y > top) y += tableline / 2;
     const QString name = withnames ? qstring(configlabel(f.config)) : QString();
     if (rows.empty()) {
@@ -210,14 +220,19 @@ void handbooktables(QPainter& painter, const ReportInput& in, double left, doubl
       for (const double dh : r.dh) cells.push_back(qstring(tablesigned(dh, dhdecimals)));
       tablerow(painter, x(), y, columns, cells, fontof(tablesize));
       y += tableline;
+      lowest = std::max(lowest, y);
     }
+    lowest = std::max(lowest, y);
   }
-  if (cut > 0)
+  if (cut > 0) {
     tablerow(painter, left, bottom - tableline, {{QString(), QString(), width, Qt::AlignLeft}},
              {QStringLiteral("%1 more rows of the handbook table do not fit here: its CSV holds "
                              "every row.")
                   .arg(cut)},
              fontof(tablesize));
+    lowest = bottom;
+  }
+  return lowest;
 }
 
 void firstpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
@@ -247,8 +262,10 @@ void firstpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
                          "the whole airspeed error taken as static-source error."),
       fontof(tablesize));
   w.space(4);
-  const double plottop = page.bottom() - plotheight * page.height();
-  handbooktables(painter, in, w.left, w.y, w.width, plottop - 8);
+  // The plot below the tables, or at the foot of the page when they take all the room.
+  const double lowesttop = page.bottom() - plotheight * page.height();
+  const double plottop =
+      std::min(lowesttop, handbooktables(painter, in, w.left, w.y, w.width, lowesttop - 8) + 16);
 
   // The plot, painted at a size of its own and scaled to the page's width.
   const double scale = page.width() / plotwidthpx;
@@ -367,9 +384,10 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   // What follows the table, measured first: the table takes the rest of the page.
   std::vector<std::pair<QString, QString>> fits;  // heading, lines
   for (std::size_t i = 0; i < in.fits.size() && i < cardconfiglimit; ++i)
-    fits.push_back(
-        {named(in.fits) ? qstring(configlabel(in.fits[i].config)) : QString(),
-         qstring(fitsummary(in.fits[i].fit, u)).trimmed().replace(QLatin1Char('\n'), ' ')});
+    fits.push_back({named(in.fits) ? qstring(configlabel(in.fits[i].config)) : QString(),
+                    qstring(fitsummary(in.fits[i].fit, u))
+                        .trimmed()
+                        .replace(QLatin1Char('\n'), QChar::LineSeparator)});
   const QFont body = fontof(bodysize), heading = fontof(headingsize, true);
   const QFontMetricsF headingmetrics(heading), bodymetrics(body);
   double after = 3 * headingmetrics.lineSpacing() + 40;  // headings, spaces
@@ -431,13 +449,16 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   w.space(4);
   w.paragraph(bandtext, body);
 
-  // Room to sign, at the foot of the page.
-  Writer sign{painter, page.left(), page.width(), page.bottom() - 24};
-  sign.rule();
-  sign.space(3);
-  sign.line(QStringLiteral("Flown by                                         Reduced by     "
-                           "                                    Date"),
-            fontof(tablesize));
+  // Room to sign, at the foot of the page: a line for each name and the date.
+  const QString signatures[] = {QStringLiteral("Flown by"), QStringLiteral("Reduced by"),
+                                QStringLiteral("Date")};
+  const double part = (page.width() - 2 * columngap) / 3;
+  for (int i = 0; i < 3; ++i) {
+    Writer sign{painter, page.left() + i * (part + columngap), part, page.bottom() - 16};
+    sign.rule();
+    sign.space(3);
+    sign.line(signatures[i], fontof(tablesize));
+  }
 }
 
 }  // namespace
