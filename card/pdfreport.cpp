@@ -47,6 +47,14 @@ QFont fontof(int size, bool bold = false) {
 
 QString qstring(const std::string& s) { return QString::fromStdString(s); }
 
+// The title, at most reporttitlelength bytes of it, cut between two characters.
+QString titleof(const std::string& title) {
+  std::size_t end = std::min(title.size(), reporttitlelength);
+  while (end > 0 && end < title.size() && (static_cast<unsigned char>(title[end]) & 0xc0) == 0x80)
+    --end;  // a continuation byte: the character began before it
+  return qstring(title.substr(0, end));
+}
+
 // One column of a table: its head in two lines, its width in pt, its alignment.
 struct Column {
   QString name, unit;
@@ -238,8 +246,8 @@ double handbooktables(QPainter& painter, const ReportInput& in, double left, dou
 void firstpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   const Units u = unitsof(in);
   Writer w{painter, page.left(), page.width(), page.top()};
-  const std::string title = in.title.empty() ? "Airspeed calibration" : in.title;
-  w.line(qstring(title.substr(0, reporttitlelength)), fontof(titlesize, true));
+  w.line(in.title.empty() ? QStringLiteral("Airspeed calibration") : titleof(in.title),
+         fontof(titlesize, true));
   w.space(2);
   w.line(QStringLiteral("Airspeed calibration by the GPS method: speed points flown as legs on "
                         "several tracks"),
@@ -315,7 +323,7 @@ QString conditions(const ReportInput& in) {
       templow = std::min(templow, r.tempF), temphigh = std::max(temphigh, r.tempF);
     if (std::isfinite(r.windspeed) && std::isfinite(r.windfrom)) {
       windlow = std::min(windlow, r.windspeed), windhigh = std::max(windhigh, r.windspeed);
-      if (from.size() < cardpointlimit) from.push_back(r.windfrom);
+      from.push_back(r.windfrom);
     }
   }
   const auto temp = [&u](double f) { return tempfromF(f, u.temperature); };
@@ -472,7 +480,7 @@ QByteArray reportpdf(const ReportInput& in) {
     writer.setPageMargins(QMarginsF(marginmm, marginmm, marginmm, marginmm),
                           QPageLayout::Millimeter);
     writer.setResolution(static_cast<int>(reportresolution));
-    writer.setTitle(qstring(in.title.substr(0, reporttitlelength)));
+    writer.setTitle(titleof(in.title));
     writer.setCreator(QStringLiteral("Vestrel"));
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
     const QRectF page(QPointF(0, 0), paint.size());

@@ -18,7 +18,7 @@ namespace vestrel {
 enum class Paper { a4, letter };
 
 constexpr int reportpages = 2;
-constexpr std::size_t reporttitlelength = 200;  // characters of a title drawn, at most
+constexpr std::size_t reporttitlelength = 200;  // bytes of a title drawn, at most
 
 struct ReportInput {
   std::string title;               // the airplane and what was flown; empty: a plain title

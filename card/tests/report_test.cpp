@@ -67,6 +67,8 @@ vestrel::ReportInput reportof(const std::vector<CardRow>& rows, vestrel::Paper p
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::vector<double>)
+
 class ReportTest : public QObject {
   Q_OBJECT
 
@@ -150,6 +152,51 @@ class ReportTest : public QObject {
       if (text.contains(QStringLiteral("\n %1 4 flaps").arg(p))) ++shown;
     QVERIFY(shown > 20);
     QCOMPARE(more.captured(1).toInt(), 1000 - shown);
+  }
+
+  void conditions_data() {
+    QTest::addColumn<std::vector<double>>("windfrom");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("across north, in ft and F")
+        << std::vector<double>{350, 10, 5} << 0
+        << QStringLiteral(
+               "Pressure altitude 4500 to 5500 ft; outside air temperature 41 to 50 "
+               "\u00b0F; wind from 350 to 010 deg at 10 to 30 kt.");
+    QTest::newRow("round the east, in m, C and km/h")
+        << std::vector<double>{200, 10, 90} << 1
+        << QStringLiteral(
+               "Pressure altitude 1372 to 1676 m; outside air temperature 5 to 10 "
+               "\u00b0C; wind from 010 to 200 deg at 19 to 56 km/h.");
+    QTest::newRow("one direction") << std::vector<double>{240, 240, 240} << 0
+                                   << QStringLiteral("wind from 240 deg at 10 to 30 kt.");
+  }
+  // The conditions flown in: each a range over the points, the wind's directions the
+  // shortest arc that holds them all.
+  void conditions() {
+    QFETCH(std::vector<double>, windfrom);
+    QFETCH(int, units);
+    QFETCH(QString, said);
+    std::vector<CardRow> rows;
+    for (std::size_t i = 0; i < windfrom.size(); ++i) {
+      CardRow r{};
+      r.point = static_cast<int>(i) + 1;
+      r.legs = 3;
+      r.kias = 80 + 10.0 * i, r.c = 1, r.csigma = 0.2, r.fitted = true;
+      r.alt = i == 1 ? 5500 : 4500;
+      r.tempF = i == 2 ? 50 : 41;
+      r.windfrom = windfrom[i];
+      r.windspeed = 10 + 10.0 * i;
+      if (units == 1)
+        r.units = {vestrel::SpeedUnit::kmh, vestrel::SpeedUnit::kmh, vestrel::TemperatureUnit::C,
+                   vestrel::AltitudeUnit::m};
+      rows.push_back(r);
+    }
+    const QString text =
+        spaced(toolsays(pdftotext, {}, vestrel::reportpdf(reportof(rows, vestrel::Paper::a4)),
+                        {QStringLiteral("-")}))
+            .replace(QLatin1Char('\n'), ' ');
+    QVERIFY2(text.contains(said), qPrintable(text));
   }
 
   // No points at all: the report says so in its pages all the same.
