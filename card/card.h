@@ -11,6 +11,10 @@
 // (solver.h) does not hold: gs_sd, track_sd (deg) and ias_sd, each sigma of a speed in the
 // unit of its speed's column and named so (gs_sd_mph beside gs_mph). An empty cell leaves
 // that leg the model's.
+//
+// A card flown in more than one configuration names each leg's in a column config, in free
+// text ("flaps up", "flaps 20", "gear down"); every leg of a point in the same one, spelled
+// alike. An empty cell, or no column, is the card's default configuration.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +54,8 @@ constexpr std::size_t cardlinelimit = 65536;     // bytes a line, its end not co
 constexpr std::size_t cardbytelimit = 64 << 20;  // bytes a card, line ends counted
 constexpr std::size_t cardpointlimit = 1000;     // speed points a card
 constexpr std::size_t cardfaultlimit = 20;       // faults listed before the rest are counted
+constexpr std::size_t cardconfiglength = 40;     // characters of a configuration's name
+constexpr std::size_t cardconfiglimit = 8;       // configurations a card, each its own colour
 
 struct CardPoint {
   int point;                         // the card's number of the speed point
@@ -57,6 +63,7 @@ struct CardPoint {
   std::vector<int> legnumbers;       // the card's leg numbers, ascending
   std::vector<LegObservation> legs;  // in that order, in kt, deg F and ft
   Units units{};                     // those the card wrote them in, to write them back in
+  std::string config{};              // the configuration flown, trimmed; empty: the default
 };
 
 // The points of a card, in the order their first legs appear, each with three to eight

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "card/reduce.h"
@@ -137,6 +139,25 @@ CorrectionFit fitcorrection(const std::vector<CardRow>& rows) {
   for (auto& row : fit.covariance)
     for (double& v : row) v *= fit.sigmascale * fit.sigmascale;
   return fit;
+}
+
+std::vector<ConfigFit> fitbyconfig(const std::vector<CardRow>& rows) {
+  std::vector<std::string> names;
+  std::vector<std::vector<CardRow>> ofconfig;
+  std::map<std::string, std::size_t> place;
+  for (const CardRow& r : rows) {
+    const auto [at, added] = place.insert({r.config, names.size()});
+    if (added) {
+      names.push_back(r.config);
+      ofconfig.emplace_back();
+    }
+    ofconfig[at->second].push_back(r);
+  }
+  if (names.empty()) return {{"", fitcorrection({})}};
+  std::vector<ConfigFit> fits;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    fits.push_back({names[i], fitcorrection(ofconfig[i])});
+  return fits;
 }
 
 double fitvalue(const CorrectionFit& fit, double kias) {

@@ -1,3 +1,5 @@
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -280,20 +282,48 @@ int columnof(std::string_view line, std::string_view field) {
 }
 
 // Where the header gives each quantity: the index of its field and the name it goes by;
-// -1 and null where it gives none.
+// -1 and null where it gives none. The configuration, a text, beside them.
 struct Header {
   std::array<int, quantitycount> at;
   std::array<const ColumnName*, quantitycount> named;
+  int config;
 };
+
+constexpr std::string_view configcolumn = "config";
+
+// What is wrong with a configuration's name, empty when nothing: it is printed in tables, a
+// CSV and a report, so it is text of a line, UTF-8, and short.
+std::string configfault(std::string_view field) {
+  const std::string name = std::string(configcolumn) + " " + quoted(field);
+  for (const char ch : field)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+      return name + " holds a control character";
+  const QByteArray bytes(field.data(), static_cast<int>(field.size()));
+  if (QString::fromUtf8(bytes).toUtf8() != bytes) return name + " is not UTF-8 text";
+  const auto characters = std::count_if(field.begin(), field.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
+  });
+  if (static_cast<std::size_t>(characters) > cardconfiglength)
+    return name + " is longer than " + std::to_string(cardconfiglength) + " characters";
+  return "";
+}
 
 // The header's columns; false after a fault.
 bool readheader(Faults& faults, std::string_view line, Header& h) {
   h.at.fill(-1);
   h.named.fill(nullptr);
+  h.config = -1;
   const std::vector<std::string_view> names = splitfields(line);
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int column = columnof(line, names[i]);
     const std::string name = lowercase(names[i]);
+    if (name == configcolumn) {
+      if (h.config >= 0)
+        faults.add(column, "column " + name + " is named twice");
+      else
+        h.config = static_cast<int>(i);
+      continue;
+    }
     const auto known = std::find_if(std::begin(columnnames), std::end(columnnames),
                                     [&](const ColumnName& c) { return c.name == name; });
     if (known == std::end(columnnames)) {
@@ -348,7 +378,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   std::vector<CardPoint> points;
   std::map<int, std::size_t> pointindex;       // point number -> its place in points
   std::map<std::pair<int, int>, int> legline;  // (point, leg) -> line
-  std::set<int> rejected;  // points with a leg refused: their count of legs says nothing
+  std::set<int> rejected;         // points with a leg refused: their count of legs says nothing
+  std::set<std::string> configs;  // the configurations of the points taken
   Header h{};
   std::array<Range, quantitycount> ranges{};  // of the value columns, in their units
   std::size_t columns = 0;
@@ -435,6 +466,9 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
                    colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
       }
     }
+    const std::string_view config = h.config >= 0 ? values[h.config] : std::string_view();
+    if (const std::string fault = configfault(config); !fault.empty())
+      faults.add(columnof(row, config), fault);
     if (!faults.ofline.empty()) {
       if (pointread && rejected.size() < cardpointlimit) rejected.insert(pointnumber);
       faults.endline();
@@ -452,6 +486,28 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
     auto found = pointindex.find(pointnumber);
+    const int configcolumnat = h.config >= 0 ? columnof(row, config) : 0;
+    if (found != pointindex.end() && points[found->second].config != config) {
+      const CardPoint& p = points[found->second];
+      faults.add(configcolumnat, "point " + std::to_string(pointnumber) + " is in config " +
+                                     quoted(config) + " here and in " + quoted(p.config) +
+                                     " on line " + std::to_string(p.line) +
+                                     ": a point is flown in one configuration");
+      rejected.insert(pointnumber);
+      faults.endline();
+      continue;
+    }
+    if (found == pointindex.end() && configs.count(std::string(config)) == 0) {
+      if (configs.size() == cardconfiglimit) {
+        faults.add(configcolumnat, "config " + quoted(config) +
+                                       " is one configuration more than the " +
+                                       std::to_string(cardconfiglimit) + " a card may hold");
+        if (rejected.size() < cardpointlimit) rejected.insert(pointnumber);
+        faults.endline();
+        continue;
+      }
+      configs.insert(std::string(config));
+    }
     if (found == pointindex.end()) {
       if (points.size() == cardpointlimit) {
         faults.add(columnof(row, values[h.at[point]]),
@@ -460,7 +516,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
         break;
       }
       found = pointindex.insert({pointnumber, points.size()}).first;
-      points.push_back({pointnumber, line, {}, {}, unitsof(h)});
+      points.push_back({pointnumber, line, {}, {}, unitsof(h), std::string(config)});
     }
     CardPoint& p = points[found->second];
     if (p.legs.size() == cardlegsmax) {

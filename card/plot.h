@@ -19,6 +19,12 @@ constexpr QRgb plotpointcolour = 0xff1f4e9a;  // points and their error bars
 constexpr QRgb plotfitcolour = 0xffc0392b;    // the fitted curve
 constexpr QRgb plotbandcolour = 0x30c0392b;   // its one-sigma band: the curve's colour, faint
 
+// The colours of the configurations of a calibration flown in several, in their order (a
+// ninth takes the first again): each configuration's points, curve and band in its own.
+constexpr QRgb plotconfigcolours[] = {0xff1f4e9a, 0xffc0392b, 0xff1e8449, 0xff7d3c98,
+                                      0xffd35400, 0xff117a65, 0xff6e2c00, 0xffb7950b};
+constexpr QRgb plotbandalpha = 0x30000000;  // a band: its curve's colour, as faint as above
+
 // Where the axes sit in a picture of size px and what they span.
 struct PlotFrame {
   QRectF axes;               // the box of the axes, px
@@ -31,11 +37,23 @@ struct PlotFrame {
 // c = 0.
 PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
+// The frame of several configurations: every point, every curve with its band; above the
+// axes room for a legend of as many lines as the configurations' names take. One
+// configuration's frame is the one above.
+PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows,
+                    const std::vector<ConfigFit>& fits);
+
 // (KIAS, c) in kt to the picture's px.
 QTransform plottransform(const PlotFrame& frame);
 
 // Paints the whole picture, background included, on a device of the given size.
 void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<CardRow>& rows,
                       const CorrectionFit& fit);
+
+// The same for the configurations of fits (fitbyconfig of rows): each one's points, curve
+// and band in its colour of plotconfigcolours, and a legend entry with its name, "no fit"
+// beside a configuration without one. One configuration is painted as above.
+void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<CardRow>& rows,
+                      const std::vector<ConfigFit>& fits);
 
 }  // namespace vestrel

@@ -75,11 +75,13 @@ CardRow reducepoint(const CardPoint& p) {
   row.point = p.point;
   row.legs = static_cast<int>(p.legs.size());
   row.units = p.units;
+  row.config = p.config;
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
   try {
     const PointVerdict v = pointverdict(p.legs);
     row.kias = v.kias;
     row.alt = v.alt;
+    row.tempF = v.tempF;
     for (const Warning& w : v.warnings)
       row.warning += (row.warning.empty() ? "" : "; ") + warningword(w, v, p);
     row.fitted = v.fit;
@@ -96,10 +98,12 @@ CardRow reducepoint(const CardPoint& p) {
     row.dh = altimetercorrection(row.kias, row.c, row.alt);
   } catch (const std::exception& e) {
     // The means of all legs, as the card gives them.
-    row.kias = row.alt = 0;
-    for (const LegObservation& l : p.legs) row.kias += l.kias, row.alt += l.pressAlt;
+    row.kias = row.alt = row.tempF = 0;
+    for (const LegObservation& l : p.legs)
+      row.kias += l.kias, row.alt += l.pressAlt, row.tempF += l.tempF;
     row.kias /= row.legs;
     row.alt /= row.legs;
+    row.tempF /= row.legs;
     const std::string reason = solvefailurereason(p.legs);
     row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
     row.warning = "solver error";

@@ -29,6 +29,10 @@ struct CardRow {
   std::string note;            // why the point has no correction, empty when it has one
   bool fitted;                 // its c is fit to read a curve from
   Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
+  double tempF = std::numeric_limits<double>::quiet_NaN();  // mean temperature, legs used, deg F
+  std::string config{};  // the configuration flown, as the card names it; empty: the default
+  std::string source{};  // where the point came from (a file and its point, a log's time), for
+                         // the reader of a calibration of many inputs; set by the caller
 };
 
 // Altitude, ft, to add to the indicated altitude at pressAlt when the whole airspeed
@@ -68,6 +72,17 @@ struct CorrectionFit {
 // a line, or a quadratic when at least quadraticpoints are fitted and its term passes an
 // F-test on the weighted residuals at the 5% level.
 CorrectionFit fitcorrection(const std::vector<CardRow>& rows);
+
+// The fit of one configuration: its name as the rows give it (empty: the default) and the
+// curve through its rows alone.
+struct ConfigFit {
+  std::string config;
+  CorrectionFit fit;
+};
+
+// One fit per configuration, each by fitcorrection of its rows alone, in the order the rows
+// first name them; without rows, the default's, which is no fit.
+std::vector<ConfigFit> fitbyconfig(const std::vector<CardRow>& rows);
 
 // The fitted correction at kias, kt (nan without a fit).
 double fitvalue(const CorrectionFit& fit, double kias);

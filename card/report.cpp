@@ -1,5 +1,6 @@
 #include "card/report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -91,36 +92,40 @@ std::string signedtext(double v, int width, int decimals) {
   return padded(v > 0 && !zero ? "+" + digits : digits, width);
 }
 
-}  // namespace
+// The characters of UTF-8 text, as a terminal's columns count them (a name in a European
+// language: one column a character).
+int characters(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
+  }));
+}
 
-std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
-  const Units u = unitsof(rows);
-  const std::vector<Column> columns = columnsin(u);
-  std::string names, units;
-  for (const Column& c : columns) {
-    names += padded(c.name, c.width) + " ";
-    units += padded(c.unit, c.width) + " ";
-  }
-  std::string text = names + " warning\n";
-  text += units.erase(units.find_last_not_of(' ') + 1) + "\n";
-  std::string leftout;
-  for (const CardRow& row : rows) {
-    const CardRow r = inunits(row);
-    const double numbers[] = {r.kias, r.c,        r.csigma,    r.kcas,
-                              r.ktas, r.windfrom, r.windspeed, r.alt};
-    std::string line = padded(std::to_string(r.point), columns[0].width) + " " +
-                       padded(std::to_string(r.legs), columns[1].width) + " ";
-    for (int i = 0; i < 8; ++i)
-      line += celltext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
-    line += signedtext(r.dh, columns[10].width, columns[10].decimals) + "  " + r.warning;
-    text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
-    if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + std::to_string(r.point);
-  }
+// text, then blanks to width characters.
+std::string leftaligned(const std::string& text, int width) {
+  return text + std::string(std::max(width - characters(text), 0), ' ');
+}
 
-  text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
-          (u.altitude == AltitudeUnit::m ? "metres" : "feet") +
-          " to add to the\n"
-          "indicated altitude, the airspeed error taken as all static-source error.\n\n";
+// A text cell of a CSV: as it is, or quoted with its quotes doubled where it holds a comma,
+// a quote or a line end (a file's name may).
+std::string csvfield(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  return quoted + "\"";
+}
+
+// The fit of the row's configuration: the one fit there is, or the one of its name.
+const CorrectionFit& fitfor(const std::vector<ConfigFit>& fits, const std::string& config) {
+  static const CorrectionFit none = fitcorrection({});
+  if (fits.size() == 1) return fits[0].fit;
+  for (const ConfigFit& f : fits)
+    if (f.config == config) return f.fit;
+  return none;
+}
+
+// The lines that tell a fit: its range and equation, its kind and its band.
+std::string fitlines(const CorrectionFit& fit, const Units& u) {
+  std::string text;
   if (fit.degree == 0) {
     text += "No fit: the usable points give fewer than two speeds.\n";
   } else {
@@ -149,6 +154,53 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
                                 : ", from the points' sigmas") +
             "\n";
   }
+  return text;
+}
+
+// The table of the rows, a column of their configurations where shown, and the fit of each
+// configuration, headed by its name where one is named.
+std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits,
+                    bool configcolumn) {
+  const Units u = unitsof(rows);
+  const std::vector<Column> columns = columnsin(u);
+  std::string names, units;
+  for (const Column& c : columns) {
+    names += padded(c.name, c.width) + " ";
+    units += padded(c.unit, c.width) + " ";
+  }
+  int configwidth = characters("config");
+  for (const ConfigFit& f : fits)
+    configwidth = std::max(configwidth, characters(configlabel(f.config)));
+  std::string text =
+      names + (configcolumn ? " " + leftaligned("config", configwidth) + "  " : " ") + "warning\n";
+  text += units.erase(units.find_last_not_of(' ') + 1) + "\n";
+  std::string leftout;
+  for (const CardRow& row : rows) {
+    const CardRow r = inunits(row);
+    const double numbers[] = {r.kias, r.c,        r.csigma,    r.kcas,
+                              r.ktas, r.windfrom, r.windspeed, r.alt};
+    std::string line = padded(std::to_string(r.point), columns[0].width) + " " +
+                       padded(std::to_string(r.legs), columns[1].width) + " ";
+    for (int i = 0; i < 8; ++i)
+      line += celltext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
+    line += signedtext(r.dh, columns[10].width, columns[10].decimals) + "  ";
+    if (configcolumn) line += leftaligned(configlabel(r.config), configwidth) + "  ";
+    line += r.warning;
+    text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + std::to_string(r.point);
+  }
+
+  text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
+          (u.altitude == AltitudeUnit::m ? "metres" : "feet") +
+          " to add to the\n"
+          "indicated altitude, the airspeed error taken as all static-source error.\n\n";
+  const bool named = fits.size() > 1 || !fits.front().config.empty();
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (named)
+      text +=
+          (i > 0 ? "\n" : "") + std::string("Configuration ") + configlabel(fits[i].config) + ":\n";
+    text += fitlines(fits[i].fit, u);
+  }
   if (!leftout.empty())
     text += "Left out of the fit (legs disagree, no fit, implausible or solver error): point " +
             leftout + "\n";
@@ -157,24 +209,135 @@ std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit
   return text;
 }
 
-std::string cardcsv(const std::vector<CardRow>& rows) { return cardcsv(rows, fitcorrection(rows)); }
-
-std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
+// The CSV of the rows, each with the band of its configuration's fit.
+std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
   const Units u = unitsof(rows);
   const std::string speed = suffix(u.airspeed), alt = u.altitude == AltitudeUnit::m ? "_m" : "_ft";
   const std::string wind = u.groundspeed == SpeedUnit::kt ? "_kt" : suffix(u.groundspeed);
+  const bool configs =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return !r.config.empty(); });
+  const bool sources =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return !r.source.empty(); });
   std::string text =
       (u.airspeed == SpeedUnit::kt ? "point,kias,c,c_sigma,kcas,ktas"
                                    : "point,ias" + speed + ",c" + speed + ",c_sigma" + speed +
                                          ",cas" + speed + ",tas" + speed) +
-      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",c_fit_sigma" + speed + ",warning\n";
+      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",c_fit_sigma" + speed + ",warning" +
+      (configs ? ",config" : "") + (sources ? ",source" : "") + "\n";
   for (const CardRow& row : rows) {
     const CardRow r = inunits(row);
     text += std::to_string(r.point);
     for (double v : {r.kias, r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed, r.alt, r.dh,
-                     speedfromkt(fitsigma(fit, row.kias), u.airspeed)})
+                     speedfromkt(fitsigma(fitfor(fits, row.config), row.kias), u.airspeed)})
       text += "," + fulltext(v);
-    text += "," + r.warning + "\n";
+    text += "," + r.warning;
+    if (configs) text += "," + csvfield(r.config);
+    if (sources) text += "," + csvfield(r.source);
+    text += "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string fitsummary(const CorrectionFit& fit, const Units& units) {
+  return fitlines(fit, units);
+}
+
+std::string tablenumber(double v, int decimals) { return celltext(v, 0, decimals); }
+
+std::string tablesigned(double v, int decimals) { return signedtext(v, 0, decimals); }
+
+std::string configlabel(const std::string& config) { return config.empty() ? "(default)" : config; }
+
+std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
+  return tableof(rows, {{"", fit}}, false);
+}
+
+std::string cardtable(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  if (fits.empty()) return cardtable(rows, fitcorrection({}));
+  return tableof(rows, fits, fits.size() > 1);
+}
+
+std::string cardcsv(const std::vector<CardRow>& rows) { return cardcsv(rows, fitbyconfig(rows)); }
+
+std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
+  return csvof(rows, {{"", fit}});
+}
+
+std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  return csvof(rows, fits);
+}
+
+namespace {
+
+// The name of an airspeed's column: KIAS in kt, IAS in another unit.
+std::string speedname(const char* name, SpeedUnit unit) {
+  return unit == SpeedUnit::kt ? "K" + std::string(name) : std::string(name);
+}
+
+// An altitude of the corrections as its column's head gives it: "5000 ft", "1500 m".
+std::string altitudetext(double alt, AltitudeUnit unit) {
+  return fixedtext(alt, 0, 0) + " " + unitname(unit);
+}
+
+}  // namespace
+
+std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  const Units u = unitsof(rows);
+  const std::string speed = unitname(u.airspeed), cas = speedname("CAS", u.airspeed);
+  const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);
+  std::string text = "Handbook table: " + cas + " read from the fitted curve at round " +
+                     speedname("IAS", u.airspeed) +
+                     " from the slowest to the\n"
+                     "fastest point fitted, +/- the curve's 1 sigma. dh: " +
+                     unitwords(u.altitude) +
+                     " to add to the indicated\n"
+                     "altitude at each pressure altitude, the whole airspeed error taken as "
+                     "static-source error.\n";
+  std::string head =
+      padded(speedname("IAS", u.airspeed), 6) + " " + padded(cas, 6) + " " + padded("+/-", 5) + " ";
+  std::string units = padded(speed, 6) + " " + padded(speed, 6) + " " + padded(speed, 5) + " ";
+  for (const double alt : handbookaltitudes(u.altitude)) {
+    head += padded("dh", 8) + " ";
+    units += padded(altitudetext(alt, u.altitude), 8) + " ";
+  }
+  head.erase(head.find_last_not_of(' ') + 1);
+  units.erase(units.find_last_not_of(' ') + 1);
+  const std::vector<HandbookRow> table = handbook(rows, fits);
+  const bool named = fits.size() > 1 || (!fits.empty() && !fits.front().config.empty());
+  for (const ConfigFit& f : fits) {
+    text += "\n" + (named ? "Configuration " + configlabel(f.config) + ":" : std::string());
+    if (f.fit.degree == 0) {
+      text += std::string(named ? " no" : "No") + " fit, so no table.\n";
+      continue;
+    }
+    text += (named ? "\n" : "") + head + "\n" + units + "\n";
+    for (const HandbookRow& r : table) {
+      if (r.config != f.config) continue;
+      std::string line = celltext(r.ias, 6, 0) + " " + celltext(r.cas, 6, 1) + " " +
+                         celltext(r.cassigma, 5, 2) + " ";
+      for (const double dh : r.dh) line += signedtext(dh, 8, dhdecimals) + " ";
+      text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  const Units u = unitsof(rows);
+  const std::string speed = suffix(u.airspeed);
+  const std::string alt = u.altitude == AltitudeUnit::m ? "_m_" : "_ft_";
+  std::string text = u.airspeed == SpeedUnit::kt
+                         ? "config,kias,kcas,kcas_sigma"
+                         : "config,ias" + speed + ",cas" + speed + ",cas_sigma" + speed;
+  for (const double a : handbookaltitudes(u.altitude)) text += ",dh" + alt + fixedtext(a, 0, 0);
+  text += "\n";
+  for (const HandbookRow& r : handbook(rows, fits)) {
+    text += csvfield(r.config);
+    for (const double v : {r.ias, r.cas, r.cassigma}) text += "," + fulltext(v);
+    for (const double dh : r.dh) text += "," + fulltext(dh);
+    text += "\n";
   }
   return text;
 }

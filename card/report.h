@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "card/handbook.h"
 #include "card/reduce.h"
 
 namespace vestrel {
@@ -14,13 +15,45 @@ namespace vestrel {
 // solve) is a blank cell.
 std::string cardtable(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
+// The name a text gives a configuration: its own, or "(default)" for the card's default.
+std::string configlabel(const std::string& config);
+
+// The table of rows flown in the configurations of fits (fitbyconfig): with one, as above,
+// its fit headed by its name where it has one; with more, a column config before the
+// warnings and the fit of each configuration in turn, headed by its name.
+std::string cardtable(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+
 // One header row
 // "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning", then
 // the rows with every number in full: the shortest text that reads back to the same double,
 // zero without a sign; a number the point lacks is an empty cell. c_fit_sigma is the one
-// sigma of the fitted curve at the row's indicated airspeed.
+// sigma of the fitted curve at the row's indicated airspeed. Where any row names a
+// configuration, a column config follows, and where any row has one, a column source; a
+// text with a comma, a quote or a line end quoted as CSV quotes it.
 std::string cardcsv(const std::vector<CardRow>& rows, const CorrectionFit& fit);
-// The same with the fit fitcorrection makes of the rows.
+// The same, each row with the band of its configuration's fit.
+std::string cardcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+// The same with the fits fitbyconfig makes of the rows.
 std::string cardcsv(const std::vector<CardRow>& rows);
+
+// The lines that tell a fit in the card's units: its range and equation, whether a line or
+// a quadratic and why, and its band; "No fit: ..." without one. As the table gives them.
+std::string fitsummary(const CorrectionFit& fit, const Units& units);
+
+// A number of a table to decimals, as printf rounds it: empty for nan, without a sign where
+// it rounds to zero; and an altimeter correction with its sign ("+12", "-3", "0").
+std::string tablenumber(double v, int decimals);
+std::string tablesigned(double v, int decimals);
+
+// The handbook table (handbook.h) as text, to print after the fit: what it holds and how
+// the altimeter correction is derived, then each configuration's rows under its name (where
+// one is named), a configuration without a fit in one line. Numbers as the table rounds them.
+std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+
+// The handbook table as CSV: "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000" in
+// kt and ft, "config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000" in mph and m,
+// then a row for each round speed, numbers as cardcsv writes them; the default
+// configuration is an empty cell.
+std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 
 }  // namespace vestrel

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "card/reduce.h"
@@ -55,6 +56,40 @@ QByteArray svgof(const QSize& size, const std::vector<CardRow>& rows) {
   vestrel::paintcalibration(painter, size, rows, vestrel::fitcorrection(rows));
   painter.end();
   return buffer.data();
+}
+
+// The picture of the configurations fitbyconfig makes of the rows, as SVG text and as an
+// image.
+QByteArray svgofconfigs(const QSize& size, const std::vector<CardRow>& rows) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  QPainter painter(&svg);
+  vestrel::paintcalibration(painter, size, rows, vestrel::fitbyconfig(rows));
+  painter.end();
+  return buffer.data();
+}
+
+QImage paintedconfigs(const QSize& size, const std::vector<CardRow>& rows) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  vestrel::paintcalibration(painter, size, rows, vestrel::fitbyconfig(rows));
+  return image;
+}
+
+// The rows in config.
+std::vector<CardRow> inconfig(std::vector<CardRow> rows, const std::string& config) {
+  for (CardRow& r : rows) r.config = config;
+  return rows;
+}
+
+std::vector<CardRow> joined(std::vector<CardRow> a, const std::vector<CardRow>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 // From the marker at centre, px, up the bar's column while it has the bar's colour.
@@ -221,6 +256,98 @@ class PlotTest : public QObject {
     const QString svg = QString::fromUtf8(svgof(QSize(800, 500), rows));
     for (const QString& text : shown) QVERIFY2(svg.contains(text), qPrintable(text));
     for (const QString& text : notshown) QVERIFY2(!svg.contains(text), qPrintable(text));
+  }
+
+  // A card of one configuration, named or not, is painted as it was before configurations.
+  void oneconfiguration_data() {
+    QTest::addColumn<std::vector<CardRow>>("rows");
+    QTest::newRow("line") << linerows;
+    QTest::newRow("quadratic, named") << inconfig(curverows, "flaps up");
+    std::vector<CardRow> leftout = linerows;
+    leftout[1].fitted = false;
+    QTest::newRow("one left out") << leftout;
+    QTest::newRow("empty") << std::vector<CardRow>();
+  }
+  void oneconfiguration() {
+    QFETCH(std::vector<CardRow>, rows);
+    QCOMPARE(svgofconfigs(QSize(800, 500), rows), svgof(QSize(800, 500), rows));
+  }
+
+  // Two configurations, each point's bar and each curve in its configuration's colour.
+  void configurations() {
+    const std::vector<CardRow> rows =
+        joined(inconfig(linerows, "flaps up"),
+               inconfig(rowsof({{60, 3, 0.4}, {90, 2, 0.4}, {120, 1, 0.4}}), "flaps 20"));
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+    QCOMPARE(static_cast<int>(fits.size()), 2);
+    const QImage image = paintedconfigs(QSize(800, 500), rows);
+    const vestrel::PlotFrame frame = vestrel::plotframe(QSizeF(800, 500), rows, fits);
+    const QTransform world = vestrel::plottransform(frame);
+    for (int i = 0; i < 2; ++i) {
+      const QRgb colour = vestrel::plotconfigcolours[i];
+      const vestrel::CorrectionFit& fit = fits[i].fit;
+      for (const CardRow& r : rows) {
+        if (r.config != fits[i].config) continue;
+        const QPointF partway = world.map(QPointF(r.kias, r.c + 0.7 * r.csigma));
+        QVERIFY2(vestrel::near(vestrel::pixelat(image, partway), colour),
+                 qPrintable(QStringLiteral("bar at %1").arg(r.kias)));
+      }
+      for (const double kias : {85.0, 115.0}) {
+        const QPointF on = world.map(QPointF(kias, vestrel::fitvalue(fit, kias)));
+        QVERIFY2(vestrel::near(vestrel::pixelat(image, on), colour),
+                 qPrintable(QStringLiteral("curve %1 at %2").arg(i).arg(kias)));
+      }
+    }
+    // The other colour is nowhere on a curve.
+    const QPointF up = world.map(QPointF(100, vestrel::fitvalue(fits[0].fit, 100)));
+    QVERIFY(!vestrel::near(vestrel::pixelat(image, up), vestrel::plotconfigcolours[1]));
+  }
+
+  void configurationlegend_data() {
+    QTest::addColumn<std::vector<CardRow>>("rows");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notshown");
+    const std::vector<CardRow> two =
+        joined(inconfig(linerows, "flaps up"), inconfig(rowsof({{75, 1, 0.3}}), ""));
+    QTest::newRow("a default without a fit")
+        << two << QStringList{QStringLiteral("flaps up"), QStringLiteral("(default), no fit")}
+        << QStringList{QStringLiteral("KIAS +"), QStringLiteral("flaps up, no fit")};
+    std::vector<CardRow> nine;
+    for (int i = 1; i <= 9; ++i)
+      nine = joined(nine, inconfig(rowsof({{60.0 + i, 1, 0.3}}), "flaps " + std::to_string(i)));
+    QTest::newRow("nine") << nine
+                          << QStringList{QStringLiteral("flaps 8, no fit"),
+                                         QStringLiteral("and 1 more")}
+                          << QStringList{QStringLiteral("flaps 9")};
+  }
+  // The legend names each configuration, and says which has no curve.
+  void configurationlegend() {
+    QFETCH(std::vector<CardRow>, rows);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notshown);
+    const QString svg = QString::fromUtf8(svgofconfigs(QSize(800, 500), rows));
+    for (const QString& text : shown) QVERIFY2(svg.contains(text), qPrintable(text));
+    for (const QString& text : notshown) QVERIFY2(!svg.contains(text), qPrintable(text));
+  }
+
+  // Names that do not go on one line take more lines above the axes, the axes none of them.
+  void legendlines() {
+    const std::vector<CardRow> two =
+        joined(inconfig(linerows, "flaps up"), inconfig(rowsof({{75, 1, 0.3}}), "flaps 20"));
+    std::vector<CardRow> long8;
+    for (int i = 1; i <= 8; ++i)
+      long8 = joined(long8, inconfig(rowsof({{60.0 + 5 * i, 1, 0.3}, {62.0 + 5 * i, 1, 0.3}}),
+                                     std::to_string(i) + std::string(39, 'x')));
+    const QSizeF size(800, 500);
+    const vestrel::PlotFrame one =
+        vestrel::plotframe(size, linerows, vestrel::fitcorrection(linerows));
+    const vestrel::PlotFrame short2 = vestrel::plotframe(size, two, vestrel::fitbyconfig(two));
+    const vestrel::PlotFrame many = vestrel::plotframe(size, long8, vestrel::fitbyconfig(long8));
+    QCOMPARE(short2.axes.top(), one.axes.top());
+    QVERIFY2(many.axes.top() >= one.axes.top() + 3 * 1.4 * one.em,
+             qPrintable(QString::number(many.axes.top())));
+    QVERIFY(many.axes.height() > size.height() / 2);
+    paintedconfigs(QSize(800, 500), long8);
   }
 
   void anyrange_data() {
