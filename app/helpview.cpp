@@ -127,6 +127,7 @@ void opendesktop(const QUrl& url, QObject* owner, const std::function<void()>& f
   // A window closed while its opener still runs (one that waits on the browser) lets the
   // opener go quietly; the browser it started stays open.
   QObject::connect(owner, &QObject::destroyed, process, [process] {
+    process->disconnect();  // nothing of the window may hear how the opener ended
     process->kill();
     process->waitForFinished(1000);
   });
