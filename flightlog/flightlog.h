@@ -2,9 +2,10 @@
 // speed points they form, so that nothing is written on a kneeboard or typed.
 //
 // Two families of log, told from the content: Garmin CSV data logs (a "#airframe_info,"
-// line, then a row of units or of long names with units, then the short column names) and
-// Dynon SkyView user data logs (one header row, units in parentheses). Columns are found by
-// name; a log is read a row at a time into running sums, in bounded memory.
+// line, then a row of units or of long names with units, then the short column names; or
+// what is left of them when the first line is cut) and Dynon SkyView user data logs (one
+// header row, units in parentheses). Columns are found by name; a log is read a row at a
+// time into running sums, in bounded memory.
 #pragma once
 
 #include <array>
@@ -37,16 +38,29 @@ enum class TrackFamily {
   nmea,  // NMEA 0183 sentences
 };
 
-constexpr double inHgtopsi = 0.4911542;     // psi in one inch of mercury
 constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
 constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
 constexpr double settinghigh = 33;          // are no setting: the cell reads as empty
+// The setting at which an altimeter shows pressure altitude: its scale puts exactly this
+// pressure at 0 ft, whatever the sea-level pressure of the atmosphere it is calibrated to.
+constexpr double altimeterreference = 29.92;  // inHg
 
-// Pressure altitude, ft, of an altimeter setting in inHg: the height in the standard
-// atmosphere whose pressure P0 * pressureratio(h) is the setting. The altimeter shows the
-// height between the static pressure and the setting, so pressure altitude = indicated
-// altitude + this.
-double settingaltitude(double inHg);
+// The standard altimeter relation: an altimeter set to setting, inHg, shows indicated ft where
+// the static pressure is setting / altimeterreference times that of the standard atmosphere at
+// indicated; pressure altitude is the standard height of that pressure. Within the lowest
+// layer in closed form, so that a log of hours costs a power a row. nan for an altitude outside
+// -5000 to 150000 ft.
+double pressurealtitude(double indicated, double setting);
+// The other way: what an altimeter set to setting shows at pressalt ft.
+double indicatedaltitude(double pressalt, double setting);
+
+// How the sign of a log's variation stands against the course between its positions.
+enum class VariationCheck {
+  none,      // not checked: true tracks, no positions, or too few moving
+  fits,      // the course is the track plus the variation as read
+  reversed,  // the course is the track less it: the log writes it with the other sign
+  neither,   // neither sign fits: the variation or the track is not what it says
+};
 
 struct LogFormat {
   LogFamily family = LogFamily::none;
@@ -56,6 +70,10 @@ struct LogFormat {
   // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
   double variation = std::numeric_limits<double>::quiet_NaN();
   TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
+  VariationCheck variationcheck = VariationCheck::none;
+  // The median of the course between successive positions less the track, deg: nan where
+  // the variation was not checked.
+  double positionoffset = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct FlightLeg {

@@ -40,16 +40,39 @@ std::string formattext(const LogFormat& f) {
   return text;
 }
 
+// A number for the card and the listing: no "-0.0" where the digits written are all zero.
+std::string cardnumber(double value, int decimals) {
+  std::string text = fixedtext(value, 0, decimals);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 // The log's variation as a chart gives it: "13.0 deg E".
 std::string variationtext(const LogFormat& f) {
   return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
 }
 
+// How the tracks stand: one line, and where the log's positions say more, a second.
 std::string trackstext(const LogFormat& f) {
   if (!f.magnetic) return "Tracks true.";
   if (!truetracks(f))
     return "Tracks magnetic, and no variation in the log: a wind from them is magnetic.";
-  return "Tracks magnetic, made true with the log's variation of " + variationtext(f) + ".";
+  const std::string made =
+      "Tracks magnetic, made true with the log's variation of " + variationtext(f);
+  switch (f.variationcheck) {
+    case VariationCheck::reversed:
+      return made + ": the course between\nits positions shows it logged with the other sign.";
+    case VariationCheck::neither: {
+      std::string offset = cardnumber(f.positionoffset, 1);
+      if (offset.front() != '-' && offset != "0.0") offset.insert(0, "+");
+      return made + ", though the course\nbetween its positions is its track " + offset +
+             " deg, which fits neither sign of it: check the\nwind's direction.";
+    }
+    case VariationCheck::none:
+    case VariationCheck::fits:
+      break;
+  }
+  return made + ".";
 }
 
 constexpr std::size_t outsideshown = 20;  // legs outside a card's ranges named, then counted
@@ -78,13 +101,6 @@ std::string outsidetext(const FlightLeg& l) {
       break;
   }
   return {};
-}
-
-// A number for the card and the listing: no "-0.0" where the digits written are all zero.
-std::string cardnumber(double value, int decimals) {
-  std::string text = fixedtext(value, 0, decimals);
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
 }
 
 }  // namespace
@@ -173,12 +189,18 @@ std::string flightlogwindtext(const LogFormat& format) {
   if (!truetracks(format))
     return "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n";
   return "Wind from: true north, the log's magnetic tracks made true with its " +
-         variationtext(format) + ".\n";
+         variationtext(format) +
+         (format.variationcheck == VariationCheck::neither
+              ? ", which its positions\ndo not bear out.\n"
+              : ".\n");
 }
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {
+  std::string tracks = trackstext(log.format);
+  for (std::size_t at = tracks.find('\n'); at != std::string::npos; at = tracks.find('\n', at))
+    tracks.replace(at, 1, "\n# "), at += 3;
   std::string out = "# Speed points found in " + shownfield(name) + ", a " +
-                    formattext(log.format) + "\n# " + trackstext(log.format) + "\n";
+                    formattext(log.format) + "\n# " + tracks + "\n";
   const std::string leftout = flightlogcardleftout(log);
   if (!leftout.empty()) out += "# The " + leftout + ".\n";
   out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
