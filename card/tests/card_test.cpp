@@ -159,6 +159,13 @@ const BadCard badcards[] = {
     {"TooFewValues", cardwith("2,1,90,80,30,45\n"),
      "card.csv:5:16: 6 values where the header names 7 columns"},
     {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5:5: kias is empty"},
+    // The pilot's own numbers left to fill in, as in a card of a track's legs: one fault.
+    {"UnnotedValues", cardwith("2,1,,80,30,,\n"),
+     "card.csv:5:5: kias, oat_f and alt_ft are empty: fill in the indicated airspeed, "
+     "temperature and pressure altitude flown"},
+    {"TwoUnnotedValues", cardwith("2,1,90,80,30,,\n"),
+     "card.csv:5:14: oat_f and alt_ft are empty: fill in the temperature and pressure altitude "
+     "flown"},
     {"PointNotWhole", cardwith("2.5,1,90,80,30,45,4500\n"),
      "card.csv:5:1: point '2.5' is not a whole number from 1"},
     {"LegZero", cardwith("2,0,90,80,30,45,4500\n"),
