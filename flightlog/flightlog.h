@@ -98,6 +98,17 @@ struct FlightLeg {
 
 struct SpeedPointFound {
   std::vector<std::size_t> legs;  // indices into FlightLog::legs, 3 to 8, in time order
+  int noteline = 0;               // the line of the pilot's notes that gives it; 0 for none
+  std::string config;             // the configuration the notes give it, or empty
+};
+
+// A row of the pilot's notes laid on a track's legs (flightlog/notes.h).
+struct NoteRow {
+  int line;               // of the notes
+  std::string starttext;  // as written
+  double start;           // by the track's clock, s from midnight of its first day
+  int point;              // the speed point it gives, from 1; 0 for none
+  std::string why;        // why it gives none
 };
 
 // The flight's course for a strip chart, decimated to a bounded number of time buckets,
@@ -126,6 +137,11 @@ struct FlightLog {
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum
+  // A track's notes: their file's name (empty without notes), their rows, and the units they
+  // are written in, those of the points' texts.
+  std::string notesname;
+  std::vector<NoteRow> notes;
+  Units units{};
 };
 
 struct FlightLogOptions {
