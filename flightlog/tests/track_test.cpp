@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -688,6 +689,29 @@ TEST(Notes, AreListedWithThePointsTheyGive) {
             "notes.csv:5: no speed point from 10:19:10: 2 steady legs from 10:18:10 to the "
             "track's end: a point needs 3 to 8\n");
   EXPECT_EQ(flightlogwindtext(log.format), "Wind from: true north, as the track's.\n");
+}
+
+// The README's example track is the example log's flight as exampletrack writes it, and with
+// the example notes it reduces to the corrections and wind flown.
+TEST(ExampleTrack, IsTheFlightFlownAndItsNotesReduceIt) {
+  std::ifstream file(VESTREL_EXAMPLE_TRACK, std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  EXPECT_TRUE(buffer.str() == flowntrack(examplelog(), TrackLayout::gpx11))
+      << "regenerate it with exampletrack";
+  EXPECT_LT(buffer.str().size(), 200000u);
+  FlightLog log = readtrack(buffer, "track.gpx");
+  std::ifstream notes(VESTREL_EXAMPLE_NOTES, std::ios::binary);
+  ASSERT_TRUE(notes);
+  applynotes(log, parsenotes(notes, "notes.csv"), "notes.csv");
+  ASSERT_EQ(log.points.size(), 5u);
+  for (const CardRow& row : reducecard(tocardpoints(log))) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.3);
+    EXPECT_NEAR(row.windfrom, 240, 1);
+    EXPECT_EQ(row.warning, "");
+  }
 }
 
 }  // namespace
