@@ -950,6 +950,21 @@ class ProgramTest : public QObject {
     if (!notes.isEmpty()) QCOMPARE(contents(folder.filePath(QStringLiteral("notes.csv"))), notes);
   }
 
+  // The example log without its first line, as a spreadsheet leaves it: told by its row of
+  // column names, and read to the same points.
+  void logwithoutitsfirstline() {
+    QTemporaryDir folder;
+    const QByteArray log = contents(examplelogpath);
+    write(folder.filePath(QStringLiteral("cut.csv")), log.mid(log.indexOf('\n') + 1));
+    const Run r = run(folder.path(), {QStringLiteral("cut.csv")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(
+        r.out.startsWith("Garmin data log: 1705 rows, 30 left out (30 without a GPS fix)\n"
+                         "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"));
+    QVERIFY(r.out.contains("\n5 speed points:\n"));
+  }
+
   void legsplot_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("size");  // empty: the default
