@@ -143,7 +143,7 @@ std::string notedpoints(const FlightLog& log) {
     if (row.point > 0) continue;
     if (!none && !out.empty()) out += "\n";
     none = true;
-    out += shownfield(log.notesname) + ":" + std::to_string(row.line) + ": no speed point from " +
+    out += log.notesname + ":" + std::to_string(row.line) + ": no speed point from " +
            shownfield(row.starttext) + ": " + row.why + "\n";
   }
   if (log.points.empty()) out += "The notes give no speed point.\n";
