@@ -63,7 +63,8 @@ struct CardPoint {
   std::vector<int> legnumbers;       // the card's leg numbers, ascending
   std::vector<LegObservation> legs;  // in that order, in kt, deg F and ft
   Units units{};                     // those the card wrote them in, to write them back in
-  std::string config{};              // the configuration flown, trimmed; empty: the default
+  std::string
+      config{};  // the configuration flown (flaps, gear, power), trimmed; empty: the default
 };
 
 // The points of a card, in the order their first legs appear, each with three to eight
@@ -83,6 +84,39 @@ std::vector<CardPoint> parsecard(const std::string& text, const std::string& nam
 // a comment names one of a card's columns, or that holds no such row yet (the card reader
 // then says what is missing).
 bool iscard(std::string_view head);
+
+// The pilot's notes of a GPS track's speed points, which a track cannot give: CSV text of one
+// row a point under a header row that names the columns, in any order,
+//
+//   start,kias,oat_f,alt_ft,config
+//
+// start, when the point's first leg began by the track's clock ("10:04" or "10:04:30");
+// kias (or ias_mph, ias_kmh), oat_f (or oat_c) and alt_ft (or alt_m), the indicated airspeed,
+// outside air temperature and pressure altitude held on every leg, in the ranges a card takes;
+// config, optional, the configuration in words as a card's (last, it may hold commas). Blank
+// lines and lines starting with # are skipped. Read with a card's limits, at most
+// cardpointlimit rows.
+struct NotedPoint {
+  int line;                      // of the notes
+  double start;                  // s from midnight of the clock the notes are kept in
+  std::string starttext;         // as written
+  double kias, tempF, pressAlt;  // kt, deg F, ft
+  std::string config;            // as written; empty where none
+};
+struct PilotNotes {
+  std::vector<NotedPoint> points;  // in the notes' order
+  Units units{};                   // those the notes are written in (ground speeds in kt)
+};
+
+// The notes read from lines, a reader of cardlinelimit. Throws std::runtime_error listing
+// every fault as parsecard does ("notes.csv:3:7: kias '8O' is not a number").
+PilotNotes parsenotes(LineReader& lines, const std::string& name);
+PilotNotes parsenotes(std::istream& in, const std::string& name);
+PilotNotes parsenotes(const std::string& text, const std::string& name);
+
+// Whether a file's first bytes are the notes': text whose first row that is neither blank
+// nor a comment names one of their columns, or that holds no such row yet.
+bool isnotes(std::string_view head);
 
 // The header row of a card in units: "point,leg,kias,gs,track,oat_f,alt_ft" in kt, deg F
 // and ft, "point,leg,ias_mph,gs_mph,track,oat_c,alt_m" in mph, deg C and m.

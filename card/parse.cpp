@@ -23,9 +23,11 @@ namespace vestrel {
 namespace {
 
 // What a column holds, in the order the messages list them: those every card has, then
-// those it may have, the sigmas of a leg's readings where they are not the model's.
-enum Quantity { point, leg, ias, gs, track, oat, alt, gssd, tracksd, iassd, quantitycount };
+// those it may have, the sigmas of a leg's readings where they are not the model's; then
+// those of the pilot's notes of a track that a card has not.
+enum Quantity { point, leg, ias, gs, track, oat, alt, gssd, tracksd, iassd, start, quantitycount };
 constexpr int requiredcount = gssd;
+constexpr int sigmaend = start;  // the sigmas are requiredcount to sigmaend - 1
 constexpr std::array<const char*, quantitycount> nouns{"point",
                                                        "leg",
                                                        "indicated airspeed",
@@ -35,7 +37,8 @@ constexpr std::array<const char*, quantitycount> nouns{"point",
                                                        "pressure altitude",
                                                        "ground speed's sigma",
                                                        "track's sigma",
-                                                       "indicated airspeed's sigma"};
+                                                       "indicated airspeed's sigma",
+                                                       "start of the point"};
 
 // The names a card gives its columns, each with the unit of its numbers (that of
 // SpeedUnit, TemperatureUnit or AltitudeUnit as the quantity has it); a quantity's first
@@ -67,7 +70,39 @@ constexpr ColumnName columnnames[] = {{"point", point, 0},
                                       {"ias_sd", iassd, kt},
                                       {"ias_sd_mph", iassd, mph},
                                       {"ias_sd_kmh", iassd, kmh}};
+// The pilot's notes of a track: a point's start, its airspeed, temperature and altitude (and
+// its configuration in words, as a card's).
+constexpr ColumnName notecolumns[] = {{"start", start, 0},
+                                      {"kias", ias, kt},
+                                      {"ias_mph", ias, mph},
+                                      {"ias_kmh", ias, kmh},
+                                      {"oat_f", oat, static_cast<int>(TemperatureUnit::F)},
+                                      {"oat_c", oat, static_cast<int>(TemperatureUnit::C)},
+                                      {"alt_ft", alt, static_cast<int>(AltitudeUnit::ft)},
+                                      {"alt_m", alt, static_cast<int>(AltitudeUnit::m)}};
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+
+// The columns a file may name: a card's or the notes', the quantities each needs a column of
+// (in the order the header lists them), and those it may have besides the configuration.
+struct Layout {
+  const ColumnName* begin;
+  const ColumnName* end;
+  std::vector<Quantity> needed, optional;
+};
+
+const Layout& cardlayout() {
+  static const Layout layout{std::begin(columnnames),
+                             std::end(columnnames),
+                             {point, leg, ias, gs, track, oat, alt},
+                             {gssd, tracksd, iassd}};
+  return layout;
+}
+
+const Layout& noteslayout() {
+  static const Layout layout{
+      std::begin(notecolumns), std::end(notecolumns), {start, ias, oat, alt}, {}};
+  return layout;
+}
 
 // The sigma's column in the unit of a reading's column: gs_sd_mph for gs_mph.
 std::string sigmaname(const ColumnName& reading) {
@@ -79,26 +114,29 @@ std::string sigmaname(const ColumnName& reading) {
 
 // The names of a quantity's columns, the first alone and the others as said: "kias" and
 // " (or ias_mph, ias_kmh)", or "kias, ias_mph or ias_kmh".
-std::vector<std::string_view> namesof(Quantity q) {
+std::vector<std::string_view> namesof(Quantity q, const Layout& layout = cardlayout()) {
   std::vector<std::string_view> names;
-  for (const ColumnName& c : columnnames)
-    if (c.quantity == q) names.push_back(c.name);
+  for (const ColumnName* c = layout.begin; c != layout.end; ++c)
+    if (c->quantity == q) names.push_back(c->name);
   return names;
 }
 
-std::string orlist(const std::vector<std::string_view>& names) {
+// "a, b or c" with conjunction " or ", "a, b and c" with " and ".
+std::string listof(const std::vector<std::string_view>& names, const char* conjunction) {
   std::string text(names.front());
   for (std::size_t i = 1; i < names.size(); ++i)
-    text += (i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    text += (i + 1 == names.size() ? conjunction : ", ") + std::string(names[i]);
   return text;
 }
 
-// The columns of quantities first to last - 1: "point,leg,kias (or ias_mph, ias_kmh),...".
-std::string columnlist(int first, int last) {
+std::string orlist(const std::vector<std::string_view>& names) { return listof(names, " or "); }
+
+// The columns of quantities: "point,leg,kias (or ias_mph, ias_kmh),...".
+std::string columnlist(const std::vector<Quantity>& quantities, const Layout& layout) {
   std::string text;
-  for (int q = first; q < last; ++q) {
-    const std::vector<std::string_view> names = namesof(static_cast<Quantity>(q));
-    text += (q > first ? "," : "") + std::string(names.front());
+  for (const Quantity q : quantities) {
+    const std::vector<std::string_view> names = namesof(q, layout);
+    text += (text.empty() ? "" : ",") + std::string(names.front());
     for (std::size_t i = 1; i < names.size(); ++i)
       text +=
           (i == 1 ? " (or " : ", ") + std::string(names[i]) + (i + 1 == names.size() ? ")" : "");
@@ -106,11 +144,15 @@ std::string columnlist(int first, int last) {
   return text;
 }
 
-// The header a card must have.
-std::string cardheader() { return columnlist(0, requiredcount); }
+// The header a card or the notes must have.
+std::string cardheader(const Layout& layout = cardlayout()) {
+  return columnlist(layout.needed, layout);
+}
 
-// The columns a card may add.
-std::string optionalcolumns() { return columnlist(requiredcount, quantitycount); }
+// The columns a card or the notes may add.
+std::string optionalcolumns(const Layout& layout) {
+  return columnlist(layout.optional, layout) + (layout.optional.empty() ? "" : ",") + "config";
+}
 
 // The quantity whose unit a sigma's column takes, or the quantity itself.
 Quantity unitquantity(Quantity q) { return q == gssd ? gs : q == iassd ? ias : q; }
@@ -309,7 +351,8 @@ std::string configfault(std::string_view field) {
 }
 
 // The header's columns; false after a fault.
-bool readheader(Faults& faults, std::string_view line, Header& h) {
+bool readheader(Faults& faults, std::string_view line, Header& h,
+                const Layout& layout = cardlayout()) {
   h.at.fill(-1);
   h.named.fill(nullptr);
   h.config = -1;
@@ -324,11 +367,11 @@ bool readheader(Faults& faults, std::string_view line, Header& h) {
         h.config = static_cast<int>(i);
       continue;
     }
-    const auto known = std::find_if(std::begin(columnnames), std::end(columnnames),
-                                    [&](const ColumnName& c) { return c.name == name; });
-    if (known == std::end(columnnames)) {
+    const auto known =
+        std::find_if(layout.begin, layout.end, [&](const ColumnName& c) { return c.name == name; });
+    if (known == layout.end) {
       faults.add(column, "unknown column " + quoted(names[i]) + ": the header names " +
-                             cardheader() + ", and may name " + optionalcolumns());
+                             cardheader(layout) + ", and may name " + optionalcolumns(layout));
       continue;
     }
     const Quantity q = known->quantity;
@@ -342,10 +385,10 @@ bool readheader(Faults& faults, std::string_view line, Header& h) {
       h.named[q] = known;
     }
   }
-  for (int q = 0; q < requiredcount; ++q)
-    if (h.at[q] < 0) faults.add(0, "no column " + orlist(namesof(static_cast<Quantity>(q))));
+  for (const Quantity q : layout.needed)
+    if (h.at[q] < 0) faults.add(0, "no column " + orlist(namesof(q, layout)));
   // A sigma is in the unit of the readings it belongs to, as its name says.
-  for (int q = requiredcount; q < quantitycount; ++q) {
+  for (int q = requiredcount; q < sigmaend; ++q) {
     const Quantity of = unitquantity(static_cast<Quantity>(q));
     if (h.named[q] != nullptr && of != q && h.named[of] != nullptr &&
         h.named[q]->unit != h.named[of]->unit)
@@ -356,14 +399,62 @@ bool readheader(Faults& faults, std::string_view line, Header& h) {
   return !faults.any();
 }
 
-// The units a card is written in, by the names of its columns.
+// The units a card or the notes are written in, by the names of their columns.
 Units unitsof(const Header& h) {
   Units u;
   u.airspeed = static_cast<SpeedUnit>(h.named[ias]->unit);
-  u.groundspeed = static_cast<SpeedUnit>(h.named[gs]->unit);
+  if (h.named[gs]) u.groundspeed = static_cast<SpeedUnit>(h.named[gs]->unit);
   u.temperature = static_cast<TemperatureUnit>(h.named[oat]->unit);
   u.altitude = static_cast<AltitudeUnit>(h.named[alt]->unit);
   return u;
+}
+
+// A time of day, "H:MM", "HH:MM" or "HH:MM:SS": s from midnight.
+bool readtimeofday(std::string_view text, double& seconds) {
+  const auto number = [&text](std::size_t least, std::size_t most, int limit, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < most && text[n] >= '0' && text[n] <= '9')
+      value = value * 10 + (text[n++] - '0');
+    text.remove_prefix(n);
+    return n >= least && value <= limit;
+  };
+  const auto colon = [&text] {
+    if (text.empty() || text.front() != ':') return false;
+    text.remove_prefix(1);
+    return true;
+  };
+  int hours = 0, minutes = 0, secs = 0;
+  if (!number(1, 2, 23, hours) || !colon() || !number(2, 2, 59, minutes)) return false;
+  if (!text.empty() && (!colon() || !number(2, 2, 59, secs))) return false;
+  if (!text.empty()) return false;
+  seconds = 3600.0 * hours + 60.0 * minutes + secs;
+  return true;
+}
+
+// The first row of a file's head that is neither blank nor a comment, and whether it names
+// one of the columns of layout.
+bool namesacolumn(std::string_view head, const Layout& layout) {
+  if (crlineends(head)) return false;
+  std::string_view rest = head;
+  if (rest.substr(0, byteordermark.size()) == byteordermark)
+    rest.remove_prefix(byteordermark.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = trimmed(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.find('\0') != std::string_view::npos) return false;
+    for (std::string_view field : splitfields(line)) {
+      if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
+      const std::string name = lowercase(field);
+      for (const ColumnName* c = layout.begin; c != layout.end; ++c)
+        if (c->name == name) return true;
+    }
+    return false;
+  }
+  // Blank lines and comments alone, or nothing: the reader says that the header is missing.
+  return head.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
@@ -443,6 +534,21 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     bool pointread = false;
     double v[quantitycount] = {};  // as written, each in its column's unit
     std::array<bool, quantitycount> given{};
+    // The pilot's own numbers, left empty in a card of a track's legs: one fault that says
+    // what to fill in, where two or more of them are.
+    std::vector<Quantity> unnoted;
+    for (Quantity q : {ias, oat, alt})
+      if (values[h.at[q]].empty()) unnoted.push_back(q);
+    if (unnoted.size() > 1) {
+      std::vector<std::string_view> names, words;
+      for (Quantity q : unnoted) {
+        names.push_back(h.named[q]->name);
+        words.push_back(nouns[q]);
+      }
+      faults.add(
+          columnof(row, values[h.at[unnoted.front()]]),
+          listof(names, " and ") + " are empty: fill in the " + listof(words, " and ") + " flown");
+    }
     for (int q = 0; q < quantitycount; ++q) {
       if (h.at[q] < 0) continue;  // a column the card may leave out
       const std::string_view field = values[h.at[q]];
@@ -450,7 +556,10 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       const std::string colname(h.named[q]->name);
       if (field.empty() && q >= requiredcount) continue;  // the model's sigma for this leg
       given[q] = true;
-      if (field.empty()) {
+      if (field.empty() && unnoted.size() > 1 &&
+          std::find(unnoted.begin(), unnoted.end(), static_cast<Quantity>(q)) != unnoted.end()) {
+        continue;
+      } else if (field.empty()) {
         faults.add(column, colname + " is empty");
       } else if (q == point || q == leg) {
         if (!wholenumber(field, q == point ? pointnumber : legnumber))
@@ -563,28 +672,7 @@ std::vector<CardPoint> parsecard(const std::string& text, const std::string& nam
   return parsecard(in, name);
 }
 
-bool iscard(std::string_view head) {
-  if (crlineends(head)) return false;
-  std::string_view rest = head;
-  if (rest.substr(0, byteordermark.size()) == byteordermark)
-    rest.remove_prefix(byteordermark.size());
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = trimmed(rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line.find('\0') != std::string_view::npos) return false;
-    for (std::string_view field : splitfields(line)) {
-      if (!field.empty() && field.back() == '\r') field.remove_suffix(1);
-      const std::string name = lowercase(field);
-      for (const ColumnName& c : columnnames)
-        if (c.name == name) return true;
-    }
-    return false;
-  }
-  // Blank lines and comments alone, or nothing: the reader says that the header is missing.
-  return head.find('\0') == std::string_view::npos;
-}
+bool iscard(std::string_view head) { return namesacolumn(head, cardlayout()); }
 
 std::string cardheaderrow(const Units& units) {
   const int unitof[requiredcount] = {0,
@@ -603,5 +691,134 @@ std::string cardheaderrow(const Units& units) {
       }
   return text;
 }
+
+PilotNotes parsenotes(LineReader& lines, const std::string& name) {
+  const Layout& layout = noteslayout();
+  Faults faults{name, 0, {}, {}, 0};
+  PilotNotes notes;
+  Header h{};
+  std::array<Range, quantitycount> ranges{};
+  std::size_t columns = 0;
+  bool header = false;
+  std::size_t bytes = 0;
+  std::string_view text;
+  for (;;) {
+    errno = 0;
+    const LineRead got = nextline(lines, text);
+    if (got == LineRead::end) break;
+    const int line = ++faults.line;
+    if (got == LineRead::error) {
+      faults.add(0,
+                 std::string("cannot read: ") + (errno != 0 ? std::strerror(errno) : "read error"));
+      break;
+    }
+    if (got == LineRead::toolong) {
+      faults.add(0, "the line is longer than " + std::to_string(cardlinelimit) +
+                        " bytes, the most a line of the notes may hold");
+      break;
+    }
+    bytes += text.size() + 1;
+    if (bytes > cardbytelimit) {
+      faults.add(0, "the notes go on past " + std::to_string(cardbytelimit >> 20) +
+                        " MiB, the most they may hold");
+      break;
+    }
+    std::string_view row = text;
+    if (line == 1 && row.substr(0, byteordermark.size()) == byteordermark)
+      row.remove_prefix(byteordermark.size());
+    const std::string_view content = trimmed(row);
+    if (content.empty() || content.front() == '#') continue;
+
+    if (!header) {
+      header = true;
+      const bool readable = readheader(faults, row, h, layout);
+      columns = splitfields(row).size();
+      if (!readable) break;
+      for (Quantity q : {ias, oat, alt}) ranges[q] = rangeof(*h.named[q]);
+      notes.units = unitsof(h);
+      continue;
+    }
+
+    std::vector<std::string_view> values = splitfields(row);
+    // The configuration, last, is free text: its commas are its own, and it may be left off.
+    const bool configlast = h.config == static_cast<int>(columns) - 1;
+    if (configlast && values.size() + 1 == columns)
+      values.push_back(content.substr(content.size()));
+    if (configlast && values.size() > columns) {
+      const std::string_view first = values[columns - 1];
+      const std::string_view last = values.back();
+      values.resize(columns);
+      values.back() = std::string_view(first.data(), last.data() + last.size() - first.data());
+    }
+    if (values.size() != columns) {
+      const int column = values.size() > columns
+                             ? columnof(row, values[columns])
+                             : columnof(row, content) + static_cast<int>(content.size());
+      faults.add(column, std::to_string(values.size()) + " values where the header names " +
+                             std::to_string(columns) + " columns");
+      faults.endline();
+      continue;
+    }
+    if (notes.points.size() == cardpointlimit) {
+      faults.add(0, "one row more than the " + std::to_string(cardpointlimit) +
+                        " speed points the notes may hold");
+      break;
+    }
+    NotedPoint p{line, 0, {}, 0, 0, 0, {}};
+    double v[quantitycount] = {};
+    if (h.config >= 0) {
+      const std::string_view field = values[static_cast<std::size_t>(h.config)];
+      if (const std::string fault = configfault(field); !fault.empty())
+        faults.add(columnof(row, field), fault);
+      p.config = std::string(field);
+    }
+    for (Quantity q : {start, ias, oat, alt}) {
+      const std::string_view field = values[static_cast<std::size_t>(h.at[q])];
+      const int column = columnof(row, field);
+      const std::string colname(h.named[q]->name);
+      if (field.empty()) {
+        faults.add(column, colname + " is empty");
+      } else if (q == start) {
+        if (!readtimeofday(field, p.start))
+          faults.add(column, "start " + quoted(field) + " is not a time of day, HH:MM or HH:MM:SS");
+        p.starttext = std::string(field);
+      } else if (!readnumber(field, v[q])) {
+        faults.add(column, colname + " " + quoted(field) + " is not a number");
+      } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
+        faults.add(column,
+                   colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
+      }
+    }
+    if (!faults.ofline.empty()) {
+      faults.endline();
+      continue;
+    }
+    p.kias = basevalue(*h.named[ias], v[ias]);
+    p.tempF = basevalue(*h.named[oat], v[oat]);
+    p.pressAlt = basevalue(*h.named[alt], v[alt]);
+    notes.points.push_back(std::move(p));
+  }
+  faults.endline();
+  if (!faults.any()) {
+    if (!header)
+      throw faults.cardfault("no header row: the first row names the columns " +
+                             cardheader(layout));
+    if (notes.points.empty()) throw faults.cardfault("no speed point under the header");
+  }
+  if (faults.any()) throw faults.error();
+  return notes;
+}
+
+PilotNotes parsenotes(std::istream& in, const std::string& name) {
+  LineReader lines = linereader(in, cardlinelimit);
+  return parsenotes(lines, name);
+}
+
+PilotNotes parsenotes(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
+  return parsenotes(in, name);
+}
+
+bool isnotes(std::string_view head) { return namesacolumn(head, noteslayout()); }
 
 }  // namespace vestrel

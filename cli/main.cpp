@@ -1,5 +1,5 @@
-// vestrel-card: a whole flight's airspeed calibration from one test card or from the
-// flight's own data log.
+// vestrel-card: a whole flight's airspeed calibration from one test card, from the flight's
+// own data log, or from its GPS track and the pilot's notes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int badinput = 2;  // a bad card or log or bad options: nothing written
 constexpr int cannotwrite = 1;
-constexpr int nopoint = 1;  // a log without a speed point: nothing found, as grep says
+constexpr int nopoint = 1;  // a log or track without a speed point: nothing found, as grep says
 
 // Standard output, all of it; false with errno when it could not be written.
 bool writeout(const std::string& text) {
@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     outputs = vestrel::checkoutputs(o);
     vestrel::InputFile input = vestrel::openthe(o);
     vestrel::checkinput(o, outputs, input);
-    vestrel::FlightInput read = vestrel::readinput(input, {o.minleg});
+    std::optional<vestrel::InputFile> notes = vestrel::opennotes(o, outputs);
+    vestrel::FlightInput read = vestrel::readall(input, notes, o);
     log = std::move(read.log);
     rows = vestrel::reduceall(read.points);
   } catch (const std::exception& e) {
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
   std::string text = vestrel::flightlogtext(*log);
   if (!log->points.empty())
     text += "\n" + vestrel::cardtable(rows, fit) + vestrel::flightlogwindtext(log->format);
+  if (log->format.track != vestrel::TrackFamily::none && o.notes.empty() && !log->legs.empty())
+    text +=
+        "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
   if (!writeout(text)) return outfailure();
   // The table holds every point; a card cannot.
   const std::string leftout = vestrel::flightlogcardleftout(*log);

@@ -1,10 +1,12 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "cli/usage.h"
 #include "files/textinput.h"
+#include "flightlog/notes.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -43,6 +45,15 @@ void readminleg(const std::string& value, Options& o) {
   o.minlegset = true;
 }
 
+void readutcoffset(const std::string& value, Options& o) {
+  if (!readnumber(value, o.utcoffset) || !(std::fabs(o.utcoffset) <= utcoffsetmost))
+    throw usageerror("--utc-offset wants the hours the notes' clock is ahead of UTC, from -" +
+                     fixedtext(utcoffsetmost, 0, 0) + " to " + fixedtext(utcoffsetmost, 0, 0) +
+                     ": '" + shownfield(value) + "'");
+  o.utcoffset += 0.0;  // no -0
+  o.utcoffsetset = true;
+}
+
 bool picture(const std::string& name) { return endswith(name, ".svg") || endswith(name, ".png"); }
 
 }  // namespace
@@ -66,8 +77,10 @@ Options readoptions(int argc, char** argv) {
                           : arg == "--plot"      ? &o.plot
                           : arg == "--legs"      ? &o.legs
                           : arg == "--legs-plot" ? &o.legsplot
+                          : arg == "--notes"     ? &o.notes
                                                  : nullptr;
-      const bool takesvalue = file || arg == "--size" || arg == "--min-leg";
+      const bool takesvalue =
+          file || arg == "--size" || arg == "--min-leg" || arg == "--utc-offset";
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
@@ -77,22 +90,25 @@ Options readoptions(int argc, char** argv) {
       if (file) *file = value;
       if (arg == "--size") readsize(value, o);
       if (arg == "--min-leg") readminleg(value, o);
+      if (arg == "--utc-offset") readutcoffset(value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
       arg = argv[++i];  // what follows is the card or log, whatever its name
     else if (arg.size() > 1 && arg[0] == '-')
       throw usageerror("unknown option '" + shownfield(arg) + "'");
-    if (!o.input.empty()) throw usageerror("one card or log at a time: '" + arg + "'");
+    if (!o.input.empty()) throw usageerror("one card, log or track at a time: '" + arg + "'");
     o.input = arg;
   }
-  if (o.input.empty()) throw usageerror("no card or log given");
+  if (o.input.empty()) throw usageerror("no card, log or track given");
   if (!o.plot.empty() && !picture(o.plot))
     throw usageerror("--plot writes a .svg or a .png file: '" + o.plot + "'");
   if (!o.legsplot.empty() && !picture(o.legsplot))
     throw usageerror("--legs-plot writes a .svg or a .png file: '" + o.legsplot + "'");
   if (o.sized && o.plot.empty() && o.legsplot.empty())
     throw usageerror("--size sizes a --plot or a --legs-plot");
+  if (o.utcoffsetset && o.notes.empty())
+    throw usageerror("--utc-offset sets the clock of the --notes");
   return o;
 }
 

@@ -20,7 +20,8 @@ constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in 
 constexpr double leastminleg = 1, mostminleg = 3600;
 
 struct Options {
-  std::string input;  // a test card or a data log
+  std::string input;  // a test card, a data log or a GPS track
+  std::string notes;  // the pilot's notes of a track's points
   std::string csv;
   std::string plot;
   std::string legs;
@@ -29,6 +30,8 @@ struct Options {
   bool sized = false;
   double minleg = FlightLogOptions{}.leastleg;  // s
   bool minlegset = false;
+  double utcoffset = 0;  // h: the notes' clock ahead of UTC
+  bool utcoffsetset = false;
   bool help = false;
 };
 

@@ -6,7 +6,9 @@ const char usage[] =
     "Usage: vestrel-card [--csv OUT.csv] [--plot OUT.svg|OUT.png] "
     "[--size WIDTHxHEIGHT] CARD.csv\n"
     "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
-    "[--min-leg SECONDS] LOG.csv\n";
+    "[--min-leg SECONDS] LOG.csv\n"
+    "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
+    "TRACK.gpx|TRACK.kml|TRACK.nmea\n";
 
 const char help[] = R"(
 Reduces a flight's airspeed calibration by the three-leg GPS method. Each speed point,
@@ -62,30 +64,66 @@ temperatures within 9 F of each other, three of them on tracks at least 30 deg a
 Magnetic tracks are made true with the log's own variation where it logs one; a line
 under the table says whether the wind's direction is true or magnetic. A log line holds
 at most 65536 bytes, a log at most 20000 legs. A leg outside the ranges a card takes is
-in no point: the listing names the range that keeps it out.
+in no point: the listing names the range that keeps it out. The flight decks log the
+variation east positive (true track = TRK + MagVar); where the log has positions, the
+course between them checks its sign, and the listing says when neither sign fits. A
+pressure altitude column is read where there is one, else pressure altitude comes from
+the indicated altitude and the altimeter setting by the standard altimeter relation
+(29.92 inHg at 0 ft). A Garmin log without its first line (edited in a spreadsheet) is
+read by its row of column names.
+
+In place of a log, a GPS track of the flight may be read, told from its content: GPX 1.0
+or 1.1 (a phone's or a tablet's), KML with a gx:Track (a tablet app's) or NMEA 0183
+sentences (RMC and GGA, a panel GPS's or a logger's). Its steady legs are found as a
+log's, held to the ground speed, track and height, and each leg's ground speed and track
+are its displacement over its time, true. A track holds no airspeed, temperature or
+pressure altitude: the pilot's notes (--notes) give them, one row a speed point, under a
+header row that names the columns:
+  start    when the point's first leg began, HH:MM or HH:MM:SS by the track's clock,
+           UTC (--utc-offset for notes kept in local time)
+  kias     indicated airspeed held on every leg, kt; or ias_mph, ias_kmh
+  oat_f    outside air temperature, deg F; or oat_c, deg C
+  alt_ft   pressure altitude (the altimeter at 29.92 inHg), ft; or alt_m, m
+  config   optional, last: the configuration in words (flaps, gear, power)
+A row's point is the steady legs that begin from its start (a minute before it) until
+the next row's start, in a row as a point's legs are, three of them on tracks 30 deg
+apart; they take its airspeed, temperature and altitude, and the point is reduced as a
+card's. A row that gives no point says why, by its line. Without notes the legs are
+listed (start, length, track, ground speed), and --legs writes them as a card, grouped
+by time and track into points to check, its kias, oat_f and alt_ft cells empty to fill
+in.
+
+Notes of three points at 4500 ft and 45 F, the first flown with the flaps up:
+  start,kias,oat_f,alt_ft,config
+  14:05,70,45,4500,flaps up
+  14:12,90,45,4500
+  14:19,110,45,4500
 
 Options:
-  --csv FILE         also write the table as CSV, every number in full (the shortest
-                     text that reads back the same), an empty cell where a point has
-                     none
-  --plot FILE        draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
-  --legs FILE        write the speed points found in a log as a test card, each leg
-                     under a comment with its times in the log, to check, edit and
-                     reduce again; the first 1000, the most a card holds, and a line
-                     on standard error names those left out
-  --legs-plot FILE   draw a log as a strip chart, track, ground speed, IAS and
-                     altitude against time, the legs shaded and numbered by point:
-                     FILE.svg or FILE.png
-  --min-leg SECONDS  the shortest steady leg looked for in a log, from 1 to 3600 s
-                     (default 30)
-  --size WxH         size of the plots, px, from 240x160 to 8000x8000 (default 800x500,
-                     the strip chart 1000x600)
-  --help             show this text
+  --csv FILE          also write the table as CSV, every number in full (the shortest
+                      text that reads back the same), an empty cell where a point has
+                      none
+  --plot FILE         draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
+  --legs FILE         write the speed points found in a log, or by the notes in a
+                      track, as a test card, each leg under a comment with its times, to
+                      check, edit and reduce again; the first 1000, the most a card
+                      holds, and a line on standard error names those left out
+  --legs-plot FILE    draw a log or a track as a strip chart, track, ground speed, IAS
+                      and altitude against time, the legs shaded and numbered by point:
+                      FILE.svg or FILE.png
+  --min-leg SECONDS   the shortest steady leg looked for in a log or a track, from 1 to
+                      3600 s (default 30)
+  --notes FILE        the pilot's notes of a track's speed points (above)
+  --utc-offset HOURS  the hours the notes' clock is ahead of UTC, from -14 to 14
+                      (default 0): -5 for notes kept on a clock at UTC-5
+  --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default
+                      800x500, the strip chart 1000x600)
+  --help              show this text
 
 An output file is written beside its place and renamed onto it only when all of it is
 written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
-a terminal, /dev/null) is written directly; a folder, the card or log itself, or one
-file for two outputs is refused.
+a terminal, /dev/null) is written directly; a folder, the card, log, track or notes
+itself, or one file for two outputs is refused.
 
 Warnings in a row, the weightiest first: "legs disagree" (four legs or more that
 spread more than GPS steps explain: no correction, and a line under the table says by
@@ -97,9 +135,9 @@ from the median of the point's legs: mistyped?), "close tracks" (weak geometry),
 "strong wind", "solver error" (a blank row, a line under the table says why). Points
 whose legs disagree, do not fit, are implausible or fail are left out of the curve.
 
-Exit status: 0 on success; 1 when a log holds no speed point (its legs are listed and
-the outputs written all the same), or when an output file or standard output cannot be
-written; 2 on a bad card, log or options, with nothing written.
+Exit status: 0 on success; 1 when a log or a track holds no speed point (its legs are
+listed and the outputs written all the same), or when an output file or standard output
+cannot be written; 2 on a bad card, log, track, notes or options, with nothing written.
 )";
 
 }  // namespace vestrel

@@ -100,10 +100,15 @@ int openchecked(const std::string& path, bool streams, struct stat& status, std:
   return fd;
 }
 
+// "A, B or C": each name once, in the order of the formats.
 std::string formatlist(const std::vector<InputFormat>& formats) {
+  std::vector<std::string_view> names;
+  for (const InputFormat& f : formats)
+    if (std::find(names.begin(), names.end(), std::string_view(f.name)) == names.end())
+      names.push_back(f.name);
   std::string text;
-  for (std::size_t i = 0; i < formats.size(); ++i)
-    text += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i].name);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
   return text;
 }
 

@@ -66,7 +66,7 @@ struct InputFile {
 // by the first format in formats that knows them. Throws std::runtime_error, one line
 // starting with shown: "cannot read: why" (missing, a folder, a FIFO or device where
 // streams are not allowed, larger than the limit), or "not FORMAT, FORMAT or FORMAT: it
-// looks like WHAT" when no format knows the bytes.
+// looks like WHAT" when no format knows the bytes, each name of the formats once.
 InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
                     const std::vector<InputFormat>& formats);
 

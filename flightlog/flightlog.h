@@ -2,9 +2,10 @@
 // speed points they form, so that nothing is written on a kneeboard or typed.
 //
 // Two families of log, told from the content: Garmin CSV data logs (a "#airframe_info,"
-// line, then a row of units or of long names with units, then the short column names) and
-// Dynon SkyView user data logs (one header row, units in parentheses). Columns are found by
-// name; a log is read a row at a time into running sums, in bounded memory.
+// line, then a row of units or of long names with units, then the short column names; or
+// what is left of them when the first line is cut) and Dynon SkyView user data logs (one
+// header row, units in parentheses). Columns are found by name; a log is read a row at a
+// time into running sums, in bounded memory.
 #pragma once
 
 #include <array>
@@ -37,16 +38,29 @@ enum class TrackFamily {
   nmea,  // NMEA 0183 sentences
 };
 
-constexpr double inHgtopsi = 0.4911542;     // psi in one inch of mercury
 constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
 constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
 constexpr double settinghigh = 33;          // are no setting: the cell reads as empty
+// The setting at which an altimeter shows pressure altitude: its scale puts exactly this
+// pressure at 0 ft, whatever the sea-level pressure of the atmosphere it is calibrated to.
+constexpr double altimeterreference = 29.92;  // inHg
 
-// Pressure altitude, ft, of an altimeter setting in inHg: the height in the standard
-// atmosphere whose pressure P0 * pressureratio(h) is the setting. The altimeter shows the
-// height between the static pressure and the setting, so pressure altitude = indicated
-// altitude + this.
-double settingaltitude(double inHg);
+// The standard altimeter relation: an altimeter set to setting, inHg, shows indicated ft where
+// the static pressure is setting / altimeterreference times that of the standard atmosphere at
+// indicated; pressure altitude is the standard height of that pressure. Within the lowest
+// layer in closed form, so that a log of hours costs a power a row. nan for an altitude outside
+// -5000 to 150000 ft.
+double pressurealtitude(double indicated, double setting);
+// The other way: what an altimeter set to setting shows at pressalt ft.
+double indicatedaltitude(double pressalt, double setting);
+
+// How the sign of a log's variation stands against the course between its positions.
+enum class VariationCheck {
+  none,      // not checked: true tracks, no positions, or too few moving
+  fits,      // the course is the track plus the variation as read
+  reversed,  // the course is the track less it: the log writes it with the other sign
+  neither,   // neither sign fits: the variation or the track is not what it says
+};
 
 struct LogFormat {
   LogFamily family = LogFamily::none;
@@ -56,6 +70,10 @@ struct LogFormat {
   // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
   double variation = std::numeric_limits<double>::quiet_NaN();
   TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
+  VariationCheck variationcheck = VariationCheck::none;
+  // The median of the course between successive positions less the track, deg: nan where
+  // the variation was not checked.
+  double positionoffset = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct FlightLeg {
@@ -80,6 +98,17 @@ struct FlightLeg {
 
 struct SpeedPointFound {
   std::vector<std::size_t> legs;  // indices into FlightLog::legs, 3 to 8, in time order
+  int noteline = 0;               // the line of the pilot's notes that gives it; 0 for none
+  std::string config;             // the configuration the notes give it, or empty
+};
+
+// A row of the pilot's notes laid on a track's legs (flightlog/notes.h).
+struct NoteRow {
+  int line;               // of the notes
+  std::string starttext;  // as written
+  double start;           // by the track's clock, s from midnight of its first day
+  int point;              // the speed point it gives, from 1; 0 for none
+  std::string why;        // why it gives none
 };
 
 // The flight's course for a strip chart, decimated to a bounded number of time buckets,
@@ -108,6 +137,11 @@ struct FlightLog {
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum
+  // A track's notes: their file's name (empty without notes), their rows, and the units they
+  // are written in, those of the points' texts.
+  std::string notesname;
+  std::vector<NoteRow> notes;
+  Units units{};
 };
 
 struct FlightLogOptions {

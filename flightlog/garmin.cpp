@@ -5,6 +5,7 @@
 #include "files/openinput.h"
 #include "files/textinput.h"
 #include "flightlog/logfamily.h"
+#include "flightlog/logtext.h"
 
 namespace vestrel {
 
@@ -21,35 +22,41 @@ std::string product(std::string_view airframeinfo) {
   return std::string(value.substr(0, productlength));
 }
 
-}  // namespace
-
-bool isgarminlog(std::string_view head) {
-  return !crlineends(head) && firstline(head).substr(0, 14) == "#airframe_info";
+bool startsrow(std::string_view line, std::string_view start) {
+  return lowercase(trimmed(line).substr(0, start.size())) == start;
 }
 
-LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format) {
-  format.product = product(first);
-  // A row of units (flight decks, starting with #) or of long names with units (the EFIS),
-  // then the short names.
-  std::string_view line;
-  bool cutshort, stop;
-  if (!in.next(line, cutshort, stop) || stop)
-    throw in.fault(in.line, "the log ends before its column names");
-  const long long unitline = in.line;
-  const std::string unitstext(line);
-  if (!in.next(line, cutshort, stop) || stop)
-    throw in.fault(in.line, "the log ends before its column names");
+// The row of short column names, by its clock: "Lcl Date, Lcl Time, ...".
+bool namesrow(std::string_view line) {
+  for (std::string_view f : splitfields(line))
+    if (lowercase(f) == "lcl time") return true;
+  return false;
+}
+
+// A row that comes before the short names: the flight decks' units ("#yyy-mm-dd, hh:mm:ss,
+// ...") or the EFIS's long names with units ("Date (yyyy-mm-dd),Time (hh:mm:ss),...").
+bool unitsornames(std::string_view line) {
+  return startsrow(line, "#yyy-mm-dd") || startsrow(line, "#yyyy-mm-dd") ||
+         startsrow(line, "date (yyyy-mm-dd)");
+}
+
+// The columns from the row of units or long names, where the log has one (unitsgiven), and
+// the row of short names.
+LogHeader columnsof(bool unitsgiven, std::string_view unitstext, long long unitline,
+                    std::string_view line) {
   LogHeader header;
   std::string_view unitsview = trimmed(unitstext);
-  header.unitsrow = !unitsview.empty() && unitsview.front() == '#';
-  if (header.unitsrow) unitsview.remove_prefix(1);
+  const bool unitsrow = !unitsview.empty() && unitsview.front() == '#';
+  if (unitsrow) unitsview.remove_prefix(1);
   const std::vector<std::string_view> units = splitfields(unitsview);
   const std::vector<std::string_view> fields = splitfields(line);
   std::string_view name, unit;
+  bool setting = false;  // the decks' altimeter setting, BaroA (the EFIS's is Baro)
   for (std::size_t i = 0; i < fields.size(); ++i) {
     LogColumn c{std::string(fields[i]), "", "", unitline};
-    if (i < units.size()) {
-      if (header.unitsrow) {
+    setting = setting || lowercase(fields[i]) == "baroa";
+    if (unitsgiven && i < units.size()) {
+      if (unitsrow) {
         c.unit = std::string(units[i]);
       } else {
         splitunit(units[i], name, unit);
@@ -59,7 +66,46 @@ LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& form
     }
     header.columns.push_back(c);
   }
+  // A flight deck's tracks are magnetic, the EFIS's true. Without the row that tells them,
+  // the decks' own name of the setting does.
+  header.magnetic = unitsgiven ? unitsrow : setting;
   return header;
+}
+
+}  // namespace
+
+bool isgarminlog(std::string_view head) {
+  return !crlineends(head) && firstline(head).substr(0, 14) == "#airframe_info";
+}
+
+bool isgarmincutlog(std::string_view head) {
+  const std::string_view first = firstline(head);
+  return !crlineends(head) && (namesrow(first) || unitsornames(first));
+}
+
+LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format) {
+  std::string_view line;
+  bool cutshort, stop;
+  // Without its first line (cut by a converter, or edited in a spreadsheet), the log opens
+  // on the row of units or long names, or on the short names themselves.
+  if (!isgarminlog(first)) {
+    if (namesrow(first)) return columnsof(false, {}, in.line, first);
+    const long long unitline = in.line;
+    const std::string unitstext(first);
+    if (!in.next(line, cutshort, stop) || stop)
+      throw in.fault(in.line, "the log ends before its column names");
+    return columnsof(true, unitstext, unitline, line);
+  }
+  format.product = product(first);
+  // A row of units (flight decks, starting with #) or of long names with units (the EFIS),
+  // then the short names.
+  if (!in.next(line, cutshort, stop) || stop)
+    throw in.fault(in.line, "the log ends before its column names");
+  const long long unitline = in.line;
+  const std::string unitstext(line);
+  if (!in.next(line, cutshort, stop) || stop)
+    throw in.fault(in.line, "the log ends before its column names");
+  return columnsof(true, unitstext, unitline, line);
 }
 
 }  // namespace vestrel

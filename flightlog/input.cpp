@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "flightlog/logfamily.h"
+#include "flightlog/track.h"
 
 namespace vestrel {
 
@@ -20,13 +21,23 @@ FlightInput readlog(InputFile& file, const FlightLogOptions& options) {
   return input;
 }
 
+FlightInput readtracks(InputFile& file, const FlightLogOptions& options) {
+  return {InputKind::track, {}, readtrack(*file.stream, file.shown, options)};
+}
+
 }  // namespace
 
 const std::vector<InputReader>& inputreaders() {
-  // The logs first: a card knows any text whose first row names one of its columns.
+  // The logs and tracks first: a card knows any text whose first row names one of its
+  // columns. Rows of one name are one in a refusal's list.
+  constexpr const char* track = "a GPS track (GPX, KML or NMEA 0183)";
   static const std::vector<InputReader> readers{
       {{"a Garmin data log", isgarminlog}, InputKind::log, readlog},
+      {{"a Garmin data log", isgarmincutlog}, InputKind::log, readlog},
       {{"a Dynon SkyView data log", isdynonlog}, InputKind::log, readlog},
+      {{track, isgpx}, InputKind::track, readtracks},
+      {{track, iskml}, InputKind::track, readtracks},
+      {{track, isnmea}, InputKind::track, readtracks},
       {{"a test card", iscard}, InputKind::card, readcard},
   };
   return readers;

@@ -1,6 +1,6 @@
 // Every input that holds speed points, behind one table of readers: a test card, a flight's
-// data log (and its families), told from their first bytes. Adding a format is adding a
-// reader and a row.
+// data log (and its families), a GPS track (and its formats), told from their first bytes.
+// Adding a format is adding a reader and a row.
 #pragma once
 
 #include <optional>
@@ -14,14 +14,15 @@
 namespace vestrel {
 
 enum class InputKind {
-  card,  // speed points as the pilot wrote them
-  log,   // a flight's own data log: its steady legs and the points they form
+  card,   // speed points as the pilot wrote them
+  log,    // a flight's own data log: its steady legs and the points they form
+  track,  // a GPS track: its steady legs, whose points need the pilot's notes
 };
 
 struct FlightInput {
   InputKind kind;
-  std::vector<CardPoint> points;  // in the card's order, or in time order
-  std::optional<FlightLog> log;   // what a log holds besides: its legs, its course
+  std::vector<CardPoint> points;  // in the card's order, or in time order; none of a track
+  std::optional<FlightLog> log;   // what a log or a track holds besides: its legs, its course
 };
 
 struct InputReader {

@@ -158,21 +158,52 @@ void endstretch(LegDetector& d) {
 
 bool cardable(const FlightLeg& l) { return cardrange(l) == CardRange::within; }
 
-// Three of the legs first to last - 1 on tracks no two of which lie within closetracks.
-bool spreadtracks(const std::vector<FlightLeg>& legs, std::size_t first, std::size_t last) {
+}  // namespace
+
+bool spreadtracks(const std::vector<FlightLeg>& legs, const std::vector<std::size_t>& which) {
   const auto observed = [&legs](std::size_t i) {
     return LegObservation{legs[i].groundspeed, legs[i].kias, legs[i].track, legs[i].pressalt,
                           legs[i].oat};
   };
-  for (std::size_t a = first; a < last; ++a)
-    for (std::size_t b = a + 1; b < last; ++b)
-      for (std::size_t c = b + 1; c < last; ++c)
-        if (closesttracks({observed(a), observed(b), observed(c)}).angle >= closetracks)
+  for (std::size_t a = 0; a < which.size(); ++a)
+    for (std::size_t b = a + 1; b < which.size(); ++b)
+      for (std::size_t c = b + 1; c < which.size(); ++c)
+        if (closesttracks({observed(which[a]), observed(which[b]), observed(which[c])}).angle >=
+            closetracks)
           return true;
   return false;
 }
 
-}  // namespace
+std::vector<std::size_t> legsintime(const std::vector<FlightLeg>& legs, std::size_t first,
+                                    std::size_t last,
+                                    const std::function<bool(std::size_t)>& take) {
+  std::vector<std::size_t> run;
+  for (std::size_t i = first; i < last && run.size() < pointmostlegs; ++i) {
+    if (!take(i)) continue;
+    if (!run.empty() && (legs[i].start - legs[run.back()].end > pointgap ||
+                         legs[i].end - legs[run.front()].start > pointspan))
+      break;
+    run.push_back(i);
+  }
+  return run;
+}
+
+std::vector<std::vector<std::size_t>> legsbytime(const std::vector<FlightLeg>& legs) {
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < legs.size(); ++i) {
+    bool next = groups.empty();
+    if (!next) {
+      const std::vector<std::size_t>& group = groups.back();
+      next = group.size() == pointmostlegs || legs[i].start - legs[group.back()].end > pointgap ||
+             legs[i].end - legs[group.front()].start > pointspan;
+      for (std::size_t k : group)
+        next = next || angledifference(legs[i].track, legs[k].track) < closetracks;
+    }
+    if (next) groups.emplace_back();
+    groups.back().push_back(i);
+  }
+  return groups;
+}
 
 CardRange cardrange(const FlightLeg& l) {
   if (std::isnan(l.kias + l.groundspeed + l.oat + l.pressalt)) return CardRange::lacking;
@@ -256,7 +287,9 @@ std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs) {
           althigh - altlow > pointaltrange || oathigh - oatlow > pointoatrange)
         break;
     }
-    if (last - first >= pointleastlegs && spreadtracks(legs, first, last)) {
+    std::vector<std::size_t> run(last - first);
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = first + i;
+    if (run.size() >= pointleastlegs && spreadtracks(legs, run)) {
       SpeedPointFound p;
       for (std::size_t i = first; i < last; ++i) {
         p.legs.push_back(i);
@@ -283,6 +316,8 @@ std::vector<CardPoint> tocardpoints(const FlightLog& log) {
     p.point = static_cast<int>(points.size()) + 1;
     const long long line = log.legs[found.legs.front()].line;
     p.line = static_cast<int>(std::min<long long>(line, std::numeric_limits<int>::max()));
+    p.units = log.units;
+    p.config = found.config;
     for (std::size_t i : found.legs) {
       const FlightLeg& l = log.legs[i];
       double track = maketrue ? std::fmod(l.track + log.format.variation, 360.0) : l.track;

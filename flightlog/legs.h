@@ -14,6 +14,7 @@
 // Its legs take their ground velocity from their displacement over their duration.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -117,5 +118,20 @@ void endlegs(LegDetector& detector);
 
 // The speed points of legs in time order, each leg's point number set.
 std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs);
+
+// The legs first to last - 1 in a row that may be one point by their times, from first: each
+// starting within pointgap of the end of the one before, all within pointspan, at most
+// pointmostlegs, those that take(i) refuses passed over. Returns their indices.
+std::vector<std::size_t> legsintime(const std::vector<FlightLeg>& legs, std::size_t first,
+                                    std::size_t last, const std::function<bool(std::size_t)>& take);
+
+// Three of the legs on tracks no two of which lie within closetracks.
+bool spreadtracks(const std::vector<FlightLeg>& legs, const std::vector<std::size_t>& which);
+
+// The legs grouped by time, for a track whose points wait for the pilot's notes: each group
+// the legs in a row as a point's are (legsintime), a leg on a track within closetracks of one
+// the group has flown beginning the next, since a point's legs go round. A guess at the
+// points flown, for the pilot to check.
+std::vector<std::vector<std::size_t>> legsbytime(const std::vector<FlightLeg>& legs);
 
 }  // namespace vestrel

@@ -34,7 +34,7 @@ struct LogColumn {
 
 struct LogHeader {
   std::vector<LogColumn> columns;
-  bool unitsrow = false;  // a row of units of its own, as the flight decks write
+  bool magnetic = false;  // the family's tracks are magnetic, unless their unit says true
 };
 
 // A long column name split into its name and the unit in its closing parentheses.
@@ -42,11 +42,14 @@ void splitunit(std::string_view field, std::string_view& name, std::string_view&
 
 // Garmin CSV data logs: a "#airframe_info," line, then a row of units (flight decks,
 // starting with #) or of long names with units (the touch-screen EFIS), then the short
-// column names.
+// column names. Without the first line (edited in a spreadsheet, or cut by a converter) the
+// log opens on the row of units or long names, or on the short names ("Lcl Date,Lcl Time,
+// ..."): it is read by those names, in the family's usual units.
 bool isgarminlog(std::string_view head);
+bool isgarmincutlog(std::string_view head);
 LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format);
 
-// Dynon SkyView user data logs: one header row, the units in parentheses.
+// Dynon SkyView user data logs: one header row, the units in parentheses; tracks true.
 bool isdynonlog(std::string_view head);
 LogHeader readdynonheader(LogLines& in, std::string_view first, LogFormat& format);
 

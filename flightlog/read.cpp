@@ -10,6 +10,7 @@
 #include "files/textinput.h"
 #include "flightlog/course.h"
 #include "flightlog/flightlog.h"
+#include "flightlog/geodesy.h"
 #include "flightlog/legs.h"
 #include "flightlog/logfamily.h"
 #include "flightlog/logtext.h"
@@ -30,16 +31,61 @@ constexpr double oatleast = -150, oatmost = 200;                // deg F
 constexpr double trackleast = -360, trackmost = 720;            // deg: a turn either way
 constexpr double variationmost = 180;                           // deg, east or west
 
-// The variation's readings counted in steps of a tenth of a degree from -180 to 180, so that
-// their median takes fixed memory however long the log.
-constexpr double variationsteps = 10;  // a degree
-constexpr long long variationzero = static_cast<long long>(variationmost * variationsteps);
-constexpr std::size_t variationbins = 2 * variationzero + 1;
+// The variation's sign is checked against the course between successive positions, moving
+// faster than a taxi and far enough for the positions' digits to give the course to a tenth
+// of a degree, a second or two apart so that a turn bends it little.
+constexpr double positionleastmetres = 30;      // m between the positions
+constexpr double positionmostseconds = 2;       // s between them
+constexpr long long positionleastcourses = 30;  // courses for a check, at least
+constexpr double variationfit = 1;  // deg: a sign fits where the median course is this close
+
+// Angles of -180 to 180 deg (the variation's readings, the course between positions less the
+// track) counted in steps of a tenth of a degree, so that their median takes fixed memory
+// however long the log.
+constexpr double anglesteps = 10;  // a degree
+constexpr long long anglezero = static_cast<long long>(variationmost * anglesteps);
+constexpr std::size_t anglebins = 2 * anglezero + 1;
+
+struct AngleCounts {
+  std::vector<long long> bins;  // readings of each tenth of a degree, from -180
+  long long n = 0;              // readings in all
+
+  void add(double angle) {
+    if (bins.empty()) bins.resize(anglebins);
+    ++bins[static_cast<std::size_t>(std::lround((angle + variationmost) * anglesteps))];
+    ++n;
+  }
+  // The middle reading, or the mean of the middle two.
+  double median() const {
+    const auto bin = [this](long long k) {  // of the reading k from the least, from 0
+      long long seen = 0;
+      std::size_t i = 0;
+      while ((seen += bins[i]) <= k) ++i;
+      return static_cast<long long>(i);
+    };
+    const long long middle = bin((n - 1) / 2) + bin(n / 2);
+    return static_cast<double>(middle - 2 * anglezero) / (2 * anglesteps);
+  }
+};
 
 // The quantities read, and the column names that hold each (short or long, without the
 // unit, in lower case), the first found taken. Those from qroll on are not needed for a leg.
-enum Quantity { qclock, qias, qgs, qtrack, qoat, qpalt, qaltind, qsetting, qroll, qtas, qmagvar };
-constexpr int quantitycount = qmagvar + 1;
+enum Quantity {
+  qclock,
+  qias,
+  qgs,
+  qtrack,
+  qoat,
+  qpalt,
+  qaltind,
+  qsetting,
+  qroll,
+  qtas,
+  qmagvar,
+  qlatitude,
+  qlongitude
+};
+constexpr int quantitycount = qlongitude + 1;
 
 struct QuantityColumns {
   std::vector<std::string_view> names;
@@ -54,12 +100,14 @@ const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
       {{"gndspd", "gps ground speed", "ground speed"}, UnitKind::speed},
       {{"trk", "gps ground track", "ground track"}, UnitKind::angle},
       {{"oat", "outside air temp", "outside air temperature"}, UnitKind::temperature},
-      {{"altp", "pressure altitude"}, UnitKind::altitude},
+      {{"altp", "altpress", "pressure altitude"}, UnitKind::altitude},
       {{"altind", "altb", "baro altitude", "indicated altitude"}, UnitKind::altitude},
       {{"baroa", "baro", "baro setting", "barometer setting"}, UnitKind::pressure},
       {{"roll"}, UnitKind::angle},
       {{"tas", "true airspeed"}, UnitKind::speed},
       {{"magvar", "magnetic variation"}, UnitKind::angle},
+      {{"latitude", "lat"}, UnitKind::angle},
+      {{"longitude", "lon", "long"}, UnitKind::angle},
   }};
   return columns;
 }
@@ -86,22 +134,29 @@ struct RowReader {
   std::size_t lastused = 0;  // the last column read
   double dayoffset = 0;      // s: days the clock has rolled over midnight
   double lastclock = nan;    // s: the clock of the last row, before any rollover
-  double lastsetting = nan, lastsettingaltitude = nan;  // inHg, ft: the last setting seen
-  std::vector<long long> magvar;  // readings of each tenth of a degree, from -180
-  long long magvars = 0;          // readings in all
+  AngleCounts magvar;        // the variation's readings, as logged
+  AngleCounts courses;       // the course between successive positions less the track
+  // The last row with a position: its time, s, position, deg, and track, deg as logged.
+  double lasttime = nan, lastlatitude = nan, lastlongitude = nan, lasttrack = nan;
 };
 
-// The median of the variation's readings, deg as logged: the middle one, or the mean of the
-// middle two.
-double medianvariation(const RowReader& rr) {
-  const auto bin = [&rr](long long k) {  // of the reading k from the least, from 0
-    long long seen = 0;
-    std::size_t i = 0;
-    while ((seen += rr.magvar[i]) <= k) ++i;
-    return static_cast<long long>(i);
-  };
-  const long long middle = bin((rr.magvars - 1) / 2) + bin(rr.magvars / 2);
-  return static_cast<double>(middle - 2 * variationzero) / (2 * variationsteps);
+// The course between the last position and this row's, less the mean of their tracks,
+// counted where the airplane moves on and the two rows are a second or two apart.
+void addcourse(RowReader& rr, double time, double latitude, double longitude, double gs,
+               double track) {
+  if (!(std::fabs(latitude) <= 90 && std::fabs(longitude) <= 180)) return;
+  if (gs >= legleastgs && !std::isnan(track + rr.lasttrack) && time > rr.lasttime &&
+      time - rr.lasttime <= positionmostseconds) {
+    const EastNorth d = eastnorth(rr.lastlatitude, rr.lastlongitude, latitude, longitude);
+    if (std::hypot(d.east, d.north) >= positionleastmetres) {
+      const double meantrack = rr.lasttrack + std::remainder(track - rr.lasttrack, 360.0) / 2;
+      rr.courses.add(std::remainder(direction(d.east, d.north) - meantrack, 360.0));
+    }
+  }
+  rr.lasttime = time;
+  rr.lastlatitude = latitude;
+  rr.lastlongitude = longitude;
+  rr.lasttrack = track;
 }
 
 double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Quantity q) {
@@ -234,22 +289,15 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   double pressalt = cell(rr, fields, qpalt);
   if (rr.at[qpalt] < 0) {
     const double setting = cell(rr, fields, qsetting);
-    if (setting >= settinglow && setting <= settinghigh) {
-      if (setting != rr.lastsetting) {
-        rr.lastsetting = setting;
-        rr.lastsettingaltitude = settingaltitude(setting);
-      }
-      pressalt = cell(rr, fields, qaltind) + rr.lastsettingaltitude;
-    }
+    if (setting >= settinglow && setting <= settinghigh)
+      pressalt = pressurealtitude(cell(rr, fields, qaltind), setting);
   }
   pressalt = within(pressalt, altitudeleast, altitudemost);
   const double oat = within(cell(rr, fields, qoat), oatleast, oatmost);
   const double magvar = within(cell(rr, fields, qmagvar), -variationmost, variationmost);
-  if (!std::isnan(magvar)) {
-    if (rr.magvar.empty()) rr.magvar.resize(variationbins);
-    ++rr.magvar[static_cast<std::size_t>(std::lround((magvar + variationmost) * variationsteps))];
-    ++rr.magvars;
-  }
+  if (!std::isnan(magvar)) rr.magvar.add(magvar);
+  if (rr.at[qlatitude] >= 0 && rr.at[qlongitude] >= 0)
+    addcourse(rr, time, cell(rr, fields, qlatitude), cell(rr, fields, qlongitude), gs, track);
   addtocourse(log.course, time, {track, gs, ias, pressalt});
 
   if (std::isnan(ias + gs + track + pressalt + oat)) {
@@ -263,10 +311,33 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
                               " steady legs: not the log of a flight");
 }
 
+// The log's variation, the median of its readings so that a garbled cell or two cannot move
+// it. The flight decks log an easterly variation as positive, their magnetic track plus it the
+// course flown (true = TRK + MagVar); the touch-screen EFIS, whose track is true already, logs
+// it as negative. Where the log has positions, the course between them tells which sign the
+// log's magnetic tracks take.
+void readvariation(const RowReader& rr, LogFormat& format) {
+  const double logged = rr.magvar.median();
+  format.variation = (format.magnetic ? logged : -logged) + 0.0;
+  if (!format.magnetic || rr.courses.n < positionleastcourses) return;
+  format.positionoffset = rr.courses.median();
+  const auto fits = [&format](double variation) {
+    return std::fabs(std::remainder(format.positionoffset - variation, 360.0)) <= variationfit;
+  };
+  if (fits(format.variation)) {
+    format.variationcheck = VariationCheck::fits;
+  } else if (fits(-format.variation)) {
+    format.variationcheck = VariationCheck::reversed;
+    format.variation = -format.variation + 0.0;
+  } else {
+    format.variationcheck = VariationCheck::neither;
+  }
+}
+
 }  // namespace
 
 LogFamily logfamily(std::string_view head) {
-  if (isgarminlog(head)) return LogFamily::garmin;
+  if (isgarminlog(head) || isgarmincutlog(head)) return LogFamily::garmin;
   if (isdynonlog(head)) return LogFamily::dynon;
   return LogFamily::none;
 }
@@ -289,7 +360,7 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
   findcolumns(r, header.columns, log.format, rr);
   // A flight deck's track is magnetic, the EFIS's true, unless its unit says otherwise.
   const Unit& track = rr.unit[qtrack];
-  log.format.magnetic = track.magnetic || (header.unitsrow && !track.istrue);
+  log.format.magnetic = track.magnetic || (header.magnetic && !track.istrue);
 
   LegDetector detector;
   detector.leastleg = options.leastleg;
@@ -305,9 +376,7 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
   endlegs(detector);
   log.legs = std::move(detector.legs);
   log.points = formpoints(log.legs);
-  // Garmin logs an easterly variation as negative: -12.8 where it is 12.8 deg E. The median,
-  // so that a garbled cell or two cannot move it.
-  if (rr.magvars > 0) log.format.variation = -medianvariation(rr) + 0.0;
+  if (rr.magvar.n > 0) readvariation(rr, log.format);
   return log;
 }
 
@@ -345,10 +414,31 @@ void splitunit(std::string_view field, std::string_view& name, std::string_view&
   }
 }
 
-double settingaltitude(double inHg) {
-  const double ratio = inHg * inHgtopsi / P0;
-  // The altitudes of the settings an altimeter takes lie well inside this bracket.
-  return findval([](double h) { return pressureratio(h); }, ratio, -10000, 20000);
+namespace {
+
+// The exponent of the lowest layer's pressure ratio, (T / T0)^troposphereexponent.
+const double troposphereexponent = -g0 / (R * lapse1);
+
+// The height, ft, at which the standard atmosphere's pressure is ratio times P0, as an
+// altimeter's scale gives it: in the lowest layer the closed form, above it a search.
+double standardheight(double ratio) {
+  static const double tropopause = pressureratio(layer1top);
+  if (!(ratio > 0)) return nan;
+  if (ratio >= tropopause) return (std::pow(ratio, 1 / troposphereexponent) - 1) * T0 / lapse1;
+  if (ratio < pressureratio(altitudemost)) return nan;
+  return findval([](double h) { return pressureratio(h); }, ratio, layer1top, altitudemost);
+}
+
+}  // namespace
+
+double pressurealtitude(double indicated, double setting) {
+  if (!(indicated >= altitudeleast && indicated <= altitudemost)) return nan;
+  return standardheight(pressureratio(indicated) * setting / altimeterreference);
+}
+
+double indicatedaltitude(double pressalt, double setting) {
+  if (!(pressalt >= altitudeleast && pressalt <= altitudemost)) return nan;
+  return standardheight(pressureratio(pressalt) * altimeterreference / setting);
 }
 
 }  // namespace vestrel

@@ -40,16 +40,41 @@ std::string formattext(const LogFormat& f) {
   return text;
 }
 
+// A number for the card and the listing: no "-0.0" where the digits written are all zero.
+std::string cardnumber(double value, int decimals) {
+  std::string text = fixedtext(value, 0, decimals);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 // The log's variation as a chart gives it: "13.0 deg E".
 std::string variationtext(const LogFormat& f) {
   return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
 }
 
+// How the tracks stand: one line, and where the log's positions say more, a second.
 std::string trackstext(const LogFormat& f) {
+  if (f.track != TrackFamily::none)
+    return "Tracks true: each leg's ground speed and track are its displacement over its time.";
   if (!f.magnetic) return "Tracks true.";
   if (!truetracks(f))
     return "Tracks magnetic, and no variation in the log: a wind from them is magnetic.";
-  return "Tracks magnetic, made true with the log's variation of " + variationtext(f) + ".";
+  const std::string made =
+      "Tracks magnetic, made true with the log's variation of " + variationtext(f);
+  switch (f.variationcheck) {
+    case VariationCheck::reversed:
+      return made + ": the course between\nits positions shows it logged with the other sign.";
+    case VariationCheck::neither: {
+      std::string offset = cardnumber(f.positionoffset, 1);
+      if (offset.front() != '-' && offset != "0.0") offset.insert(0, "+");
+      return made + ", though the course\nbetween its positions is its track " + offset +
+             " deg, which fits neither sign of it: check the\nwind's direction.";
+    }
+    case VariationCheck::none:
+    case VariationCheck::fits:
+      break;
+  }
+  return made + ".";
 }
 
 constexpr std::size_t outsideshown = 20;  // legs outside a card's ranges named, then counted
@@ -80,52 +105,138 @@ std::string outsidetext(const FlightLeg& l) {
   return {};
 }
 
-// A number for the card and the listing: no "-0.0" where the digits written are all zero.
-std::string cardnumber(double value, int decimals) {
-  std::string text = fixedtext(value, 0, decimals);
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
+// A number right-aligned in width, or blanks where there is none (a track's leg in no point).
+std::string blankornumber(double value, std::size_t width, int decimals) {
+  return std::isnan(value) ? std::string(width, ' ')
+                           : rightaligned(cardnumber(value, decimals), width);
+}
+
+// What a track without the pilot's notes lacks.
+std::string notesneeded() {
+  return "Speed points need the pilot's notes: a track holds no airspeed, temperature or pressure\n"
+         "altitude. A row of the notes a point gives the start of its first leg (above).\n";
+}
+
+// The speed points of a track's notes, and each row of the notes that gives none, by its
+// line.
+std::string notedpoints(const FlightLog& log) {
+  std::string out;
+  if (!log.points.empty()) {
+    out += count(static_cast<long long>(log.points.size()), "speed point", "speed points") +
+           " from the notes:\n";
+    out += "  point  legs    KIAS      alt  from                  line  config\n";
+    for (std::size_t p = 0; p < log.points.size(); ++p) {
+      const SpeedPointFound& point = log.points[p];
+      const FlightLeg &first = log.legs[point.legs.front()], &last = log.legs[point.legs.back()];
+      const std::string range =
+          std::to_string(point.legs.front() + 1) + "-" + std::to_string(point.legs.back() + 1);
+      std::string row = fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
+                        fixedtext(first.kias, 8, 1) +
+                        rightaligned(cardnumber(first.pressalt, 0), 9) + "  " +
+                        padded(first.starttext + " to " + last.endtext, 20) +
+                        fixedtext(point.noteline, 6, 0) + "  " + shownfield(point.config);
+      out += row.erase(row.find_last_not_of(' ') + 1) + "\n";
+    }
+  }
+  bool none = false;
+  for (const NoteRow& row : log.notes) {
+    if (row.point > 0) continue;
+    if (!none && !out.empty()) out += "\n";
+    none = true;
+    out += log.notesname + ":" + std::to_string(row.line) + ": no speed point from " +
+           shownfield(row.starttext) + ": " + row.why + "\n";
+  }
+  if (log.points.empty()) out += "The notes give no speed point.\n";
+  return out;
+}
+
+// A leg's comment line in a card: "# point 1 leg 2: 10:01:35 to 10:02:35, 60 s, 61 samples".
+std::string legcomment(const FlightLeg& l, int point, int leg) {
+  return "# point " + std::to_string(point) + " leg " + std::to_string(leg) + ": " + l.starttext +
+         " to " + l.endtext + ", " + fixedtext(l.end - l.start, 0, 0) + " s, " +
+         count(l.samples, "sample", "samples") + "\n";
+}
+
+// A track's legs without the pilot's notes as a card to fill in: each group by time a point
+// (legsbytime, a guess to check), the legs' ground speed and track given, their airspeed,
+// temperature and altitude cells empty.
+std::string trackcard(const FlightLog& log, const std::string& name, const std::string& tracks) {
+  std::string out = "# Steady legs of " + shownfield(name) + ", a " + formattext(log.format) +
+                    ", grouped by time and track\n"
+                    "# into points to check. Fill in each leg's kias, oat_f and alt_ft: the track "
+                    "holds no\n# airspeed, temperature or pressure altitude.\n# " +
+                    tracks + "\n";
+  out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  int point = 0;
+  for (const std::vector<std::size_t>& group : legsbytime(log.legs)) {
+    if (static_cast<std::size_t>(point) == cardpointlimit) {
+      out += "# The legs from " + log.legs[group.front()].starttext +
+             " are left out: a card holds at most " + std::to_string(cardpointlimit) + " points.\n";
+      break;
+    }
+    ++point;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const FlightLeg& l = log.legs[group[k]];
+      const int leg = static_cast<int>(k) + 1;
+      out += legcomment(l, point, leg) + std::to_string(point) + "," + std::to_string(leg) + ",," +
+             cardnumber(l.groundspeed, 1) + "," + cardnumber(l.track, 1) + ",,\n";
+    }
+  }
+  if (point == 0) out += "# No steady leg in the track.\n";
+  return out;
 }
 
 }  // namespace
 
 std::string flightlogtext(const FlightLog& log) {
-  std::string out = formattext(log.format) + ": " + count(log.rows, "row", "rows");
+  const bool track = log.format.track != TrackFamily::none;
+  std::string out = formattext(log.format) + ": " +
+                    (track ? count(log.rows, "fix", "fixes") : count(log.rows, "row", "rows"));
   const long long left = log.nofix + log.novalue + log.cut + log.notime;
   if (left > 0) {
     std::vector<std::string> why;
     if (log.nofix > 0) why.push_back(std::to_string(log.nofix) + " without a GPS fix");
     if (log.novalue > 0)
-      why.push_back(std::to_string(log.novalue) + " with a cell empty or no reading");
+      why.push_back(std::to_string(log.novalue) + (track ? " without a position or a velocity"
+                                                         : " with a cell empty or no reading"));
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
     if (log.notime > 0) why.push_back(std::to_string(log.notime) + " without a time");
     out += ", " + std::to_string(left) + " left out (";
     for (std::size_t i = 0; i < why.size(); ++i) out += (i > 0 ? ", " : "") + why[i];
     out += ")";
   }
+  if (log.corrupt > 0)
+    out += "; " + count(log.corrupt, "sentence", "sentences") +
+           " garbled or failing the checksum, left out";
   out += "\n" + trackstext(log.format) + "\n\n";
 
   const std::string shortest = fixedtext(log.leastleg, 0, 0) + " s or more";
   if (log.legs.empty()) return out + "No steady leg of " + shortest + ", so no speed point.\n";
 
+  // A track without the pilot's notes has no airspeed, temperature or altitude to list.
+  const bool values = !track || !log.notesname.empty();
   std::size_t clockwidth = 5;  // "start"
   for (const FlightLeg& l : log.legs) clockwidth = std::max(clockwidth, l.starttext.size());
   out += count(static_cast<long long>(log.legs.size()), "steady leg", "steady legs") + " of " +
          shortest + ":\n";
-  out += "  leg  " + padded("start", clockwidth) +
-         "  length  track     GS    IAS      alt    OAT  point\n";
+  out += "  leg  " + padded("start", clockwidth) + "  length  track     GS" +
+         (values ? "    IAS      alt    OAT  point" : "") + "\n";
   // Tracks as the log gives them, magnetic or true: the card of the points has them true.
   out += "       " + padded("", clockwidth) + "       s  " +
-         (log.format.magnetic ? "deg M" : "deg T") + "     kt     kt       ft      F\n";
+         (log.format.magnetic ? "deg M" : "deg T") + "     kt" +
+         (values ? "     kt       ft      F" : "") + "\n";
   for (std::size_t i = 0; i < log.legs.size(); ++i) {
     const FlightLeg& l = log.legs[i];
-    out += fixedtext(static_cast<double>(i + 1), 5, 0) + "  " + padded(l.starttext, clockwidth) +
-           fixedtext(l.end - l.start, 8, 0) + fixedtext(l.track, 7, 0) +
-           fixedtext(l.groundspeed, 7, 1) + fixedtext(l.kias, 7, 1) +
-           rightaligned(cardnumber(l.pressalt, 0), 9) + rightaligned(cardnumber(l.oat, 1), 7) +
-           (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string()) + "\n";
+    std::string row = fixedtext(static_cast<double>(i + 1), 5, 0) + "  " +
+                      padded(l.starttext, clockwidth) + fixedtext(l.end - l.start, 8, 0) +
+                      fixedtext(l.track, 7, 0) + fixedtext(l.groundspeed, 7, 1);
+    if (values)
+      row += blankornumber(l.kias, 7, 1) + blankornumber(l.pressalt, 9, 0) +
+             blankornumber(l.oat, 7, 1) + (l.point > 0 ? fixedtext(l.point, 7, 0) : std::string());
+    out += row.erase(row.find_last_not_of(' ') + 1) + "\n";
   }
   out += "\n";
+  if (track && log.notesname.empty()) return out + notesneeded();
   std::size_t outside = 0;
   for (std::size_t i = 0; i < log.legs.size(); ++i) {
     if (outsidetext(log.legs[i]).empty()) continue;
@@ -135,6 +246,7 @@ std::string flightlogtext(const FlightLog& log) {
   }
   if (outside > outsideshown) out += "  and " + std::to_string(outside - outsideshown) + " more\n";
   if (outside > 0) out += "\n";
+  if (track) return out + notedpoints(log);
 
   const std::string apart = " on tracks " + fixedtext(closetracks, 0, 0) + " deg apart.\n";
   const std::string legs = std::to_string(pointleastlegs) + " to " + std::to_string(pointmostlegs);
@@ -169,36 +281,46 @@ std::string flightlogtext(const FlightLog& log) {
 }
 
 std::string flightlogwindtext(const LogFormat& format) {
+  if (format.track != TrackFamily::none) return "Wind from: true north, as the track's.\n";
   if (!format.magnetic) return "Wind from: true north, as the log's tracks.\n";
   if (!truetracks(format))
     return "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n";
   return "Wind from: true north, the log's magnetic tracks made true with its " +
-         variationtext(format) + ".\n";
+         variationtext(format) +
+         (format.variationcheck == VariationCheck::neither
+              ? ", which its positions\ndo not bear out.\n"
+              : ".\n");
 }
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {
-  std::string out = "# Speed points found in " + shownfield(name) + ", a " +
-                    formattext(log.format) + "\n# " + trackstext(log.format) + "\n";
+  std::string tracks = trackstext(log.format);
+  for (std::size_t at = tracks.find('\n'); at != std::string::npos; at = tracks.find('\n', at))
+    tracks.replace(at, 1, "\n# "), at += 3;
+  const bool track = log.format.track != TrackFamily::none;
+  if (track && log.notesname.empty()) return trackcard(log, name, tracks);
+  std::string out =
+      "# Speed points found in " + shownfield(name) + ", a " + formattext(log.format) +
+      (track ? ", by the pilot's notes " + shownfield(log.notesname) : "") + "\n# " + tracks + "\n";
   const std::string leftout = flightlogcardleftout(log);
   if (!leftout.empty()) out += "# The " + leftout + ".\n";
   out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
   const std::vector<CardPoint> points = tocardpoints(log);
   for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
     const CardPoint& point = points[p];
+    if (!point.config.empty())
+      out += "# point " + std::to_string(point.point) + ": " + shownfield(point.config) + "\n";
     for (std::size_t k = 0; k < point.legs.size(); ++k) {
       const FlightLeg& l = log.legs[log.points[p].legs[k]];
       const LegObservation& leg = point.legs[k];
-      out += "# point " + std::to_string(point.point) + " leg " +
-             std::to_string(point.legnumbers[k]) + ": " + l.starttext + " to " + l.endtext + ", " +
-             fixedtext(l.end - l.start, 0, 0) + " s, " + count(l.samples, "sample", "samples") +
-             "\n";
+      out += legcomment(l, point.point, point.legnumbers[k]);
       out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]) + "," +
              cardnumber(leg.kias, 1) + "," + cardnumber(leg.groundspeed, 1) + "," +
              cardnumber(leg.track, 1) + "," + cardnumber(leg.tempF, 1) + "," +
              cardnumber(leg.pressAlt, 0) + "\n";
     }
   }
-  if (points.empty()) out += "# No speed point in the log.\n";
+  if (points.empty())
+    out += track ? "# No speed point in the notes.\n" : "# No speed point in the log.\n";
   return out;
 }
 

@@ -189,9 +189,15 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
       painter.drawText(QRectF(0, y - 0.7 * em, p.left() - 0.4 * em, 1.4 * em),
                        Qt::AlignRight | Qt::AlignVCenter, qtext(fixedtext(i * step + 0.0, 0, 0)));
     }
+    // A track holds no airspeed, and its altitude is the GPS's height, not pressure altitude.
+    const bool track = log.format.track != TrackFamily::none;
+    const char* title = !track                ? paneltitles[q]
+                        : q == courseias      ? "indicated airspeed (kt): none in a track"
+                        : q == coursealtitude ? "height (ft, GPS)"
+                                              : paneltitles[q];
     painter.setPen(ink);
     painter.drawText(QRectF(p.left() + 0.4 * em, p.top() + 0.1 * em, p.width(), 1.4 * em),
-                     Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(paneltitles[q]));
+                     Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(title));
   }
 
   // Time grid and labels under the lowest panel.
@@ -207,7 +213,9 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
                      Qt::AlignHCenter | Qt::AlignTop, clocktext(t, step));
   }
   painter.drawText(QRectF(lowest.left(), lowest.bottom() + 1.7 * em, lowest.width(), 1.4 * em),
-                   Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("time in the log"));
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   log.format.track != TrackFamily::none ? QStringLiteral("time in the track, UTC")
+                                                         : QStringLiteral("time in the log"));
 
   // The flight: each bucket's values as a band from its least to its greatest over its
   // time, joined to the bucket before by a rise at its left edge, a step line.

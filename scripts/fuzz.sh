@@ -3,7 +3,8 @@
 # its committed seed corpus: solve_fuzzer (the numerical core, seeds in fuzz/corpus),
 # card_fuzzer (a test card read, reduced, fitted and written as table, CSV and plot in
 # memory; seeds in fuzz/cardcorpus), flightlog_fuzzer (a flight's data log read into legs
-# and points; seeds in fuzz/logcorpus) and form_fuzzer (the window's start-up from an
+# and points; seeds in fuzz/logcorpus), track_fuzzer (a GPS track read into legs, the pilot's
+# notes laid on them; seeds in fuzz/trackcorpus) and form_fuzzer (the window's start-up from an
 # arbitrary form, offscreen; seeds in fuzz/formcorpus and the project's own form). Any
 # finding fails: a sanitizer report, a throw that is not a std::exception, an abort, or an
 # input that takes more than 10 s. The input behind a finding is kept in
@@ -14,7 +15,8 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j 2 --target solve_fuzzer card_fuzzer flightlog_fuzzer form_fuzzer
+cmake --build build-fuzz -j 2 --target solve_fuzzer card_fuzzer flightlog_fuzzer track_fuzzer \
+  form_fuzzer
 
 # The fuzzers add the inputs they find to their corpus: they work on copies, so the
 # repository stays as committed.
@@ -59,6 +61,8 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 fuzz card_fuzzer fuzz/cardcorpus text -max_len=2048 -dict="$(pwd)/fuzz/card.dict"
 # Logs are text: room for the header and a hundred rows of each seed.
 fuzz flightlog_fuzzer fuzz/logcorpus text -max_len=20000
+# Tracks are text too: room for a minute of fixes of each seed.
+fuzz track_fuzzer fuzz/trackcorpus text -max_len=24000
 # Forms are text: a dictionary of their tokens, and room for the project's form (15 kB).
 # Leaks are not looked for here: Qt's own form builder drops a layout item on some broken
 # forms (two items in one cell of a form layout), which would end every run; the start-up's

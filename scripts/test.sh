@@ -2,8 +2,9 @@
 # Installs the dependencies, builds Vestrel with warnings as errors and runs the whole
 # test suite through CTest; then the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a one-minute fuzz run each of the numerical core, the test
-# card, the flight log and the start-up from an arbitrary form, and the install checks
-# (scratch prefix, .deb with lintian; with CI set and as root also the .deb installed).
+# card, the flight log, the GPS track and the start-up from an arbitrary form, and the
+# install checks (scratch prefix, .deb with lintian; with CI set and as root also the .deb
+# installed).
 set -eu
 cd "$(dirname "$0")/.."
 

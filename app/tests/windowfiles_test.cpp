@@ -298,9 +298,9 @@ class WindowFilesTest : public QObject {
                                << "one.csv:2: point 1 has 1 leg: a point needs 3 to 8";
     QTest::newRow("not a card") << "notes.txt"
                                 << "file" << QByteArray("Flew the legs at 4500 ft\n")
-                                << "notes.txt: not a Garmin data log, a Dynon SkyView data log or "
-                                   "a test card: it looks like text whose first line is 'Flew the "
-                                   "legs at 4500 ft'";
+                                << "notes.txt: not a Garmin data log, a Dynon SkyView data log, "
+                                   "a GPS track (GPX, KML or NMEA 0183) or a test card: it looks "
+                                   "like text whose first line is 'Flew the legs at 4500 ft'";
     vestrel::FlownLog cruise;
     cruise.legs = {{110, 90, 300, 6500}};
     QTest::newRow("a log without a point")

@@ -177,7 +177,7 @@ const std::string longfield(60000, '7');
 const std::string headernames =
     "the header names point,leg,kias (or ias_mph, ias_kmh),gs (or gs_mph, gs_kmh),track,oat_f "
     "(or oat_c),alt_ft (or alt_m), and may name gs_sd (or gs_sd_mph, gs_sd_kmh),track_sd,ias_sd "
-    "(or ias_sd_mph, ias_sd_kmh)";
+    "(or ias_sd_mph, ias_sd_kmh),config";
 
 const BadCard badcards[] = {
     {"TrackNotANumber", cardwith("2,1,90,80,3O7,45,4500\n"),
@@ -194,6 +194,13 @@ const BadCard badcards[] = {
     {"TooFewValues", cardwith("2,1,90,80,30,45\n"),
      "card.csv:5:16: 6 values where the header names 7 columns"},
     {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5:5: kias is empty"},
+    // The pilot's own numbers left to fill in, as in a card of a track's legs: one fault.
+    {"UnnotedValues", cardwith("2,1,,80,30,,\n"),
+     "card.csv:5:5: kias, oat_f and alt_ft are empty: fill in the indicated airspeed, "
+     "temperature and pressure altitude flown"},
+    {"TwoUnnotedValues", cardwith("2,1,90,80,30,,\n"),
+     "card.csv:5:14: oat_f and alt_ft are empty: fill in the temperature and pressure altitude "
+     "flown"},
     {"PointNotWhole", cardwith("2.5,1,90,80,30,45,4500\n"),
      "card.csv:5:1: point '2.5' is not a whole number from 1"},
     {"LegZero", cardwith("2,0,90,80,30,45,4500\n"),

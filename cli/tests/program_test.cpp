@@ -31,9 +31,12 @@
 #include "card/tests/plotcheck.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/legs.h"
+#include "flightlog/notes.h"
 #include "flightlog/report.h"
 #include "flightlog/stripchart.h"
 #include "flightlog/tests/flownlog.h"
+#include "flightlog/tests/flowntrack.h"
+#include "flightlog/track.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
 
@@ -128,6 +131,8 @@ const QByteArray usage =
     "CARD.csv\n"
     "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
     "[--min-leg SECONDS] LOG.csv\n"
+    "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
+    "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -143,6 +148,52 @@ QByteArray steadylog() {
 vestrel::FlightLog readlog(const QString& path) {
   std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
   return vestrel::readflightlog(in, path.toStdString());
+}
+
+// The example log's flight as a track: a leg out, then five points of three legs from 60 to
+// 130 KIAS at 4500 ft and 45 F; and the pilot's notes of it, each point's start to the second
+// on a clock offset hours ahead of UTC, the first point's configuration given.
+struct FlownTrack {
+  QByteArray track, notes;
+};
+FlownTrack flowntrackandnotes(vestrel::TrackLayout layout, double offset) {
+  const vestrel::FlownLog flight = vestrel::examplelog();
+  vestrel::FlownTruth truth;
+  FlownTrack flown;
+  flown.track = QByteArray::fromStdString(vestrel::flowntrack(flight, layout, &truth));
+  flown.notes = "# the pilot's notes\nstart,kias,oat_f,alt_ft,config\n";
+  for (std::size_t leg = 1; leg < flight.legs.size(); leg += 3)
+    flown.notes += QByteArray::fromStdString(
+        vestrel::flown::clocktext(truth.legs[leg][0] + offset * 3600) + "," +
+        vestrel::fixedtext(flight.legs[leg].kias, 0, 0) + ",45,4500" +
+        (leg == 1 ? ",flaps up, cowl flaps closed\n" : "\n"));
+  return flown;
+}
+
+// The track at path with its notes, as the program must read them.
+vestrel::FlightLog readtracknotes(const QString& path, const QString& notespath, double offset) {
+  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+  vestrel::FlightLog log = vestrel::readtrack(in, path.toStdString());
+  if (notespath.isEmpty()) return log;
+  std::ifstream notes(QFile::encodeName(notespath).toStdString(), std::ios::binary);
+  const std::string name = QFileInfo(notespath).fileName().toStdString();  // as the test gives it
+  vestrel::applynotes(log, vestrel::parsenotes(notes, name), name, offset);
+  return log;
+}
+
+// The notes of the example in --help.
+QByteArray helpnotes(const QByteArray& help) {
+  QByteArray notes;
+  bool inside = false;
+  for (const QByteArray& line : help.split('\n')) {
+    if (line.startsWith("Notes of three points")) {
+      inside = true;
+      continue;
+    }
+    if (inside && line.isEmpty()) break;
+    if (inside) notes += line.mid(2) + '\n';
+  }
+  return notes;
 }
 
 }  // namespace
@@ -205,6 +256,18 @@ class ProgramTest : public QObject {
                               whole(vestrel::aparttemperature) + " F or " +
                               whole(vestrel::apartairspeed) + " kt from the median";
     QVERIFY2(r.out.simplified().contains(apart.c_str()), apart.c_str());
+    // The notes of a track: their example reads, and the slack and clocks are the reader's.
+    const vestrel::PilotNotes notes = vestrel::parsenotes(helpnotes(r.out).toStdString(), "n");
+    QCOMPARE(notes.points.size(), std::size_t(3));
+    QCOMPARE(notes.points[0].config, std::string("flaps up"));
+    const std::string notesrules =
+        "the steady legs that begin from its start (a minute before it) until the next row's "
+        "start, in a row as a point's legs are, three of them on tracks " +
+        whole(vestrel::closetracks) + " deg apart";
+    QVERIFY2(r.out.simplified().contains(notesrules.c_str()), notesrules.c_str());
+    QCOMPARE(vestrel::noteslack, 60.0);
+    QVERIFY(r.out.simplified().contains("from -14 to 14 (default 0)"));
+    QCOMPARE(vestrel::utcoffsetmost, 14.0);
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
     QCOMPARE(rows.size(), std::size_t(3));
     for (const vestrel::CardRow& row : rows) {
@@ -254,7 +317,8 @@ class ProgramTest : public QObject {
         << QByteArray(goodcard).replace("240", "\x1b]0;owned\x07\x1b[2J") << QStringList(card)
         << QByteArray("card.csv:4:11: track '\\x1b]0;owned\\x07\\x1b[2J' is not a number\n");
     const QByteArray notread =
-        "card.csv: not a Garmin data log, a Dynon SkyView data log or a test card: it looks like ";
+        "card.csv: not a Garmin data log, a Dynon SkyView data log, a GPS track (GPX, KML or NMEA "
+        "0183) or a test card: it looks like ";
     QByteArray utf16("\xff\xfe");
     for (const char ch : goodcard) utf16 += QByteArray(1, ch) + QByteArray(1, '\0');
     QTest::newRow("UTF-16") << utf16 << QStringList(card)
@@ -273,13 +337,40 @@ class ProgramTest : public QObject {
         << notread +
                "text whose lines end in CR alone (an old Mac file): save it with LF line "
                "ends\n";
-    QTest::newRow("a track") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n")
-                             << QStringList(card) << notread + "XML of another kind (<gpx>)\n";
+    // A track, whatever its name: told from its content, and read.
+    QTest::newRow("a track without a point")
+        << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n") << QStringList(card)
+        << QByteArray(
+               "card.csv:2: no track point (trkpt): a GPX file of waypoints or routes holds no "
+               "track\n");
+    QTest::newRow("XML of another kind")
+        << QByteArray("<?xml version=\"1.0\"?>\n<svg width=\"1\">\n") << QStringList(card)
+        << notread + "XML of another kind (<svg>)\n";
+    QTest::newRow("a card's notes")
+        << goodcard << QStringList({QStringLiteral("--notes"), QStringLiteral("notes.csv"), card})
+        << QByteArray("vestrel-card: --notes is for a GPS track, and 'card.csv' is a test card\n");
+    QTest::newRow("a log's notes")
+        << steadylog()
+        << QStringList(
+               {QStringLiteral("--notes=notes.csv"), QStringLiteral("--utc-offset=-5"), card})
+        << QByteArray(
+               "vestrel-card: --notes is for a GPS track, and 'card.csv' is a data log, whose legs "
+               "have their own airspeed\n");
+    QTest::newRow("a UTC offset without notes")
+        << steadylog() << QStringList({QStringLiteral("--utc-offset"), QStringLiteral("2"), card})
+        << "vestrel-card: --utc-offset sets the clock of the --notes\n" + usage;
+    QTest::newRow("a UTC offset past the world's")
+        << steadylog()
+        << QStringList({QStringLiteral("--notes"), QStringLiteral("notes.csv"),
+                        QStringLiteral("--utc-offset"), QStringLiteral("-14.5"), card})
+        << "vestrel-card: --utc-offset wants the hours the notes' clock is ahead of UTC, from -14 "
+           "to 14: '-14.5'\n" +
+               usage;
     QTest::newRow("endless bytes")
         << goodcard << outputs + QStringList(QStringLiteral("/dev/zero"))
         << QByteArray(
-               "/dev/zero: not a Garmin data log, a Dynon SkyView data log or a test card: it "
-               "looks like binary data\n");
+               "/dev/zero: not a Garmin data log, a Dynon SkyView data log, a GPS track (GPX, KML "
+               "or NMEA 0183) or a test card: it looks like binary data\n");
     QTest::newRow("card is a folder") << goodcard << outputs + QStringList(QStringLiteral("."))
                                       << QByteArray(".: cannot read: Is a directory\n");
     QTest::newRow("output is the card")
@@ -327,9 +418,10 @@ class ProgramTest : public QObject {
            "'4294968096x500'\n" +
                usage;
     QTest::newRow("no card") << goodcard << outputs
-                             << "vestrel-card: no card or log given\n" + usage;
+                             << "vestrel-card: no card, log or track given\n" + usage;
     QTest::newRow("two cards") << goodcard << QStringList({card, card})
-                               << "vestrel-card: one card or log at a time: 'card.csv'\n" + usage;
+                               << "vestrel-card: one card, log or track at a time: 'card.csv'\n" +
+                                      usage;
     // A log, whatever its name: told from its content.
     QTest::newRow("log without a temperature")
         << QByteArray(steadylog()).replace("OAT (deg C)", "Oil Temp (deg C)")
@@ -354,10 +446,14 @@ class ProgramTest : public QObject {
         << QByteArray("vestrel-card: --plot and --legs-plot name one file: 'p.svg'\n");
     QTest::newRow("a card's legs")
         << goodcard << QStringList({QStringLiteral("--legs"), QStringLiteral("legs.csv"), card})
-        << QByteArray("vestrel-card: --legs is for a data log, and 'card.csv' is a test card\n");
+        << QByteArray(
+               "vestrel-card: --legs is for a data log or a GPS track, and 'card.csv' is a test "
+               "card\n");
     QTest::newRow("a card's shortest leg")
         << goodcard << QStringList({QStringLiteral("--min-leg=20"), card})
-        << QByteArray("vestrel-card: --min-leg is for a data log, and 'card.csv' is a test card\n");
+        << QByteArray(
+               "vestrel-card: --min-leg is for a data log or a GPS track, and 'card.csv' is a "
+               "test card\n");
     QTest::newRow("shortest leg")
         << steadylog() << QStringList({QStringLiteral("--min-leg"), QStringLiteral("0.5"), card})
         << "vestrel-card: --min-leg wants the shortest leg in seconds, from 1 to 3600: '0.5'\n" +
@@ -713,6 +809,160 @@ class ProgramTest : public QObject {
       QVERIFY2(std::fabs(a.windspeed - b.windspeed) <= 0.1, which.c_str());
       QVERIFY2(std::fabs(a.alt - b.alt) <= 0.5, which.c_str());
     }
+  }
+
+  void tracknotes_data() {
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("offset");  // h: the notes' clock ahead of UTC
+    QTest::newRow("GPX, positions only")
+        << int(vestrel::TrackLayout::gpx11) << QStringLiteral("flight.gpx") << 0.0;
+    QTest::newRow("KML of a tablet")
+        << int(vestrel::TrackLayout::kml) << QStringLiteral("flight.kml") << 0.0;
+    QTest::newRow("NMEA, notes in local time")
+        << int(vestrel::TrackLayout::nmea) << QStringLiteral("flight.nmea") << -4.0;
+  }
+  // A flight flown in the forward model, recorded as a track, with the pilot's notes: the
+  // legs, the points of the notes and their calibration on standard output, the corrections
+  // flown within a few tenths of a knot in the true wind, and the points as a card that reads
+  // back.
+  void tracknotes() {
+    QFETCH(int, layout);
+    QFETCH(QString, name);
+    QFETCH(double, offset);
+    QTemporaryDir folder;
+    const FlownTrack flown = flowntrackandnotes(static_cast<vestrel::TrackLayout>(layout), offset);
+    write(folder.filePath(name), flown.track);
+    write(folder.filePath(QStringLiteral("notes.csv")), flown.notes);
+    QStringList arguments{name, QStringLiteral("--notes"), QStringLiteral("notes.csv"),
+                          QStringLiteral("--csv=out.csv"), QStringLiteral("--legs=legs.csv")};
+    if (offset != 0) arguments << QStringLiteral("--utc-offset") << QString::number(offset);
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+
+    const vestrel::FlightLog log =
+        readtracknotes(folder.filePath(name), folder.filePath(QStringLiteral("notes.csv")), offset);
+    const std::vector<vestrel::CardPoint> points = vestrel::tocardpoints(log);
+    const std::vector<vestrel::CardRow> rows = vestrel::reducecard(points);
+    QCOMPARE(rows.size(), std::size_t(5));
+    QCOMPARE(points[0].config, std::string("flaps up, cowl flaps closed"));
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
+                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
+                                      "Wind from: true north, as the track's.\n");
+    QVERIFY(!r.out.contains("nan"));
+    for (const vestrel::CardRow& row : rows) {
+      const std::string which = "point " + std::to_string(row.point);
+      QVERIFY2(std::fabs(row.c - vestrel::flowncurve(row.kias)) < 0.3, which.c_str());
+      QVERIFY2(std::fabs(row.windfrom - 240) < 1 && std::fabs(row.windspeed - 15) < 0.3,
+               which.c_str());
+      QVERIFY2(row.warning.empty(), row.warning.c_str());
+    }
+    QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
+             vestrel::cardcsv(rows));
+    const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
+    QVERIFY(legs.contains("\n# point 1: flaps up, cowl flaps closed\n"));
+    QCOMPARE(reduced(legs).size(), std::size_t(5));
+  }
+
+  // A track without the pilot's notes: its legs listed without an airspeed, altitude or
+  // temperature, the lack of notes said, exit status 1; its legs as a card whose empty cells
+  // the card reader then asks for.
+  void trackwithoutnotes() {
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("flight.gpx")),
+          flowntrackandnotes(vestrel::TrackLayout::gpx11, 0).track);
+    const Run r = run(folder.path(), {QStringLiteral("flight.gpx"), QStringLiteral("--legs"),
+                                      QStringLiteral("legs.csv")});
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.err, QByteArray());
+    const vestrel::FlightLog log =
+        readtracknotes(folder.filePath(QStringLiteral("flight.gpx")), QString(), 0);
+    QCOMPARE(log.legs.size(), std::size_t(16));
+    QCOMPARE(r.out.toStdString(),
+             vestrel::flightlogtext(log) +
+                 "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see "
+                 "--help).\n");
+    QVERIFY(r.out.contains("\n  leg  start     length  track     GS\n"));
+    QVERIFY(r.out.contains("\nSpeed points need the pilot's notes: "));
+    QVERIFY(!r.out.contains("nan"));
+    const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
+    QCOMPARE(legs.toStdString(), vestrel::flightlogcard(log, "flight.gpx"));
+    QVERIFY(legs.startsWith("# Steady legs of flight.gpx, a GPX track, grouped by time"));
+    QVERIFY(!legs.contains("nan"));
+    const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
+    QCOMPARE(back.status, 2);
+    QVERIFY2(back.err.startsWith("legs.csv:7:5: kias, oat_f and alt_ft are empty: fill in the "
+                                 "indicated airspeed, temperature and pressure altitude flown\n"),
+             back.err.constData());
+  }
+
+  void badnotes_data() {
+    QTest::addColumn<QByteArray>("notes");  // written as notes.csv; empty: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    const QStringList track{QStringLiteral("flight.gpx"), QStringLiteral("--csv"),
+                            QStringLiteral("out.csv")};
+    const QStringList notes{QStringLiteral("--notes"), QStringLiteral("notes.csv")};
+    QTest::newRow("faults") << QByteArray(
+                                   "start,kias,oat_f,alt_ft\n10:04,8O,45,4500\n10:61,90,45,\n")
+                            << track + notes
+                            << QByteArray(
+                                   "notes.csv:2:7: kias '8O' is not a number\n"
+                                   "notes.csv:3:1: start '10:61' is not a time of day, HH:MM or "
+                                   "HH:MM:SS\n"
+                                   "notes.csv:3:13: alt_ft is empty\n");
+    QTest::newRow("no notes") << QByteArray() << track + notes
+                              << QByteArray("notes.csv: cannot read: No such file or directory\n");
+    QTest::newRow("the track as its notes")
+        << QByteArray("start,kias,oat_f,alt_ft\n")
+        << track + QStringList({QStringLiteral("--notes"), QStringLiteral("flight.gpx")})
+        << QByteArray(
+               "flight.gpx: not the pilot's notes (start,kias,oat_f,alt_ft): it looks like XML of "
+               "another kind (<gpx>)\n");
+    QTest::newRow("an output over the notes")
+        << QByteArray("start,kias,oat_f,alt_ft\n10:04,80,45,4500\n")
+        << notes + QStringList({QStringLiteral("--legs"), QStringLiteral("notes.csv"),
+                                QStringLiteral("flight.gpx")})
+        << QByteArray(
+               "vestrel-card: --legs 'notes.csv' is the notes itself: it would replace the "
+               "notes\n");
+  }
+  // Notes that cannot be read, or that an output would replace: exit status 2, the message,
+  // and nothing written.
+  void badnotes() {
+    QFETCH(QByteArray, notes);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("flight.gpx")),
+          flowntrackandnotes(vestrel::TrackLayout::gpx11, 0).track);
+    QStringList files{QStringLiteral("flight.gpx")};
+    if (!notes.isEmpty()) {
+      write(folder.filePath(QStringLiteral("notes.csv")), notes);
+      files << QStringLiteral("notes.csv");
+    }
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, message);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), files);
+    if (!notes.isEmpty()) QCOMPARE(contents(folder.filePath(QStringLiteral("notes.csv"))), notes);
+  }
+
+  // The example log without its first line, as a spreadsheet leaves it: told by its row of
+  // column names, and read to the same points.
+  void logwithoutitsfirstline() {
+    QTemporaryDir folder;
+    const QByteArray log = contents(examplelogpath);
+    write(folder.filePath(QStringLiteral("cut.csv")), log.mid(log.indexOf('\n') + 1));
+    const Run r = run(folder.path(), {QStringLiteral("cut.csv")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    QVERIFY(
+        r.out.startsWith("Garmin data log: 1705 rows, 30 left out (30 without a GPS fix)\n"
+                         "Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"));
+    QVERIFY(r.out.contains("\n5 speed points:\n"));
   }
 
   void legsplot_data() {

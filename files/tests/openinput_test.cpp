@@ -85,6 +85,19 @@ TEST_F(OpenInput, TellsTheKindByTheFirstFormatThatKnowsIt) {
                  "z: not an ab file or an a file: it looks like comma-separated text whose first "
                  "row is 'Time,Lat'");
   }
+  // Two readers of one name, as the formats of one kind have: the name once in the list.
+  std::vector<InputFormat> more = formats;
+  more.insert(more.begin() + 1, {"an a file", knowsab});
+  more.push_back({"an ab file", knowsa});
+  EXPECT_EQ(openinput(write("w", "ax"), "w", {}, more).format, 2);
+  try {
+    openinput(write("v", "Time,Lat\n"), "v", {}, more);
+    FAIL() << "known";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "v: not an ab file or an a file: it looks like comma-separated text whose first "
+                 "row is 'Time,Lat'");
+  }
 }
 
 TEST_F(OpenInput, StreamsEveryByteFromTheFirst) {

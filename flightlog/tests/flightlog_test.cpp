@@ -45,10 +45,11 @@ std::string failure(const std::string& text) {
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
-// The README's example log with field of the lines given (from 1, as awk counts them) set to
-// value; none given, of every row of data.
-std::string examplewith(const std::vector<int>& lines, int field, const std::string& value) {
-  std::istringstream in(flownlog(examplelog()));
+// A Garmin log with field of the lines given (from 1, as awk counts them) set to value; none
+// given, of every row of data.
+std::string logwith(const std::string& log, const std::vector<int>& lines, int field,
+                    const std::string& value) {
+  std::istringstream in(log);
   std::string out, row;
   for (int n = 1; std::getline(in, row); ++n) {
     if ((lines.empty() && n > 3) || std::find(lines.begin(), lines.end(), n) != lines.end()) {
@@ -59,6 +60,11 @@ std::string examplewith(const std::vector<int>& lines, int field, const std::str
     out += row + "\n";
   }
   return out;
+}
+
+// The README's example log so changed.
+std::string examplewith(const std::vector<int>& lines, int field, const std::string& value) {
+  return logwith(flownlog(examplelog()), lines, field, value);
 }
 
 // Two speed points, flown at 10:00:00 on the log's clock in a wind from 240 at 15 kt: a box
@@ -83,11 +89,56 @@ TEST(LogFamily, ToldFromTheFirstLine) {
       {"Dynon, the GPS clock alone", "gps date & time,Indicated Airspeed (knots)",
        LogFamily::dynon},
       {"a test card", "# flight 12\npoint,leg,kias,gs,track,oat_f,alt_ft\n", LogFamily::none},
+      {"Garmin without its first line: the decks' units",
+       "#yyy-mm-dd, hh:mm:ss,   hh:mm, ft Baro\n  Lcl Date, Lcl Time", LogFamily::garmin},
+      {"Garmin without its first line: the EFIS's long names",
+       "Date (yyyy-mm-dd),Time (hh:mm:ss),UTC Time (hh:mm:ss)", LogFamily::garmin},
+      {"Garmin without its first two lines: the short names",
+       "  Lcl Date, Lcl Time, UTCOfst,  AltInd", LogFamily::garmin},
       {"Dynon's name on a later line", "Pitch (deg)\nSession Time", LogFamily::none},
       {"airframe line not at the start", " #airframe_info,", LogFamily::none},
       {"empty", "", LogFamily::none},
   };
   for (const auto& c : cases) EXPECT_EQ(logfamily(c.head), c.family) << c.name;
+}
+
+// A Garmin log without its first line (edited in a spreadsheet, or cut by a converter) keeps
+// its row of column names: read by them, in the family's usual units, it gives the whole log's
+// legs, points, tracks and variation. Without its units or long names too, the decks' name of
+// the altimeter setting (BaroA, the EFIS's Baro) tells that the tracks are magnetic.
+TEST(LogFamily, AGarminLogWithoutItsFirstLineIsReadByItsNames) {
+  const struct {
+    const char* name;
+    LogLayout layout;
+    int cut;  // lines cut from the start
+  } cases[] = {
+      {"a flight deck's, its first line cut", LogLayout::flightdeck, 1},
+      {"a flight deck's, its units cut too", LogLayout::flightdeck, 2},
+      {"an EFIS's, its first line cut", LogLayout::efis, 1},
+      {"an EFIS's, its long names cut too", LogLayout::efis, 2},
+  };
+  for (const auto& c : cases) {
+    FlownLog f = twopoints();
+    f.layout = c.layout;
+    const std::string whole = flownlog(f);
+    std::size_t at = 0;
+    for (int i = 0; i < c.cut; ++i) at = whole.find('\n', at) + 1;
+    const FlightLog read = readtext(whole), cut = readtext(whole.substr(at));
+    EXPECT_EQ(cut.format.family, LogFamily::garmin) << c.name;
+    EXPECT_EQ(cut.format.product, "") << c.name;
+    EXPECT_EQ(cut.format.magnetic, c.layout == LogLayout::flightdeck) << c.name;
+    EXPECT_DOUBLE_EQ(cut.format.variation, 13) << c.name;
+    EXPECT_EQ(cut.rows, read.rows) << c.name;
+    ASSERT_EQ(cut.legs.size(), 7u) << c.name;
+    ASSERT_EQ(cut.points.size(), 2u) << c.name;
+    for (std::size_t i = 0; i < cut.legs.size(); ++i) {
+      EXPECT_EQ(cut.legs[i].start, read.legs[i].start) << c.name;
+      EXPECT_EQ(cut.legs[i].track, read.legs[i].track) << c.name;
+      EXPECT_EQ(cut.legs[i].pressalt, read.legs[i].pressalt) << c.name;
+      EXPECT_EQ(cut.legs[i].oat, read.legs[i].oat) << c.name;
+    }
+    EXPECT_EQ(flightlogtext(cut).substr(0, 29), "Garmin data log: 625 rows\nTra") << c.name;
+  }
 }
 
 TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
@@ -123,8 +174,9 @@ TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
   }
 }
 
-// The variation of the example log, 13.0 deg E in every row, with its column (MagVar)
-// garbled: a reading over 180 deg either way is none, and the median of the others is taken.
+// The variation of the example log, 13.0 deg E in every row (MagVar +13.0, as the flight decks
+// log it), with its column garbled: a reading over 180 deg either way is none, and the median
+// of the others is taken.
 TEST(LogVariation, IsTheMedianOfItsReadings) {
   const struct {
     const char* name;
@@ -145,7 +197,7 @@ TEST(LogVariation, IsTheMedianOfItsReadings) {
        "Tracks magnetic, and no variation in the log: a wind from them is magnetic."},
       {"180 E in every row",
        {},
-       "-180.0",
+       "180.0",
        180,
        "Tracks magnetic, made true with the log's variation of 180.0 deg E."},
       {"two cells of 9999",
@@ -155,7 +207,7 @@ TEST(LogVariation, IsTheMedianOfItsReadings) {
        "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
       {"two cells of 170 W",
        {600, 1200},
-       "170",
+       "-170",
        13,
        "Tracks magnetic, made true with the log's variation of 13.0 deg E."},
   };
@@ -171,6 +223,53 @@ TEST(LogVariation, IsTheMedianOfItsReadings) {
     ASSERT_EQ(log.points.size(), 5u) << c.name;
     for (const CardRow& row : reducecard(tocardpoints(log)))
       EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1) << c.name << ", point " << row.point;
+  }
+}
+
+// A flight deck's log with positions: the course between them is the magnetic track plus the
+// variation logged east positive, as the decks log it. Written with the other sign, the
+// positions show it; where neither sign fits, the listing says so and the wind is in doubt.
+TEST(LogVariation, ItsSignIsCheckedAgainstThePositions) {
+  const struct {
+    const char* name;
+    LogLayout layout;
+    const char* cell;  // of MagVar in every row; null: as the layout writes it
+    double variation;
+    VariationCheck check;
+    const char* tracks;  // the listing's second and third lines
+    bool truewind;
+  } cases[] = {
+      {"the decks' sign", LogLayout::flightdeck, nullptr, 13, VariationCheck::fits,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E.", true},
+      {"the other sign", LogLayout::flightdeck, "-13.0", 13, VariationCheck::reversed,
+       "Tracks magnetic, made true with the log's variation of 13.0 deg E: the course between\n"
+       "its positions shows it logged with the other sign.",
+       true},
+      {"a variation that fits neither", LogLayout::flightdeck, "5.0", 5, VariationCheck::neither,
+       "Tracks magnetic, made true with the log's variation of 5.0 deg E, though the course\n"
+       "between its positions is its track +13.0 deg, which fits neither sign of it: check the\n"
+       "wind's direction.",
+       false},
+      {"the EFIS: true tracks, not checked", LogLayout::efis, nullptr, 13, VariationCheck::none,
+       "Tracks true.", true},
+  };
+  for (const auto& c : cases) {
+    FlownLog f = twopoints();
+    f.layout = c.layout;
+    f.positions = true;
+    std::string text = flownlog(f);
+    if (c.cell) text = logwith(text, {}, 15, c.cell);
+    const FlightLog log = readtext(text);
+    EXPECT_DOUBLE_EQ(log.format.variation, c.variation) << c.name;
+    EXPECT_EQ(log.format.variationcheck, c.check) << c.name;
+    const std::string listing = flightlogtext(log);
+    const std::size_t second = listing.find('\n') + 1;
+    EXPECT_EQ(listing.substr(second, listing.find("\n\n") - second), c.tracks) << c.name;
+    ASSERT_EQ(log.points.size(), 2u) << c.name;
+    for (const CardRow& row : reducecard(tocardpoints(log))) {
+      EXPECT_NEAR(row.c, flowncurve(row.kias), 0.3) << c.name << ", point " << row.point;
+      EXPECT_EQ(std::fabs(row.windfrom - 240) < 1.5, c.truewind) << c.name << ": " << row.windfrom;
+    }
   }
 }
 
@@ -210,18 +309,53 @@ TEST(LogTrack, BeyondATurnIsNoReading) {
   EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
 }
 
-// Against the closed form of the lowest layer with the same constants. The project's P0 of
-// 14.69 psi (not 14.696) puts the standard setting, 29.92 inHg, 10 ft below its sea level;
-// an inch of setting is 923 to 928 ft here, not the rule of thumb's 1000.
-TEST(SettingAltitude, IsTheStandardHeightOfTheSetting) {
-  for (double setting : {26.5, 28.92, 29.92, 30.92, 32.5}) {
-    const double ratio = setting * inHgtopsi / P0;
-    const double closed = T0 * (std::pow(ratio, R * lapse1 / -g0) - 1) / lapse1;
-    EXPECT_NEAR(settingaltitude(setting), closed, 1e-3) << setting;
+// An air-data computer gives both altitudes from one static pressure, by the ICAO relation in
+// hPa (h = 145366.45 ft (1 - (p / 1013.25)^0.190284), indicated altitude the same with the
+// setting for 1013.25): pressure altitude from the indicated altitude and the setting agrees
+// with its own within a foot or two over the heights and settings flown. A sea-level pressure
+// that put 29.92 inHg at -10 ft, or one offset for the setting at every height, misses by 10 to
+// 40 ft.
+TEST(PressureAltitude, AgreesWithTheDecksOwn) {
+  const struct {
+    double indicated, setting, decks;  // ft, inHg, ft
+  } cases[] = {
+      {2000, 30.42, 1548.3}, {3000, 30.12, 2820.5}, {4500, 29.92126, 4500.0}, {4800, 29.42, 5251.2},
+      {2500, 31.00, 1533.9}, {4500, 30.92, 3617.1}, {4500, 28.50, 5798.4},    {0, 29.92, 1.2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(pressurealtitude(c.indicated, c.setting), c.decks, 2)
+        << c.indicated << " ft at " << c.setting << " inHg";
+    EXPECT_NEAR(indicatedaltitude(pressurealtitude(c.indicated, c.setting), c.setting), c.indicated,
+                1e-6);
   }
-  EXPECT_NEAR(settingaltitude(29.92), -10.05, 0.01);
-  EXPECT_NEAR(settingaltitude(30.92), -922.74, 0.01);
-  EXPECT_NEAR(settingaltitude(28.92), 927.69, 0.01);
+  EXPECT_NEAR(pressurealtitude(1234, altimeterreference), 1234, 1e-9);
+  // Above the tropopause, and outside the altitudes read.
+  EXPECT_NEAR(indicatedaltitude(pressurealtitude(45000, 30.5), 30.5), 45000, 1e-3);
+  EXPECT_TRUE(std::isnan(pressurealtitude(150001, 29.92)));
+  EXPECT_TRUE(std::isnan(pressurealtitude(nan, 29.92)));
+}
+
+// A real log that gives both: its own pressure altitude and the one from its indicated
+// altitude and setting (29.95 inHg), row by row, agree to the foot it rounds to.
+TEST(PressureAltitude, AgreesWithARealLogsOwn) {
+  std::ifstream file(VESTREL_FLIGHTLOG_DATA "/efis-circuit.csv", std::ios::binary);
+  ASSERT_TRUE(file);
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(file, line);
+  std::vector<double> differences;
+  while (std::getline(file, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    // AltP, AltInd and Baro, as the header names them.
+    if (cells.size() < 34 || cells[18].empty() || cells[19].empty() || cells[33].empty()) continue;
+    differences.push_back(pressurealtitude(std::stod(cells[19]), std::stod(cells[33])) -
+                          std::stod(cells[18]));
+  }
+  ASSERT_GT(differences.size(), 250u);
+  std::nth_element(differences.begin(), differences.begin() + differences.size() / 2,
+                   differences.end());
+  EXPECT_NEAR(differences[differences.size() / 2], 0, 1);
 }
 
 struct LayoutCase {
@@ -799,10 +933,13 @@ TEST(FlightLogUnits, AreReadFromTheHeader) {
        50, 1e-9},
       {"metres", knots + "OAT (deg C),Pressure Altitude (m)", "100,110,45,10,1524",
        &FlightLeg::pressalt, 5000, 0.01},
+      {"pressure altitude as AltPress, beside an indicated altitude and setting",
+       knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (inHg),AltPress (ft)",
+       "100,110,45,10,4500,30.92,4321", &FlightLeg::pressalt, 4321, 1e-9},
       {"setting in inHg", knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (inHg)",
-       "100,110,45,10,4500,30.92", &FlightLeg::pressalt, 4500 - 922.74, 0.01},
+       "100,110,45,10,4500,30.92", &FlightLeg::pressalt, pressurealtitude(4500, 30.92), 0.01},
       {"setting in mb", knots + "OAT (deg C),Indicated Altitude (ft),Barometer Setting (mb)",
-       "100,110,45,10,4500,1013.25", &FlightLeg::pressalt, 4500 + settingaltitude(29.92126), 0.01},
+       "100,110,45,10,4500,1013.25", &FlightLeg::pressalt, pressurealtitude(4500, 29.92126), 0.01},
       {"a true airspeed in a unit not known, left unread",
        knots + "OAT (deg C),Pressure Altitude (ft),True Airspeed (furlongs)",
        "100,110,45,10,5000,9", &FlightLeg::kias, 100, 1e-9},

@@ -15,13 +15,16 @@
 
 #include "airspeed/airspeed.h"
 #include "flightlog/flightlog.h"
+#include "flightlog/geodesy.h"
 #include "solver/solver.h"
 
 namespace vestrel {
 
 enum class LogLayout {
-  flightdeck,  // Garmin: units row, padded short names, AltInd and BaroA, magnetic tracks
-  efis,        // Garmin: long names with units, short names, AltP, true tracks
+  flightdeck,  // Garmin: units row, padded short names, AltInd and BaroA, magnetic tracks and
+               // the variation east positive (true = TRK + MagVar)
+  efis,        // Garmin: long names with units, short names, AltP, true tracks, the variation
+               // east negative
   skyview,     // Dynon: one header row, units in parentheses
 };
 
@@ -41,13 +44,14 @@ struct FlownLog {
   double windfrom = 240, windspeed = 15;  // deg true, kt
   double tempF = 45;                      // deg F
   double variation = 13;                  // deg east
-  double setting = 30.12;                 // altimeter setting, inHg
-  double rate = 1;                        // rows a second
-  double clock = 10 * 3600;               // the log's clock at its first row, s from midnight
-  double ground = 0;                   // s on the ground before the legs, GPS cells empty (no fix)
-  double noise = 1;                    // times the usual noise of each reading
-  int fillers = 0;                     // columns of other quantities (engine, radios) beside ours
-  bool plus = false;                   // numbers with a leading +
+  bool positions = false;    // Garmin: Latitude and Longitude columns, where the airplane is
+  double setting = 30.12;    // altimeter setting, inHg
+  double rate = 1;           // rows a second
+  double clock = 10 * 3600;  // the log's clock at its first row, s from midnight
+  double ground = 0;         // s on the ground before the legs, GPS cells empty (no fix)
+  double noise = 1;          // times the usual noise of each reading
+  int fillers = 0;           // columns of other quantities (engine, radios) beside ours
+  bool plus = false;         // numbers with a leading +
   std::vector<int> repeated, skipped;  // rows written twice, rows not written
   bool cutlast = false;                // the last row cut in the middle, no line end
   std::size_t nuls = 0;                // NUL bytes at the end
@@ -71,6 +75,20 @@ inline std::string number(double v, int decimals, bool plus) {
   char text[48];
   std::snprintf(text, sizeof text, plus ? "%+.*f" : "%.*f", decimals, v);
   return text;
+}
+
+constexpr double startlatitude = 41.33, startlongitude = -72.05;  // deg
+
+// A position carried dt seconds at gs kt on track deg, with the radii at the middle latitude.
+inline void carry(double& latitude, double& longitude, double gs, double track, double dt) {
+  const double metres = gs / metrespersecondtoknots * dt;
+  const double phi = track * 3.141592653589793 / 180;
+  const double mid =
+      latitude + metres * std::cos(phi) / meridionalradius(latitude) * 90 / 3.141592653589793;
+  latitude += metres * std::cos(phi) / meridionalradius(mid) * 180 / 3.141592653589793;
+  longitude += metres * std::sin(phi) /
+               (primeverticalradius(mid) * std::cos(mid * 3.141592653589793 / 180)) * 180 /
+               3.141592653589793;
 }
 
 inline std::string clocktext(double seconds) {
@@ -148,7 +166,6 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   const auto noise = [&](double size) {
     return f.noise * size * (2.0 * generator() / 4294967295.0 - 1);
   };
-  const double altoffset = settingaltitude(f.setting);
   std::string text;
   const bool garmin = f.layout != LogLayout::skyview;
   std::string units, longnames, names;
@@ -164,6 +181,8 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
     for (const auto& c : {std::array<const char*, 2>{"yyy-mm-dd", "  Lcl Date"},
                           {"hh:mm:ss", " Lcl Time"},
                           {"hh:mm", " UTCOfst"},
+                          {"degrees", "    Latitude"},
+                          {"degrees", "   Longitude"},
                           {"ft Baro", "  AltInd"},
                           {"inch", "  BaroA"},
                           {"deg C", "    OAT"},
@@ -174,12 +193,17 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
                           {"deg", "    TRK"},
                           {"kt", "    TAS"},
                           {"deg", " MagVar"}})
-      column(c[0], "", c[1]);
+      if (f.positions || std::string(c[1]).find("itude") == std::string::npos)
+        column(c[0], "", c[1]);
   } else if (f.layout == LogLayout::efis) {
     text = "#airframe_info,log_version=\"1.00\",product=\"GDU 460\",aircraft_ident=\"N12345\"\n";
     column("", "Date (yyyy-mm-dd)", "Lcl Date");
     column("", "Time (hh:mm:ss)", "Lcl Time");
     column("", "UTC Offset (hh:mm)", "UTCOfst");
+    if (f.positions) {
+      column("", "Latitude (deg)", "Latitude");
+      column("", "Longitude (deg)", "Longitude");
+    }
     column("", "Pressure Altitude (ft)", "AltP");
     column("", "Baro Setting (inch Hg)", "Baro");
     column("", "Outside Air Temp (deg C)", "OAT");
@@ -205,16 +229,26 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   if (f.layout == LogLayout::efis) text += longnames + "\n" + names + "\n";
   if (f.layout == LogLayout::skyview) text += longnames + "\n";
 
+  // The ground velocity at s from the first row: kt, deg true.
+  const auto velocity = [&](double s) {
+    const FlownState at = flownstate(f, timeline, s);
+    if (!at.flying) return std::pair<double, double>{0, 0};
+    return gndspeedtrack(at.kias + flowncurve(at.kias), at.heading, at.alt, f.tempF, f.windfrom,
+                         f.windspeed);
+  };
   const int rows = static_cast<int>(std::ceil(total * f.rate));
   std::string row;
   std::size_t written = 0;
+  double latitude = flown::startlatitude, longitude = flown::startlongitude;
   for (int i = 0; i < rows; ++i) {
     const double s = i / f.rate;
+    if (i > 0) {  // carried from the last row at the velocity of the middle of the interval
+      const auto [gs, track] = velocity(s - 0.5 / f.rate);
+      flown::carry(latitude, longitude, gs, track, 1 / f.rate);
+    }
     const auto [flying, kias, heading, alt, roll] = flownstate(f, timeline, s);
     const double kcas = kias + flowncurve(kias);
-    const auto [gs, track] =
-        flying ? gndspeedtrack(kcas, heading, alt, f.tempF, f.windfrom, f.windspeed)
-               : std::pair<double, double>{0, 0};
+    const auto [gs, track] = velocity(s);
     const double tas = flying ? KCAStoKTAS(kcas, alt, f.tempF) : 0;
     const double shownalt = alt + noise(15);
     const double oatC = (f.tempF - 32) / 1.8 + noise(0.2);
@@ -232,15 +266,19 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
     if (garmin) {
       const std::string pad = f.layout == LogLayout::flightdeck ? "  " : "";
       row = "2024-05-04," + pad + flown::clocktext(clock) + "," + pad + "-05:00,";
+      if (f.positions && flying)
+        row += pad + number(latitude, 7, false) + "," + pad + number(longitude, 7, false) + ",";
+      else if (f.positions)
+        row += pad + "," + pad + ",";
       if (f.layout == LogLayout::flightdeck)
-        row += pad + number(std::round(shownalt - altoffset), 0, f.plus) + ",";
+        row += pad + number(std::round(indicatedaltitude(shownalt, f.setting)), 0, f.plus) + ",";
       else
         row += number(std::round(shownalt), 0, f.plus) + ",";
       row += pad + number(f.setting, 2, false) + "," + pad + number(oatC, 1, f.plus) + "," + pad +
              number(shownias, 1, false) + "," + pad + gpscell + "," + pad +
              number(shownroll, 2, f.plus) + "," + pad + number(magneticheading, 1, false) + "," +
              pad + trackcell + "," + pad + number(std::round(tas), 0, false) + "," + pad +
-             number(-f.variation, 1, f.plus);
+             number(f.layout == LogLayout::flightdeck ? f.variation : -f.variation, 1, f.plus);
     } else {
       row = number(s, 2, false) + "," + (flying ? "2024-05-04 " + flown::clocktext(clock) : "") +
             "," + number(std::round(shownalt), 0, f.plus) + "," + number(f.setting, 2, false) +
@@ -285,10 +323,10 @@ inline std::vector<FlownLeg> boxes(const std::vector<double>& speeds, double sec
 }
 
 // The example log of the README (card/examples/flight.csv): a flight deck's log, tracks
-// magnetic with the variation logged, of half a minute on the ground without a GPS fix, a
-// leg out at 110 KIAS that forms no point, and five speed points from 60 to 130 KIAS, each
-// three 60 s legs on the headings 360, 120 and 240, in the usual wind from 240 at 15 kt;
-// one row written twice and one left out.
+// magnetic with the variation logged as the decks log it (east positive), of half a minute on the
+// ground without a GPS fix, a leg out at 110 KIAS that forms no point, and five speed points from
+// 60 to 130 KIAS, each three 60 s legs on the headings 360, 120 and 240, in the usual wind from 240
+// at 15 kt; one row written twice and one left out.
 inline FlownLog examplelog() {
   FlownLog f;
   f.ground = 30;

@@ -24,7 +24,6 @@ enum class TrackLayout {
 
 namespace flown {
 
-constexpr double startlatitude = 41.33, startlongitude = -72.05;  // deg
 constexpr double geoidheight = 120;  // ft: the height above the pressure altitude flown
 
 inline std::string printed(const char* format, double a, double b = 0, double c = 0) {
@@ -107,18 +106,9 @@ inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth*
   double latitude = flown::startlatitude, longitude = flown::startlongitude;
   for (int i = 0; i < rows; ++i) {
     const double s = i / f.rate;
-    if (i > 0) {
-      // Carried from the last row at the velocity of the middle of the interval.
-      const double dt = 1 / f.rate;
-      const auto [gs, track] = velocity(s - dt / 2);
-      const double metres = gs / metrespersecondtoknots * dt;
-      const double phi = track * 3.141592653589793 / 180;
-      const double mid =
-          latitude + metres * std::cos(phi) / meridionalradius(latitude) * 90 / 3.141592653589793;
-      latitude += metres * std::cos(phi) / meridionalradius(mid) * 180 / 3.141592653589793;
-      longitude += metres * std::sin(phi) /
-                   (primeverticalradius(mid) * std::cos(mid * 3.141592653589793 / 180)) * 180 /
-                   3.141592653589793;
+    if (i > 0) {  // carried from the last row at the velocity of the middle of the interval
+      const auto [gs, track] = velocity(s - 0.5 / f.rate);
+      flown::carry(latitude, longitude, gs, track, 1 / f.rate);
     }
     const FlownState at = flownstate(f, timeline, s);
     const auto [gs, track] = velocity(s);

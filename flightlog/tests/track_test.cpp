@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -12,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "card/reduce.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/legs.h"
+#include "flightlog/notes.h"
 #include "flightlog/report.h"
 #include "flowntrack.h"
 
@@ -564,6 +568,151 @@ INSTANTIATE_TEST_SUITE_P(
                     FlownCase{"kml", TrackLayout::kml, 1, true, false},
                     FlownCase{"nmea_5Hz", TrackLayout::nmea, 5, true, false}),
     [](const testing::TestParamInfo<FlownCase>& info) { return std::string(info.param.name); });
+
+// A track of a leg out, then three points of three legs at 80, 100 and 120 KIAS, and two legs
+// at 140: its legs, and when each was steady.
+FlownLog threepoints() {
+  FlownLog f;
+  f.ground = 20;
+  f.legs = {{110, 90, 90, 3500}};
+  for (double kias : {80, 100, 120})
+    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 60, 4500});
+  f.legs.push_back({140, 0, 60, 4500});
+  f.legs.push_back({140, 120, 60, 4500});
+  return f;
+}
+
+// The notes' clock text of a time of the track, offset hours ahead of UTC, to the second or
+// to the nearest minute.
+std::string noted(double time, double offset, bool seconds) {
+  const double clock = std::fmod(time + offset * 3600 + 86400 + (seconds ? 0 : 30), 86400);
+  const std::string text = flown::clocktext(clock);
+  return seconds ? text : text.substr(0, 5);
+}
+
+// The pilot's notes laid on a flown track: each row gives the point of the legs from its
+// start to the next row's, whatever clock they are kept on and in whatever order, and a row
+// without three legs in its window says so by its line.
+TEST(Notes, GiveEachRowThePointOfItsLegs) {
+  const struct {
+    const char* name;
+    double clock;             // the track's first fix, s from midnight UTC
+    double offset;            // h: the notes' clock ahead of UTC
+    std::vector<int> rows;    // legs of the track whose start each row notes, from 0
+    double late;              // s the notes are written after each leg's start
+    bool seconds;             // times to the second
+    std::vector<int> points;  // the point of each row; 0 for none
+  } cases[] = {
+      {"to the minute, UTC", 10 * 3600, 0, {1, 4, 7, 10}, 0, false, {1, 2, 3, 0}},
+      {"to the second, 50 s late", 10 * 3600, 0, {1, 4, 7, 10}, 50, true, {1, 2, 3, 0}},
+      {"in local time, rows out of order", 10 * 3600, -5, {7, 1, 10, 4}, 0, true, {3, 1, 0, 2}},
+      {"local time across midnight UTC", 0.5 * 3600, -5, {1, 4, 7, 10}, 0, false, {1, 2, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlownLog f = threepoints();
+    f.clock = c.clock;
+    FlownTruth truth;
+    std::istringstream in(flowntrack(f, TrackLayout::gpx11, &truth));
+    FlightLog log = readtrack(in, "flown.gpx");
+    ASSERT_EQ(log.legs.size(), f.legs.size());
+    std::string text = "start,kias,oat_f,alt_ft,config\n";
+    for (int leg : c.rows)
+      text += noted(truth.legs[leg][0] + c.late, c.offset, c.seconds) + "," +
+              fixedtext(f.legs[leg].kias, 0, 0) + ",45,4500,flaps " +
+              fixedtext(f.legs[leg].kias / 10, 0, 0) + "\n";
+    applynotes(log, parsenotes(text, "notes.csv"), "notes.csv", c.offset);
+    ASSERT_EQ(log.notes.size(), c.rows.size());
+    for (std::size_t k = 0; k < c.rows.size(); ++k) {
+      EXPECT_EQ(log.notes[k].line, static_cast<int>(k) + 2);
+      EXPECT_EQ(log.notes[k].point, c.points[k]) << log.notes[k].why;
+    }
+    ASSERT_EQ(log.points.size(), 3u);
+    const std::vector<CardPoint> points = tocardpoints(log);
+    for (std::size_t p = 0; p < 3; ++p) {
+      EXPECT_EQ(log.points[p].legs, (std::vector<std::size_t>{3 * p + 1, 3 * p + 2, 3 * p + 3}));
+      EXPECT_EQ(points[p].config, "flaps " + std::to_string(8 + 2 * p));
+    }
+    EXPECT_EQ(log.legs[0].point, 0);
+    EXPECT_TRUE(std::isnan(log.legs[0].kias + log.legs[10].kias + log.legs[11].oat));
+    for (const CardRow& row : reducecard(points)) {
+      EXPECT_NEAR(row.c, flowncurve(row.kias), 0.3) << "point " << row.point;
+      EXPECT_NEAR(row.windfrom, 240, 1) << "point " << row.point;
+      EXPECT_NEAR(row.windspeed, 15, 0.3) << "point " << row.point;
+    }
+    const std::string listing = flightlogtext(log);
+    EXPECT_EQ(listing.find("nan"), std::string::npos);
+    const auto none = std::find(c.points.begin(), c.points.end(), 0) - c.points.begin();
+    EXPECT_NE(listing.find("\nnotes.csv:" + std::to_string(none + 2) + ": no speed point from "),
+              std::string::npos)
+        << listing;
+  }
+}
+
+// What the listing says of the legs and the rows of the notes, as printed: the legs of no
+// point without an airspeed, altitude or temperature, the points with their lines and
+// configurations, a row without three legs by its line.
+TEST(Notes, AreListedWithThePointsTheyGive) {
+  FlownLog f = threepoints();
+  f.noise = 0;
+  FlownTruth truth;
+  std::istringstream in(flowntrack(f, TrackLayout::gpx11, &truth));
+  FlightLog log = readtrack(in, "flown.gpx");
+  applynotes(log,
+             parsenotes("start,kias,oat_f,alt_ft,config\n10:04,80,45,4500,flaps up, clean\n"
+                        "10:09,100,45,4500\n10:14,120,45,4500\n10:19:10,140,45,4500\n",
+                        "notes.csv"),
+             "notes.csv");
+  const std::string listing = flightlogtext(log);
+  EXPECT_EQ(listing.substr(listing.find("  leg")),
+            "  leg  start     length  track     GS    IAS      alt    OAT  point\n"
+            "                      s  deg T     kt     kt       ft      F\n"
+            "    1  10:00:21      96     86  126.7\n"
+            "    2  10:03:45      68      8   94.4   80.0     4500   45.0      1\n"
+            "    3  10:05:33      59    112   94.3   80.0     4500   45.0      1\n"
+            "    4  10:07:09      62    240   70.9   80.0     4500   45.0      1\n"
+            "    5  10:08:49      62      7  113.8  100.0     4500   45.0      2\n"
+            "    6  10:10:31      61    114  113.8  100.0     4500   45.0      2\n"
+            "    7  10:12:10      61    240   90.6  100.0     4500   45.0      2\n"
+            "    8  10:13:49      62      6  134.0  120.0     4500   45.0      3\n"
+            "    9  10:15:31      61    115  134.0  120.0     4500   45.0      3\n"
+            "   10  10:17:10      61    240  110.9  120.0     4500   45.0      3\n"
+            "   11  10:18:50      62      5  154.9\n"
+            "   12  10:20:32      60    115  154.9\n"
+            "\n"
+            "3 speed points from the notes:\n"
+            "  point  legs    KIAS      alt  from                  line  config\n"
+            "      1   2-4    80.0     4500  10:03:45 to 10:08:11     2  flaps up, clean\n"
+            "      2   5-7   100.0     4500  10:08:49 to 10:13:11     3\n"
+            "      3  8-10   120.0     4500  10:13:49 to 10:18:11     4\n"
+            "\n"
+            "notes.csv:5: no speed point from 10:19:10: 2 steady legs from 10:18:10 to the "
+            "track's end: a point needs 3 to 8\n");
+  EXPECT_EQ(flightlogwindtext(log.format), "Wind from: true north, as the track's.\n");
+}
+
+// The README's example track is the example log's flight as exampletrack writes it, and with
+// the example notes it reduces to the corrections and wind flown.
+TEST(ExampleTrack, IsTheFlightFlownAndItsNotesReduceIt) {
+  std::ifstream file(VESTREL_EXAMPLE_TRACK, std::ios::binary);
+  ASSERT_TRUE(file);
+  std::stringstream buffer;
+  buffer << file.rdbuf();
+  EXPECT_TRUE(buffer.str() == flowntrack(examplelog(), TrackLayout::gpx11))
+      << "regenerate it with exampletrack";
+  EXPECT_LT(buffer.str().size(), 200000u);
+  FlightLog log = readtrack(buffer, "track.gpx");
+  std::ifstream notes(VESTREL_EXAMPLE_NOTES, std::ios::binary);
+  ASSERT_TRUE(notes);
+  applynotes(log, parsenotes(notes, "notes.csv"), "notes.csv");
+  ASSERT_EQ(log.points.size(), 5u);
+  for (const CardRow& row : reducecard(tocardpoints(log))) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.3);
+    EXPECT_NEAR(row.windfrom, 240, 1);
+    EXPECT_EQ(row.warning, "");
+  }
+}
 
 }  // namespace
 }  // namespace vestrel
