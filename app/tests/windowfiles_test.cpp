@@ -167,15 +167,17 @@ class WindowFilesTest : public QObject {
         << fourlegcard << QStringList{"86.9", "73.0", "299.0", "48.0", "2500"} << true
         << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << "True airspeed 85.6 kt.\nFour legs: c -4.3 +/- 0.0 kt, true airspeed 85.6 +/- 0.0 kt";
+        << "True airspeed 85.6 kt.\nCorrection +/-0.4 kt, wind +/-0.5 kt from +/-3 deg (1 sigma, "
+           "from the readings' scatter).\nFour legs: c -4.3 +/- 0.0 kt, true airspeed 85.6 +/- "
+           "0.0 kt (the three-leg combinations' mean and 1 sigma)";
     QTest::newRow("three legs")
         << QByteArray(
                "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
                "7,2,90,99,130,45,4500\n7,3,90,95,250,45,4500\n")
         << empty << false << "Wind @ 4500 ft:  359 deg at 11.9 knots "
         << "Calibration @  90 kts:  KCAS = KIAS - 4.4 "
-        << "True airspeed 91.7 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, "
-           "wind +/-0.4 kt from +/-2 deg.";
+        << "True airspeed 91.7 kt.\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 "
+           "sigma, from the readings' scatter).";
     QTest::newRow("three legs that cannot be solved")
         << QByteArray(
                "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
