@@ -512,8 +512,7 @@ void MainWindow::solveit() {
       // The result already stands: a failure here only leaves the picture empty.
       vestrel::GroundVelocityPicture picture;
       try {
-        if (result->verdict->reported)
-          picture = vestrel::groundvelocitypicture(legs, result->verdict->state);
+        picture = vestrel::groundvelocitypicture(legs, *result->verdict);
       } catch (const std::exception&) {
         picture = {};
       }

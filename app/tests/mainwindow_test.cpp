@@ -733,6 +733,30 @@ class MainWindowTest : public QObject {
     QCOMPARE(inked(), 0);
   }
 
+  // Legs that disagree give no wind, but their picture is drawn: every tip about the circle
+  // that fits them best, dashed; a suspect leg's is named.
+  void pictureofeveryverdict_data() {
+    QTest::addColumn<double>("gs2");
+    QTest::addColumn<double>("gs4");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("legs that disagree")
+        << 98.0 << 83.0 << "The legs disagree: no wind\nDashed, the circle that fits them best";
+    QTest::newRow("a suspect leg") << 198.0 << 73.0
+                                   << "Wind from 306 deg at 12.6 knots\nTrue airspeed 85.5 kt\n"
+                                      "Leg 2, crossed, does not fit the others";
+  }
+  void pictureofeveryverdict() {
+    QFETCH(double, gs2);
+    QFETCH(double, gs4);
+    QFETCH(QString, caption);
+    auto* view = widget<QWidget>("groundvelocity_view");
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    widget<QDoubleSpinBox>("boxGS2")->setValue(gs2);
+    widget<QDoubleSpinBox>("boxGS4")->setValue(gs4);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(view->accessibleDescription(), caption);
+  }
+
   // Room the window gains goes to the picture, across and down alike. (On a small screen
   // the form scrolls: its content then grows once the window has passed its least size.)
   void picturegrowswiththewindow() {
