@@ -92,15 +92,19 @@ std::vector<std::string> warninglines(const Warning& w, const PointVerdict& v, c
     return fixedtext(speedfromkt(kt, u.airspeed), 0, decimals) + " " + unitname(u.airspeed);
   };
   switch (w.kind) {
-    case Kind::legsdisagree:
-      return {"The legs disagree: " +
-              (v.legcount == 4
-                   ? "c spreads +/- " + speed(w.value, 1) + " (1 sigma) between the combinations"
-                   : "they miss one wind by " + speed(w.value, 1) + " (root mean square)") +
-              ", a misfit reading errors alone leave in " + percenttext(w.reference) +
-              " of points (the limit is " + fixedtext(100 * disagreelevel, 0, 0) +
+    case Kind::legsdisagree: {
+      // By how much, where there is a spread to give: one combination alone has none.
+      const std::string by =
+          !std::isfinite(w.value) ? ""
+          : v.legcount == 4
+              ? "c spreads +/- " + speed(w.value, 1) + " (1 sigma) between the combinations, "
+              : "they miss one wind by " + speed(w.value, 1) + " (root mean square), ";
+      return {"The legs disagree: " + by + "a misfit reading errors alone leave in " +
+              percenttext(w.reference) + " of points (the limit is " +
+              fixedtext(100 * disagreelevel, 0, 0) +
               "%). A leg is mistyped or the wind changed: check the numbers, or fly the point "
               "again."};
+    }
     case Kind::suspectleg:
       return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
               countword(v.legcount - 1) + ": check its numbers"};
