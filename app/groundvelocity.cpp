@@ -10,6 +10,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/checkedmath.h"
+#include "solver/weighted.h"
 
 namespace vestrel {
 
@@ -27,6 +28,8 @@ constexpr double circlewidth = 1.0 / 6;  // the circle: the figure's main line
 constexpr double vectorwidth = 1.0 / 10;
 constexpr double ringwidth = 1.0 / 12;
 constexpr double axiswidth = 1.0 / 16;
+constexpr double dash = 3;        // the dashed circle: dashes and gaps, in the circle's widths
+constexpr double crossarm = 0.6;  // a suspect tip's cross, from the tip to each corner
 
 constexpr double onetas = 0.05;    // kt: true airspeeds closer than this draw as one circle
 constexpr double arcspan = 40;     // deg each side of a tip: the arc of a leg's own airspeed
@@ -152,8 +155,26 @@ GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& l
   return p;
 }
 
+GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& legs,
+                                            const PointVerdict& verdict) {
+  // Only legs that disagree leave a point unreported.
+  GroundVelocityPicture p =
+      groundvelocitypicture(legs, verdict.reported ? verdict.state : solveweighted(legs).state);
+  p.disagree = !verdict.reported;
+  for (const Warning& w : verdict.warnings)
+    if (w.kind == WarningKind::suspectleg) p.suspect = w.legs.front();
+  return p;
+}
+
 QStringList groundvelocitycaption(const GroundVelocityPicture& p) {
   if (!drawable(p)) return {};
+  const QString suspect = QStringLiteral("Leg %1, crossed, does not fit the others").arg(p.suspect);
+  if (p.disagree) {
+    QStringList lines{QStringLiteral("The legs disagree: no wind"),
+                      QStringLiteral("Dashed, the circle that fits them best")};
+    if (p.suspect > 0) lines << suspect;
+    return lines;
+  }
   // The wind text of the window's wind line, without its padding.
   const std::string wind = solvestateToWindCorrection(State(p.wx, p.wy, 0), p.unit).first;
   const QString unit = QString::fromLatin1(unitname(p.unit));
@@ -167,7 +188,9 @@ QStringList groundvelocitycaption(const GroundVelocityPicture& p) {
       each << QString::fromStdString(fixedtext(speedfromkt(leg.tas, p.unit), 0, 1));
     tas = QStringLiteral("True airspeeds %1 %2").arg(each.join(QStringLiteral(" / ")), unit);
   }
-  return {QStringLiteral("Wind from ") + QString::fromStdString(wind).simplified(), tas};
+  QStringList lines{QStringLiteral("Wind from ") + QString::fromStdString(wind).simplified(), tas};
+  if (p.suspect > 0) lines << suspect;
+  return lines;
 }
 
 QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF& area,
@@ -228,6 +251,11 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
 
   pen(windcolour, circlewidth);
   painter.setBrush(Qt::NoBrush);
+  if (p.disagree) {
+    QPen dashed = painter.pen();
+    dashed.setDashPattern({dash, dash});
+    painter.setPen(dashed);
+  }
   if (circle) {
     const double r = meantas(p);
     painter.drawEllipse(wind, r, r);
@@ -246,8 +274,15 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
   painter.setBrush(Qt::NoBrush);
   for (const GroundVelocityLeg& leg : p.legs)
     painter.drawEllipse(tip(leg), tipradius * k, tipradius * k);
-  pen(windcolour, circlewidth);  // on top: the wind is the result
-  arrow(painter, origin, wind, headlength * k, headwidth * k);
+  if (p.suspect > 0 && p.suspect <= static_cast<int>(p.legs.size())) {
+    pen(textcolour, vectorwidth);
+    const QPointF at = tip(p.legs[p.suspect - 1]);
+    const double arm = crossarm * k;
+    painter.drawLine(at + QPointF(-arm, -arm), at + QPointF(arm, arm));
+    painter.drawLine(at + QPointF(-arm, arm), at + QPointF(arm, -arm));
+  }
+  pen(windcolour, circlewidth);  // on top: the wind is the result, where there is one
+  if (!p.disagree) arrow(painter, origin, wind, headlength * k, headwidth * k);
   painter.restore();
 
   // Labels, texts, north arrow and scale, upright, in the area's coordinates.

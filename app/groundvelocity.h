@@ -1,6 +1,8 @@
 // The three-leg method's diagram: the legs' ground velocities drawn from one origin, north
 // up, their tips lying on a circle of radius the true airspeed around the tip of the wind
 // vector. Speeds in knots, tracks in degrees clockwise from north; east is +x, north up.
+// Legs that disagree are drawn too: their tips about the circle that fits them best, dashed,
+// so that the tip off it shows.
 #pragma once
 
 #include <QColor>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "solver/solver.h"
+#include "solver/verdict.h"
 
 class QPainter;
 class QPaintDevice;
@@ -32,6 +35,10 @@ struct GroundVelocityPicture {
   double wy = 0;                        // solved wind velocity, north, kt
   bool stale = false;                   // the inputs changed since the solve: drawn greyed
   SpeedUnit unit = SpeedUnit::kt;       // of the caption and the scale; the figure is in kt
+  // The legs disagree: no wind is known, and the circle, dashed, is only the one that fits
+  // them best.
+  bool disagree = false;
+  int suspect = 0;  // the leg, from 1, that does not fit the others: its tip crossed; 0 none
 };
 
 // The picture of solved legs: each leg's true airspeed is KCAStoKTAS(kias + c) at its own
@@ -39,9 +46,16 @@ struct GroundVelocityPicture {
 GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& legs,
                                             const State& state);
 
+// The picture of the verdict on legs: the reported state with a suspect leg marked, or where
+// the legs disagree the weighted fit of them all, dashed. Failures of the fit and of the
+// conversion pass through.
+GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& legs,
+                                            const PointVerdict& verdict);
+
 // The caption: the wind's from-direction and speed with the digits of the window's wind
 // line, then the true airspeed (one value, or each leg's when they differ), in the
-// picture's unit. Empty when there is nothing to draw.
+// picture's unit; where the legs disagree, that they do and what the dashed circle is; then
+// the suspect leg. Empty when there is nothing to draw.
 QStringList groundvelocitycaption(const GroundVelocityPicture& p);
 
 // Maps a point in knots (east, north) to the area's coordinates: one scale for both axes,
@@ -52,7 +66,8 @@ QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF&
 
 // Paints the picture into area on the base colour: ground velocities in the text colour,
 // the wind and the circle in the highlight colour, axes in the mid colour, all from the
-// disabled group when stale. Line widths and labels follow the font.
+// disabled group when stale. Line widths and labels follow the font. Where the legs
+// disagree the circle is dashed and no wind is drawn; a suspect leg's tip is crossed.
 void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelocityPicture& p,
                          const QPalette& palette, const QFont& font);
 

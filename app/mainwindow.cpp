@@ -167,6 +167,9 @@ struct MainWindow::Result {
   bool failed = false;                              // the last solve failed, on these legs
   std::vector<vestrel::LegObservation> failedlegs;  // kt, deg F, ft
   std::optional<std::pair<int, int>> refused;       // leg and quantity of a box refused
+  // The sigmas of each leg's readings: the reading model's, or those the file it was opened
+  // from gave it, until one of its boxes is edited.
+  std::array<vestrel::ReadingSigmas, 4> sigmas{};
 };
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -257,9 +260,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
       box->keeprange();
       // Every Return or Enter solves with what is typed, however quickly they follow.
       connect(box->edit(), &QLineEdit::returnPressed, this, &MainWindow::solveit);
-      // An edit, not the same numbers shown in another unit, makes the result stale.
-      const auto edited = [this] {
-        if (!converting) showstale(true);
+      // An edit, not the same numbers shown in another unit, makes the result stale, and
+      // the leg's readings the pilot's own.
+      const auto edited = [this, leg] {
+        if (converting) return;
+        showstale(true);
+        result->sigmas[leg] = {};
       };
       connect(box->edit(), &QLineEdit::textChanged, this, edited);
       connect(box, &QDoubleSpinBox::textChanged, this, edited);
@@ -480,6 +486,7 @@ void MainWindow::solveit() {
   // Each box's pending text counts, and a box that holds no number or one outside its range
   // refuses the solve: a result is never made from numbers other than those shown.
   double v[4][quantitycount];  // per leg: ias, gs, track, temperature, altitude; kt, deg F, ft
+  const std::array<vestrel::ReadingSigmas, 4> sigmas = result->sigmas;
   for (int leg = 0; leg < legcount; ++leg)
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = legbox(boxes[leg][q]);
@@ -502,7 +509,7 @@ void MainWindow::solveit() {
 
   std::vector<vestrel::LegObservation> legs;
   for (int leg = 0; leg < legcount; ++leg)
-    legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3]});
+    legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3], sigmas[leg]});
   try {
     result->verdict = vestrel::pointverdict(legs);
     result->failed = false;
@@ -512,8 +519,7 @@ void MainWindow::solveit() {
       // The result already stands: a failure here only leaves the picture empty.
       vestrel::GroundVelocityPicture picture;
       try {
-        if (result->verdict->reported)
-          picture = vestrel::groundvelocitypicture(legs, result->verdict->state);
+        picture = vestrel::groundvelocitypicture(legs, *result->verdict);
       } catch (const std::exception&) {
         picture = {};
       }
@@ -675,6 +681,7 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
     for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
   if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
   *result = Result();
+  for (int leg = 0; leg < legs; ++leg) result->sigmas[leg] = p.legs[leg].sigma;
   for (QLabel* label : {wind_output, cal_output, details_output})
     if (label != nullptr) label->clear();
   if (groundvelocity_view != nullptr)
@@ -738,7 +745,17 @@ void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& fil
 
 bool MainWindow::savefile(const QString& path) {
   const int legcount = fourlegs() ? 4 : 3;
-  std::string card = vestrel::cardheaderrow(chosen) + "\n";
+  // A leg's own sigmas, where an opened file gave them, go with it, in the speeds' unit.
+  const std::array<vestrel::ReadingSigmas, 4>& sigmas = result->sigmas;
+  const bool ownsigmas = std::any_of(sigmas.begin(), sigmas.begin() + legcount, [](const auto& s) {
+    return s.groundspeed != vestrel::gssigma || s.track != vestrel::tracksigma ||
+           s.kias != vestrel::iassigma;
+  });
+  const std::string sdunit = chosen.airspeed == vestrel::SpeedUnit::kt    ? ""
+                             : chosen.airspeed == vestrel::SpeedUnit::mph ? "_mph"
+                                                                          : "_kmh";
+  std::string card = vestrel::cardheaderrow(chosen) +
+                     (ownsigmas ? ",gs_sd" + sdunit + ",track_sd,ias_sd" + sdunit : "") + "\n";
   for (int leg = 0; leg < legcount; ++leg) {
     card += "1," + std::to_string(leg + 1);
     for (int q = 0; q < quantitycount; ++q) {
@@ -749,6 +766,13 @@ bool MainWindow::savefile(const QString& path) {
       }
       const LegBox* box = legbox(boxes[leg][q]);
       card += "," + vestrel::fixedtext(*box->number(), 0, box->decimals());
+    }
+    if (ownsigmas) {
+      const auto speed = [this](double kt) {
+        return vestrel::fixedtext(vestrel::speedfromkt(kt, chosen.airspeed), 0, 2);
+      };
+      card += "," + speed(sigmas[leg].groundspeed) + "," +
+              vestrel::fixedtext(sigmas[leg].track, 0, 2) + "," + speed(sigmas[leg].kias);
     }
     card += "\n";
   }

@@ -1,6 +1,7 @@
 #include "verdicttext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -11,8 +12,11 @@ namespace vestrel {
 
 namespace {
 
+// With its sign, but none on a value that rounds to zero.
 std::string signedtext(double v, int decimals) {
-  return (v < 0 ? "-" : "+") + fixedtext(std::fabs(v), 0, decimals);
+  const std::string digits = fixedtext(std::fabs(v), 0, decimals);
+  if (digits.find_first_not_of("0.") == std::string::npos) return digits;
+  return (v < 0 ? "-" : "+") + digits;
 }
 
 // One true airspeed where every leg's prints the same, else each leg's, in unit.
@@ -35,6 +39,46 @@ std::string aparttext(const Warning& w, const char* noun, int q, const Units& u,
          unit + ": mistyped?";
 }
 
+// A chance as a percentage to 0.01%, or "under 0.01%", as the card's note gives it.
+std::string percenttext(double chance) {
+  const std::string digits = fixedtext(100 * chance, 0, 2);
+  return digits == "0.00" ? "under 0.01%" : digits + "%";
+}
+
+// How far to trust the reported state: one sigma of c and the wind from the weighted fit,
+// from the readings' scatter, or from the legs' own where they scatter more.
+std::string sigmaline(const PointVerdict& v, const Units& u) {
+  if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
+    return "How far to trust the result could not be worked out.";
+  const auto speed = [&u](double kt) {
+    return fixedtext(speedfromkt(kt, u.airspeed), 0, 1) + " " + unitname(u.airspeed);
+  };
+  // Beyond half a turn a direction's sigma says only that the direction is unknown.
+  return "Correction +/-" + speed(v.csigma) + ", wind +/-" + speed(v.windspeedsigma) + " from +/-" +
+         fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg (1 sigma, " +
+         (v.sigmascale > 1 ? "from the legs' own scatter: " + fixedtext(v.sigmascale, 0, 2) +
+                                 " times what their readings give)."
+                           : "from the readings' scatter).");
+}
+
+// Each three-leg combination's c, by the leg it leaves out, so that the leg to check shows.
+std::vector<std::string> combinationlines(const PointVerdict& v, const Units& u) {
+  std::vector<std::string> lines;
+  for (int out = 1; out <= 4; ++out) {
+    const int k = out % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
+    std::array<int, 3> legs = FourLegSolution::legsof[k];
+    std::sort(legs.begin(), legs.end());
+    const double c = v.four.combinations[k][2];
+    lines.push_back(
+        "Without leg " + std::to_string(out) + " (legs " + std::to_string(legs[0]) + ", " +
+        std::to_string(legs[1]) + ", " + std::to_string(legs[2]) + "): " +
+        (v.four.solved[k] && std::isfinite(c)
+             ? "c " + signedtext(speedfromkt(c, u.airspeed), 1) + " " + unitname(u.airspeed)
+             : std::string("not solved")));
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string countword(int n) {
@@ -48,12 +92,19 @@ std::vector<std::string> warninglines(const Warning& w, const PointVerdict& v, c
     return fixedtext(speedfromkt(kt, u.airspeed), 0, decimals) + " " + unitname(u.airspeed);
   };
   switch (w.kind) {
-    case Kind::legsdisagree:
-      return {"The legs disagree: " +
-              (v.legcount == 4 ? "c spreads +/- " + speed(w.value, 1) + " between the combinations"
-                               : "they miss one wind by +/- " + speed(w.value, 1)) +
-              ". A leg is mistyped or the wind changed: check the numbers, or fly the point "
+    case Kind::legsdisagree: {
+      // By how much, where there is a spread to give: one combination alone has none.
+      const std::string by =
+          !std::isfinite(w.value) ? ""
+          : v.legcount == 4
+              ? "c spreads +/- " + speed(w.value, 1) + " (1 sigma) between the combinations, "
+              : "they miss one wind by " + speed(w.value, 1) + " (root mean square), ";
+      return {"The legs disagree: " + by + "a misfit reading errors alone leave in " +
+              percenttext(w.reference) + " of points (the limit is " +
+              fixedtext(100 * disagreelevel, 0, 0) +
+              "%). A leg is mistyped or the wind changed: check the numbers, or fly the point "
               "again."};
+    }
     case Kind::suspectleg:
       return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
               countword(v.legcount - 1) + ": check its numbers"};
@@ -97,21 +148,18 @@ std::string detailstext(const PointVerdict& v, const Units& u) {
   if (v.reported) lines.push_back(tastext(v.tas, u.airspeed));
   for (const Warning& w : v.warnings)
     for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
-  if (v.reported && v.legcount == 4 && v.legsused.size() == 4) {
-    if (v.four.solvedcount >= 2)
-      lines.push_back("Four legs: c " + signedtext(speed(v.state[2]), 1) + " +/- " +
-                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", true airspeed " +
-                      fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
-                      fixedtext(speed(v.four.tassd), 0, 1) + " " + unit);
-  } else if (v.reported && v.warnings.empty()) {
-    if (std::isnan(v.csigma) || std::isnan(v.windspeedsigma))
-      lines.push_back("The spread from GPS resolution could not be worked out.");
-    else  // beyond half a turn a direction spread says only that the direction is unknown
-      lines.push_back("From GPS resolution alone: correction +/-" +
-                      fixedtext(speed(v.csigma), 0, 1) + " " + unit + ", wind +/-" +
-                      fixedtext(speed(v.windspeedsigma), 0, 1) + " " + unit + " from +/-" +
-                      fixedtext(std::min(v.winddirectionsigma, 180.0), 0, 0) + " deg.");
-  }
+  const bool disagree = std::any_of(v.warnings.begin(), v.warnings.end(), [](const Warning& w) {
+    return w.kind == WarningKind::legsdisagree;
+  });
+  if (v.reported && v.warnings.empty()) lines.push_back(sigmaline(v, u));
+  if (v.reported && v.legcount == 4 && v.legsused.size() == 4 && v.four.solvedcount >= 2)
+    lines.push_back("Four legs: c " + signedtext(speed(v.four.mean[2]), 1) + " +/- " +
+                    fixedtext(speed(v.four.csd), 0, 1) + " " + unit + ", true airspeed " +
+                    fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
+                    fixedtext(speed(v.four.tassd), 0, 1) + " " + unit +
+                    " (the three-leg combinations' mean and 1 sigma)");
+  if (disagree && v.legcount == 4 && v.four.solvedcount > 0)
+    for (std::string& line : combinationlines(v, u)) lines.push_back(std::move(line));
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;

@@ -16,9 +16,10 @@ namespace vestrel {
 // kt the K of KCAS and KIAS names the unit; in another, it follows the correction.
 std::pair<std::string, std::string> resultlines(const PointVerdict& v, const Units& u);
 
-// The true airspeeds, then the warnings, the one that matters most first; four legs
-// reported by their combinations then give their spread, a point without warnings the
-// spread that GPS resolution alone gives. Speeds, altitudes and temperatures in u.
+// The true airspeeds, then the warnings, the one that matters most first; a point without
+// warnings then gives the one sigma of its correction and wind, four legs reported the
+// mean and spread of their three-leg combinations as a published sheet prints them, and
+// four legs that disagree each combination's c. Speeds, altitudes and temperatures in u.
 std::string detailstext(const PointVerdict& v, const Units& u);
 
 // The sentences of one warning: one, or one for each combination that did not solve.

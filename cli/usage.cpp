@@ -13,7 +13,7 @@ const char usage[] =
 const char help[] = R"(
 Reduces a flight's airspeed calibration by the three-leg GPS method. Each speed point,
 flown as three to eight straight legs on different tracks in one wind, gives the
-correction c (KCAS = KIAS + c) with its uncertainty, the calibrated and true airspeed,
+correction c (KCAS = KIAS + c) with its one sigma, the calibrated and true airspeed,
 the wind, and the altimeter correction that the same static-source error causes. Prints
 one row per point in order of indicated airspeed, then a least-squares curve of c
 against KIAS: a line, or a quadratic when at least five points fit one clearly better
@@ -28,14 +28,28 @@ The card is CSV text, one row per leg, under a header row that names the columns
   track   GPS track, deg (0 to 360)
   oat_f   outside air temperature, deg F (-100 to 150); or oat_c, deg C
   alt_ft  pressure altitude, ft (-2000 to 60000); or alt_m, m
+and may add the one sigma of a leg's readings where the reading model's does not hold:
+  gs_sd     of the ground speed, kt, or in the gs column's unit (gs_sd_mph, gs_sd_kmh)
+  track_sd  of the track, deg (above 0 to 180)
+  ias_sd    of the IAS, kt, or in its column's unit (ias_sd_mph, ias_sd_kmh)
 The columns may come in any order. Blank lines and lines starting with # are skipped.
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes.
-Four legs are solved as the combinations of legs 123, 234, 341 and 412 and the spread
-of their corrections is the uncertainty; for three legs it is what a GPS step (0.5 kt,
-1 deg) does to c. Every fault of a card is listed, as CARD:LINE:COLUMN: what is wrong,
-the first 20 of them and then how many more.
+Every fault of a card is listed, as CARD:LINE:COLUMN: what is wrong, the first 20 of
+them and then how many more.
+
+The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
+of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
+otherwise; a log's legs carry their own (below). The legs of a point are fitted at once
+by weighted least squares, three legs exactly, and the +/- of c is its one sigma from
+the readings' scatter carried through the fit; where four legs or more scatter more than
+their readings say, it is scaled up by sqrt(chi-square / (legs - 3)). It does not cover
+what the legs share: one temperature probe and one altimeter err alike on every leg and
+bias c. Four legs or more disagree when reading errors alone leave a chi-square as large
+as theirs in under 1% of points. Four legs are also solved as the combinations of legs
+123, 234, 341 and 412: a gross error on one leg leaves only the one without it
+plausible, and names that leg.
 
 Example: three points of three legs each, flown at 4500 ft and 45 F.
   # 4500 ft, 45 F
@@ -54,17 +68,20 @@ In place of a card, the flight's own data log may be read, told from its content
 Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user data
 log, its columns found by name. The steady legs found in it are listed (start, length,
 track as logged, deg M magnetic or deg T true, ground speed, IAS, altitude, OAT), then
-the speed points they form, and each point is reduced as a card's. A leg is flown for
-at least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 3 kt of IAS and
-100 ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS or
-more; a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A
-speed point is 3 to 8 legs in a row, each starting within 5 min of the end of the one
-before and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and
-temperatures within 9 F of each other, three of them on tracks at least 30 deg apart.
-Magnetic tracks are made true with the log's own variation where it logs one; a line
-under the table says whether the wind's direction is true or magnetic. A log line holds
-at most 65536 bytes, a log at most 20000 legs. A leg outside the ranges a card takes is
-in no point: the listing names the range that keeps it out. The flight decks log the
+the speed points they form, and each point is reduced as a card's. A leg is flown for at
+least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 3 kt of IAS and 100
+ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS or more;
+a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A speed
+point is 3 to 8 legs in a row, each starting within 5 min of the end of the one before
+and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and temperatures
+within 9 F of each other, three of them on tracks at least 30 deg apart. Magnetic tracks
+are made true with the log's own variation where it logs one; a line under the table
+says whether the wind's direction is true or magnetic. A log line holds at most 65536
+bytes, a log at most 20000 legs. A leg outside the ranges a card takes is in no point:
+the listing names the range that keeps it out. A leg's sigmas are its own: the standard
+errors of its mean ground speed, track and IAS from the scatter of its means over 10 s
+batches (samples a second apart are not independent), never below what the log shows,
+0.1 kt (1 kt where every sample reads whole knots) and 1 deg. The flight decks log the
 variation east positive (true track = TRK + MagVar); where the log has positions, the
 course between them checks its sign, and the listing says when neither sign fits. A
 pressure altitude column is read where there is one, else pressure altitude comes from
@@ -105,9 +122,10 @@ Options:
                       none
   --plot FILE         draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE         write the speed points found in a log, or by the notes in a
-                      track, as a test card, each leg under a comment with its times, to
-                      check, edit and reduce again; the first 1000, the most a card
-                      holds, and a line on standard error names those left out
+                      track, as a test card, each leg with its sigmas (gs_sd, track_sd,
+                      ias_sd) and under a comment with its times, to check, edit and
+                      reduce again; the first 1000, the most a card holds, and a line on
+                      standard error names those left out
   --legs-plot FILE    draw a log or a track as a strip chart, track, ground speed, IAS
                       and altitude against time, the legs shaded and numbered by point:
                       FILE.svg or FILE.png
@@ -125,15 +143,16 @@ written, so a failure leaves the file as it was. A FIFO or a character device (a
 a terminal, /dev/null) is written directly; a folder, the card, log, track or notes
 itself, or one file for two outputs is refused.
 
-Warnings in a row, the weightiest first: "legs disagree" (four legs or more that
-spread more than GPS steps explain: no correction, and a line under the table says by
-how much), "leg N suspect" (one leg spoils three of the four combinations: the point is
-reduced from the other three), "N of 4 solved", "no fit" (the legs fit no one wind),
-"implausible" (no instrument errs that much), "flat tips" (weak geometry), "leg N
-altitude", "leg N temperature" or "leg N airspeed" (a leg over 500 ft, 10 F or 10 kt
-from the median of the point's legs: mistyped?), "close tracks" (weak geometry),
-"strong wind", "solver error" (a blank row, a line under the table says why). Points
-whose legs disagree, do not fit, are implausible or fail are left out of the curve.
+Warnings in a row, the weightiest first: "legs disagree" (four legs or more whose
+chi-square reading errors alone leave in under 1% of points: no correction, and a line
+under the table says by how much and how seldom), "leg N suspect" (one leg spoils three
+of the four combinations: the point is reduced from the other three), "N of 4 solved",
+"no fit" (the legs fit no one wind), "implausible" (no instrument errs that much),
+"flat tips" (weak geometry), "leg N altitude", "leg N temperature" or "leg N airspeed"
+(a leg over 500 ft, 10 F or 10 kt from the median of the point's legs: mistyped?),
+"close tracks" (weak geometry), "strong wind", "solver error" (a blank row, a line
+under the table says why). Points whose legs disagree, do not fit, are implausible or
+fail are left out of the curve.
 
 Exit status: 0 on success; 1 when a log or a track holds no speed point (its legs are
 listed and the outputs written all the same), or when an output file or standard output

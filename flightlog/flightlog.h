@@ -94,6 +94,10 @@ struct FlightLeg {
   double height = std::numeric_limits<double>::quiet_NaN();
   double loggroundspeed = std::numeric_limits<double>::quiet_NaN();
   double logtrack = std::numeric_limits<double>::quiet_NaN();
+  // One sigma of the leg's means as readings of its point: the standard errors of its mean
+  // ground speed, track and indicated airspeed from its own samples (legs.h). A leg made
+  // otherwise has the reading model's.
+  ReadingSigmas sigma{};
 };
 
 struct SpeedPointFound {
@@ -167,7 +171,8 @@ FlightLog readflightlog(LineReader& lines, const std::string& name,
 bool truetracks(const LogFormat& format);
 
 // The speed points as a card holds them: points numbered from 1 in time order, legs from 1,
-// tracks made true where the log's are magnetic and its variation is known.
+// tracks made true where the log's are magnetic and its variation is known, each leg with
+// the sigmas of its own samples.
 std::vector<CardPoint> tocardpoints(const FlightLog& log);
 
 }  // namespace vestrel

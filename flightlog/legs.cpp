@@ -31,6 +31,71 @@ double spreadof(const Running& r) { return r.n > 0 ? spread(r) : nan; }
 // The altitude held level: the pressure altitude, or where there is none a track's height.
 double altitude(const LogSample& x) { return std::isnan(x.pressalt) ? x.height : x.pressalt; }
 
+bool whole(double x) { return std::isnan(x) || x == std::round(x); }
+
+// The open batch's means taken into the batches closed.
+void closebatch(Batches& b) {
+  if (b.n == 0) return;
+  const auto n = static_cast<double>(b.n);
+  add(b.velocity, b.east / n, b.north / n);
+  if (b.kiasn > 0) add(b.kias, b.kiassum / static_cast<double>(b.kiasn));
+  b.n = b.kiasn = 0;
+  b.east = b.north = b.kiassum = 0;
+}
+
+void addtobatch(Batches& b, double time, double east, double north, double kias) {
+  if (b.n > 0 && time - b.start >= legbatch) closebatch(b);
+  if (b.n == 0) b.start = time;
+  b.last = time;
+  ++b.n;
+  b.east += east;
+  b.north += north;
+  if (!std::isnan(kias)) ++b.kiasn, b.kiassum += kias;
+}
+
+// A gust's samples, fewer seconds than a batch, into the open batch of the stretch they
+// return to.
+void mergebatch(Batches& b, const Batches& gust) {
+  if (b.n == 0) b.start = gust.start;
+  b.last = gust.last;
+  b.n += gust.n;
+  b.kiasn += gust.kiasn;
+  b.east += gust.east;
+  b.north += gust.north;
+  b.kiassum += gust.kiassum;
+}
+
+// Standard errors of the leg's means from its batches: along and across its mean ground
+// velocity for speed and track. With fewer than two batches the samples' own spread, as
+// though they were one reading.
+ReadingSigmas standarderrors(const Stretch& s, const FlightLeg& leg) {
+  Batches b = s.batches;
+  if (b.n > 0 && b.last - b.start >= legbatch / 2) closebatch(b);  // half a batch or more
+  const auto n = static_cast<double>(s.n);
+  const double east = s.east / n, north = s.north / n, speed = std::hypot(east, north);
+  const RunningVelocity& v = b.velocity;
+  ReadingSigmas sigma{leg.groundspeedsd, leg.tracksd, leg.kiassd};
+  if (v.n >= 2 && speed > 0) {
+    const double ue = east / speed, un = north / speed, nb = static_cast<double>(v.n);
+    const double along = (ue * ue * v.ee + 2 * ue * un * v.en + un * un * v.nn) / (nb - 1);
+    const double across = (un * un * v.ee - 2 * ue * un * v.en + ue * ue * v.nn) / (nb - 1);
+    sigma.groundspeed = std::sqrt(std::max(along, 0.0) / nb);
+    sigma.track = degrees(std::sqrt(std::max(across, 0.0) / nb) / speed);
+  } else if (!(speed > 0)) {
+    sigma.track = cardtracksdmax;  // no mean direction: any track is as likely
+  }
+  if (b.kias.n >= 2) sigma.kias = spread(b.kias) / std::sqrt(static_cast<double>(b.kias.n));
+  // Within what a card takes, so that the leg's card reads back.
+  const auto within = [](double x, double least, double most) {
+    return std::min(std::max(x, least), most);
+  };
+  sigma.groundspeed = within(sigma.groundspeed, s.wholegs ? 1 : legspeedresolution, cardspeedmax);
+  sigma.track = within(sigma.track, legtrackresolution, cardtracksdmax);
+  if (s.kias.n > 0)
+    sigma.kias = within(sigma.kias, s.wholeias ? 1 : legspeedresolution, cardspeedmax);
+  return sigma;
+}
+
 Centre runningcentre(const Stretch& s) {
   return {meantrack(s), s.groundspeed.mean, meanof(s.kias),
           s.pressalt.n > 0 ? s.pressalt.mean : meanof(s.height)};
@@ -85,6 +150,9 @@ void addto(Stretch& s, const LogSample& x) {
   s.north += x.groundspeed * cosine;
   s.unitsin += sine;
   s.unitcos += cosine;
+  addtobatch(s.batches, x.time, x.groundspeed * sine, x.groundspeed * cosine, x.kias);
+  s.wholegs = s.wholegs && whole(x.groundspeed);
+  s.wholeias = s.wholeias && whole(x.kias);
 }
 
 // The later stretch other taken into s.
@@ -105,6 +173,9 @@ void mergeinto(Stretch& s, const Stretch& other) {
   s.lastclock = other.lastclock;
   s.lastlatitude = other.lastlatitude;
   s.lastlongitude = other.lastlongitude;
+  mergebatch(s.batches, other.batches);
+  s.wholegs = s.wholegs && other.wholegs;
+  s.wholeias = s.wholeias && other.wholeias;
 }
 
 FlightLeg legof(const Stretch& s) {
@@ -146,6 +217,7 @@ FlightLeg legof(const Stretch& s) {
   leg.logtas = meanof(s.tas);
   leg.height = meanof(s.height);
   leg.point = 0;
+  leg.sigma = standarderrors(s, leg);
   return leg;
 }
 
@@ -212,6 +284,16 @@ CardRange cardrange(const FlightLeg& l) {
   if (!(l.oat >= cardtempmin && l.oat <= cardtempmax)) return CardRange::oat;
   if (!(l.pressalt >= cardaltmin && l.pressalt <= cardaltmax)) return CardRange::pressalt;
   return CardRange::within;
+}
+
+void add(RunningVelocity& r, double east, double north) {
+  ++r.n;
+  const double de = east - r.east, dn = north - r.north;
+  r.east += de / static_cast<double>(r.n);
+  r.north += dn / static_cast<double>(r.n);
+  r.ee += de * (east - r.east);
+  r.nn += dn * (north - r.north);
+  r.en += de * (north - r.north);
 }
 
 void add(Running& r, double x) {
@@ -323,7 +405,7 @@ std::vector<CardPoint> tocardpoints(const FlightLog& log) {
       double track = maketrue ? std::fmod(l.track + log.format.variation, 360.0) : l.track;
       if (track < 0) track += 360;
       p.legnumbers.push_back(static_cast<int>(p.legs.size()) + 1);
-      p.legs.push_back({l.groundspeed, l.kias, track, l.pressalt, l.oat});
+      p.legs.push_back({l.groundspeed, l.kias, track, l.pressalt, l.oat, l.sigma});
     }
     points.push_back(p);
   }

@@ -35,6 +35,17 @@ constexpr double leggap = 5;        // s: no sample for this long ends the leg
 constexpr double legopening = 5;    // s: averages a reading's noise, too short for a drift
 constexpr double legleastgs = 30;   // kt: without an airspeed, slower than this is taxiing
 
+// A leg's means read as a point's readings: their standard errors from the leg's own samples.
+// Samples a second apart are not independent (a gust, a phugoid, the GPS's own filter), so
+// the spread of the samples over the root of their count would flatter the mean; the means
+// of batches of legbatch seconds nearly are, and their spread over the root of the batches'
+// count is the mean's standard error. Never below what the log shows: its tenth of a knot
+// (a whole knot where every sample of the leg reads whole) and a whole degree of track.
+constexpr double legbatch = 10;             // s: longer than a gust, a few to a leg
+constexpr double legspeedresolution = 0.1;  // kt
+constexpr double legtrackresolution = 1;    // deg
+static_assert(leggust < legbatch, "a gust folds into one batch of its leg");
+
 // A speed point: pointleastlegs to pointmostlegs legs in a row, each starting within
 // pointgap of the last one's end, all within pointspan, at one indicated airspeed, height and
 // temperature within these ranges, three of them on tracks at least closetracks apart (the
@@ -81,6 +92,25 @@ void add(Running& r, double x);
 void merge(Running& r, const Running& other);
 double spread(const Running& r);  // sample standard deviation (n - 1); 0 for one value
 
+// Mean and scatter of a running stream of ground velocities, kt east and north (Welford's
+// update, with the co-moment of the two).
+struct RunningVelocity {
+  long long n = 0;
+  double east = 0, north = 0;     // means
+  double ee = 0, nn = 0, en = 0;  // sums of products of the deviations
+};
+void add(RunningVelocity& r, double east, double north);
+
+// The batch means of a stretch: those of the batches closed, and the sums of the open one,
+// which began at start.
+struct Batches {
+  RunningVelocity velocity;
+  Running kias;
+  double start = 0, last = 0;  // times of the open batch's first and last sample, s
+  long long n = 0, kiasn = 0;  // its samples, and those with an airspeed
+  double east = 0, north = 0, kiassum = 0;
+};
+
 // The centre of a stretch's bands.
 struct Centre {
   double track = 0, groundspeed = 0, kias = 0, altitude = 0;  // deg, kt, kt, ft
@@ -101,6 +131,8 @@ struct Stretch {
   double lastlatitude = std::numeric_limits<double>::quiet_NaN(), lastlongitude = 0;
   bool opened = false;  // the opening is over and centre holds its means
   Centre centre;
+  Batches batches;
+  bool wholegs = true, wholeias = true;  // every sample read a whole knot
 };
 
 struct LegDetector {

@@ -57,8 +57,10 @@ void applynotes(FlightLog& log, const PilotNotes& notes, const std::string& name
     std::size_t last = first;
     while (last < legs.size() && legs[last].start < until) ++last;
     // The row's values on the legs of its window, and those a card takes.
+    // The airspeed is the pilot's reading, typed: the typed model's sigma, not the track's.
     for (std::size_t i = first; i < last; ++i) {
       legs[i].kias = noted.kias;
+      legs[i].sigma.kias = iassigma;
       legs[i].oat = noted.tempF;
       legs[i].pressalt = noted.pressAlt;
     }

@@ -186,6 +186,12 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
   return out;
 }
 
+// A leg's sigma for its card, to a hundredth (it is a tenth or more); an empty cell, the
+// reading model's, where it has none.
+std::string sigmatext(double sigma) {
+  return std::isfinite(sigma) ? fixedtext(sigma, 0, 2) : std::string();
+}
+
 }  // namespace
 
 std::string flightlogtext(const FlightLog& log) {
@@ -303,7 +309,7 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
       (track ? ", by the pilot's notes " + shownfield(log.notesname) : "") + "\n# " + tracks + "\n";
   const std::string leftout = flightlogcardleftout(log);
   if (!leftout.empty()) out += "# The " + leftout + ".\n";
-  out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  out += "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n";
   const std::vector<CardPoint> points = tocardpoints(log);
   for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
     const CardPoint& point = points[p];
@@ -316,7 +322,8 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
       out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]) + "," +
              cardnumber(leg.kias, 1) + "," + cardnumber(leg.groundspeed, 1) + "," +
              cardnumber(leg.track, 1) + "," + cardnumber(leg.tempF, 1) + "," +
-             cardnumber(leg.pressAlt, 0) + "\n";
+             cardnumber(leg.pressAlt, 0) + "," + sigmatext(leg.sigma.groundspeed) + "," +
+             sigmatext(leg.sigma.track) + "," + sigmatext(leg.sigma.kias) + "\n";
     }
   }
   if (points.empty())

@@ -17,10 +17,11 @@ std::string flightlogtext(const FlightLog& log);
 // true or magnetic.
 std::string flightlogwindtext(const LogFormat& format);
 
-// The speed points as a test card (point,leg,kias,gs,track,oat_f,alt_ft; tracks true where
-// the log's variation makes them so), each leg under a comment line with its times in the
-// log, at most the cardpointlimit points a card may hold, and a comment saying which are
-// left out. name is the log's file name, for the card's first comment line.
+// The speed points as a test card (point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,
+// ias_sd; tracks true where the log's variation makes them so, the sigmas each leg's own),
+// each leg under a comment line with its times in the log, at most the cardpointlimit points
+// a card may hold, and a comment saying which are left out. name is the log's file name,
+// for the card's first comment line.
 std::string flightlogcard(const FlightLog& log, const std::string& name);
 
 // Which speed points a card of the log leaves out, "speed points 1001 to 1200 of the log,

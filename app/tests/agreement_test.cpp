@@ -42,9 +42,15 @@ Legs with(Legs legs, int leg, int quantity, double value) {
 
 enum Quantity { ias, gs, track, temperature, altitude };
 
-const QString disagree = QStringLiteral(
-    " A leg is mistyped or the wind changed: check the numbers, or fly the point "
-    "again.");
+// The window's sentence on four legs that disagree: the combinations' spread of c, and the
+// chance of the legs' chi-square from reading errors alone.
+QString disagree(const char* spread, const char* chance) {
+  return QStringLiteral(
+             "The legs disagree: c spreads +/- %1 kt (1 sigma) between the combinations, a "
+             "misfit reading errors alone leave in %2 of points (the limit is 1%). A leg is "
+             "mistyped or the wind changed: check the numbers, or fly the point again.")
+      .arg(QLatin1String(spread), QLatin1String(chance));
+}
 
 }  // namespace
 
@@ -77,19 +83,15 @@ class AgreementTest : public QObject {
         << firstexample(4) << "Calibration @  87 kts:  KCAS = KIAS - 4.3 " << Warnings{};
     QTest::newRow("leg 4 ground speed 83 for 73")
         << with(firstexample(4), 4, gs, 83) << "Calibration @  87 kts:  unknown: the legs disagree "
-        << Warnings{{"The legs disagree: c spreads +/- 6.3 kt between the combinations." + disagree,
-                     "legs disagree"}};
+        << Warnings{{disagree("6.3", "under 0.01%"), "legs disagree"}};
     QTest::newRow("leg 4 ground speed 93 for 73")
         << with(firstexample(4), 4, gs, 93) << "Calibration @  87 kts:  unknown: the legs disagree "
-        << Warnings{
-               {"The legs disagree: c spreads +/- 11.1 kt between the combinations." + disagree,
-                "legs disagree"}};
+        << Warnings{{disagree("11.1", "under 0.01%"), "legs disagree"}};
     QTest::newRow("leg 4 track 229 for 299")
         << with(firstexample(4), 4, track, 229)
         << "Calibration @  87 kts:  unknown: the legs disagree "
         << Warnings{
-               {"The legs disagree: c spreads +/- 616.3 kt between the combinations." + disagree,
-                "legs disagree"},
+               {disagree("616.3", "under 0.01%"), "legs disagree"},
                {"The ground-velocity tips lie nearly on a line, so no circle fits them well: "
                 "check the ground speeds and tracks",
                 "flat tips"},
@@ -98,20 +100,19 @@ class AgreementTest : public QObject {
         << with(firstexample(), 1, altitude, 4) << "Calibration @  87 kts:  KCAS = KIAS - 3.1 "
         << Warnings{{"Leg 1 pressure altitude 4 ft is far from the other legs' 2500 ft: mistyped?",
                      "leg 1 altitude"}};
+    // An altitude 2250 ft low moves leg 1's true airspeed by 3 kt, a chi-square of 5.2 on one
+    // degree of freedom: 2.3% likely from reading errors, so the legs agree and c, biased,
+    // stands beside the altitude's warning.
     QTest::newRow("four legs, leg 1 altitude 250 for 2500")
-        << with(firstexample(4), 1, altitude, 250)
-        << "Calibration @  87 kts:  unknown: the legs disagree "
-        << Warnings{{"The legs disagree: c spreads +/- 1.9 kt between the combinations." + disagree,
-                     "legs disagree"},
-                    {"Leg 1 pressure altitude 250 ft is far from the other legs' 2500 ft: "
+        << with(firstexample(4), 1, altitude, 250) << "Calibration @  87 kts:  KCAS = KIAS - 3.6 "
+        << Warnings{{"Leg 1 pressure altitude 250 ft is far from the other legs' 2500 ft: "
                      "mistyped?",
                      "leg 1 altitude"}};
     QTest::newRow("four legs, leg 4 temperature 9 in Celsius")
         << with(firstexample(4), 4, temperature, 9)
         << "Calibration @  87 kts:  unknown: the legs disagree "
         << Warnings{
-               {"The legs disagree: c spreads +/- 2.3 kt between the combinations." + disagree,
-                "legs disagree"},
+               {disagree("2.3", "0.08%"), "legs disagree"},
                {"Leg 4 outside air temperature 9 F is far from the other legs' 48 F: mistyped?",
                 "leg 4 temperature"}};
     QTest::newRow("three legs, leg 2 ground speed 198 for 98")
@@ -123,12 +124,10 @@ class AgreementTest : public QObject {
     QTest::newRow("four legs, leg 3 indicated airspeed 68.9 for 86.9")
         << with(firstexample(4), 3, ias, 68.9)
         << "Calibration @  82 kts:  unknown: the legs disagree "
-        << Warnings{
-               {"The legs disagree: c spreads +/- 10.4 kt between the combinations." + disagree,
-                "legs disagree"},
-               {"Leg 3 indicated airspeed 68.9 kt is far from the other legs' 86.9 kt: "
-                "mistyped?",
-                "leg 3 airspeed"}};
+        << Warnings{{disagree("10.4", "under 0.01%"), "legs disagree"},
+                    {"Leg 3 indicated airspeed 68.9 kt is far from the other legs' 86.9 kt: "
+                     "mistyped?",
+                     "leg 3 airspeed"}};
     QTest::newRow("three legs, tracks 10 deg apart")
         << with(firstexample(), 2, track, 13) << "Calibration @  87 kts:  KCAS = KIAS + 190.2 "
         << Warnings{
@@ -154,9 +153,10 @@ class AgreementTest : public QObject {
     const QString windowline = window.findChild<QLabel*>(QStringLiteral("cal_output"))->text();
     QStringList windowwarnings =
         window.findChild<QLabel*>(QStringLiteral("details_output"))->text().split('\n');
-    // The lines that are no warning: the true airspeeds, and what GPS resolution or the
-    // four combinations say of a point without one.
-    for (const char* notwarning : {"True airspeed", "From GPS resolution alone: ", "Four legs: "})
+    // The lines that are no warning: the true airspeeds, the result's sigma, and what the
+    // four combinations say.
+    for (const char* notwarning :
+         {"True airspeed", "Correction +/-", "Four legs: ", "Without leg "})
       windowwarnings.erase(std::remove_if(windowwarnings.begin(), windowwarnings.end(),
                                           [notwarning](const QString& line) {
                                             return line.startsWith(QLatin1String(notwarning));

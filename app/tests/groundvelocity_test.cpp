@@ -8,6 +8,8 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/checkedmath.h"
+#include "solver/verdict.h"
+#include "solver/weighted.h"
 
 using vestrel::GroundVelocityLeg;
 using vestrel::GroundVelocityPicture;
@@ -94,6 +96,24 @@ std::vector<LegObservation> unevenlegs() {
   return legs;
 }
 
+// The first worked example with its fourth leg, one reading of one leg changed.
+std::vector<LegObservation> fourwith(int leg, double LegObservation::*reading, double value) {
+  std::vector<LegObservation> legs = firstexample;
+  legs.push_back({73, 86.9, 299, 2500, 48});
+  if (leg > 0) legs[leg - 1].*reading = value;
+  return legs;
+}
+
+// Points where the circle of p would pass, every quarter degree about the wind's tip.
+std::vector<QPointF> alongcircle(const GroundVelocityPicture& p) {
+  std::vector<QPointF> points;
+  for (int i = 0; i < 1440; ++i) {
+    const double a = i * vestrel::pi / 720;
+    points.push_back(QPointF(p.wx, p.wy) + p.legs[0].tas * QPointF(std::cos(a), std::sin(a)));
+  }
+  return points;
+}
+
 }  // namespace
 
 class GroundVelocityTest : public QObject {
@@ -158,6 +178,80 @@ class GroundVelocityTest : public QObject {
       QCOMPARE(p.legs[i].groundspeed, expected.legs[i].groundspeed);
       QCOMPARE(p.legs[i].track, expected.legs[i].track);
       QCOMPARE(p.legs[i].tas, expected.legs[i].tas);  // the same conversion of kias + c
+    }
+  }
+
+  void thePictureOfAVerdict_data() {
+    QTest::addColumn<std::vector<LegObservation>>("legs");
+    QTest::addColumn<bool>("disagree");
+    QTest::addColumn<int>("suspect");
+    QTest::newRow("four legs that agree")
+        << fourwith(0, &LegObservation::groundspeed, 0) << false << 0;
+    QTest::newRow("leg 2 ground speed 198 for 98")
+        << fourwith(2, &LegObservation::groundspeed, 198) << false << 2;
+    QTest::newRow("leg 4 ground speed 83 for 73")
+        << fourwith(4, &LegObservation::groundspeed, 83) << true << 0;
+  }
+  // Whatever the verdict, every leg is drawn: about the state reported, with the leg it
+  // leaves out marked, or where the legs disagree about the weighted fit of them all.
+  void thePictureOfAVerdict() {
+    QFETCH(std::vector<LegObservation>, legs);
+    QFETCH(bool, disagree);
+    QFETCH(int, suspect);
+    const vestrel::PointVerdict v = vestrel::pointverdict(legs);
+    const GroundVelocityPicture p = vestrel::groundvelocitypicture(legs, v);
+    const vestrel::State drawn = disagree ? vestrel::solveweighted(legs).state : v.state;
+    QCOMPARE(v.reported, !disagree);
+    QCOMPARE(p.disagree, disagree);
+    QCOMPARE(p.suspect, suspect);
+    QCOMPARE(p.wx, drawn[0]);
+    QCOMPARE(p.wy, drawn[1]);
+    QCOMPARE(p.legs.size(), legs.size());
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+      QCOMPARE(p.legs[i].groundspeed, legs[i].groundspeed);
+      QCOMPARE(p.legs[i].track, legs[i].track);
+      QCOMPARE(p.legs[i].tas,
+               vestrel::KCAStoKTAS(legs[i].kias + drawn[2], legs[i].pressAlt, legs[i].tempF));
+    }
+  }
+
+  // The circle of legs that disagree is dashed, and no wind is drawn: half its line shows
+  // the base between the dashes, where the circle of a result shows none; the wind's arrow
+  // is gone from the middle of the wind.
+  void legsThatDisagreeAreDashed() {
+    for (const bool disagree : {false, true}) {
+      GroundVelocityPicture p = solved(fourwith(0, &LegObservation::groundspeed, 0));
+      p.disagree = disagree;
+      const QImage image = vestrel::groundvelocityimage(p, size, testpalette(), testfont());
+      const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), testfont());
+      const QRgb base = testpalette().color(QPalette::Active, QPalette::Base).rgb();
+      const QRgb circle = testpalette().color(QPalette::Active, QPalette::Highlight).rgb();
+      const std::vector<QPointF> points = alongcircle(p);
+      const auto bare = std::count_if(points.begin(), points.end(), [&](QPointF at) {
+        return colourat(image, t.map(at)) == base;
+      });
+      const QString which = disagree ? "dashed" : "solid";
+      if (disagree)
+        QVERIFY2(bare > 0.4 * points.size() && bare < 0.6 * points.size(), qPrintable(which));
+      else
+        QVERIFY2(bare == 0, qPrintable(which));
+      QCOMPARE(colourat(image, t.map(QPointF(p.wx, p.wy) / 2)) == circle, !disagree);
+    }
+  }
+
+  // A suspect leg's tip is crossed through its middle; the others' tips show the circle.
+  void aSuspectTipIsCrossed() {
+    const std::vector<LegObservation> legs = fourwith(2, &LegObservation::groundspeed, 198);
+    const GroundVelocityPicture p =
+        vestrel::groundvelocitypicture(legs, vestrel::pointverdict(legs));
+    const QImage image = vestrel::groundvelocityimage(p, size, testpalette(), testfont());
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), testfont());
+    const QPalette palette = testpalette();
+    for (std::size_t i = 0; i < p.legs.size(); ++i) {
+      const QPointF at = tip(p.legs[i].groundspeed, p.legs[i].track);
+      QCOMPARE(
+          colourat(image, t.map(at)),
+          palette.color(QPalette::Active, i == 1 ? QPalette::Text : QPalette::Highlight).rgb());
     }
   }
 
@@ -234,6 +328,13 @@ class GroundVelocityTest : public QObject {
         << GroundVelocityPicture{legs(100, 100.04, 100.2), 3, 4, false, vestrel::SpeedUnit::kmh}
         << QStringList{"Wind from 217 deg at 9.3 km/h",
                        "True airspeeds 185.2 / 185.3 / 185.6 km/h"};
+    QTest::newRow("a suspect leg")
+        << GroundVelocityPicture{legs(100, 100, 100), 3, 4, false, vestrel::SpeedUnit::kt, false, 3}
+        << QStringList{"Wind from 217 deg at 5.0 knots", "True airspeed 100.0 kt",
+                       "Leg 3, crossed, does not fit the others"};
+    QTest::newRow("legs that disagree")
+        << GroundVelocityPicture{legs(100, 100, 100), 3, 4, false, vestrel::SpeedUnit::kt, true}
+        << QStringList{"The legs disagree: no wind", "Dashed, the circle that fits them best"};
   }
 
   void caption() {

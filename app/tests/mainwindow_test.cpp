@@ -210,21 +210,22 @@ class MainWindowTest : public QObject {
   void details_data() {
     QTest::addColumn<Legs>("legs");
     QTest::addColumn<QString>("details");
+    // One sigma of 0.5 kt in ground speed, 1 deg in track and 0.5 kt in indicated airspeed on
+    // each leg moves c by 0.41 kt, the wind's speed by 0.58 kt and its direction by 2.8 deg.
+    const QString sigmaline =
+        "\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 sigma, from the readings' "
+        "scatter).";
     QTest::newRow("first worked example")
-        << firstexample(2500)
-        << "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction "
-           "+/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
+        << firstexample(2500) << "True airspeed 85.5 kt." + sigmaline;
     // One true airspeed where all legs' print alike, however little they differ beyond the
     // digits shown; each leg's where one differs in the last digit.
-    const QString gpsline =
-        "\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 kt from +/-2 deg.";
     Legs cooler = firstexample(2500);
     cooler[2][3] = 47.9;
     QTest::newRow("leg 3 a tenth of a degree cooler")
-        << cooler << "True airspeed 85.5 kt." + gpsline;
+        << cooler << "True airspeed 85.5 kt." + sigmaline;
     cooler[2][3] = 47.8;
     QTest::newRow("leg 3 two tenths of a degree cooler")
-        << cooler << "True airspeeds 85.6 / 85.6 / 85.5 kt." + gpsline;
+        << cooler << "True airspeeds 85.6 / 85.6 / 85.5 kt." + sigmaline;
     Legs close = firstexample(2500);
     close[1][2] = 13;
     QTest::newRow("tracks close together")
@@ -259,8 +260,8 @@ class MainWindowTest : public QObject {
         << "The legs do not agree with one wind: check the numbers\nA correction of +26.1 kt is "
            "implausible: check the numbers";
   }
-  // Under the two lines: the true airspeeds and how far GPS resolution alone moves the
-  // result, or a plain warning in its place.
+  // Under the two lines: the true airspeeds and the one sigma of the result, or a plain
+  // warning in its place.
   void details() {
     QFETCH(Legs, legs);
     QFETCH(QString, details);
@@ -420,11 +421,26 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("wind");
     QTest::addColumn<QString>("calibration");
     QTest::addColumn<QString>("details");
+    // The fit's sigma from the readings (c 0.37 kt, wind 0.48 kt from 2.8 deg), then the
+    // combinations, which agree to the hundredth.
     QTest::newRow("four legs that fit")
         << 0 << 0.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
         << "True airspeed 85.5 kt.\n"
-           "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt";
+           "Correction +/-0.4 kt, wind +/-0.5 kt from +/-3 deg (1 sigma, from the readings' "
+           "scatter).\n"
+           "Four legs: c -4.3 +/- 0.0 kt, true airspeed 85.5 +/- 0.0 kt (the three-leg "
+           "combinations' mean and 1 sigma)";
+    // Leg 4 2 kt fast: a chi-square of 3.9 on one degree of freedom, 4.8% likely, so they
+    // agree, but the sigma grows by sqrt(3.9) to 0.74 kt.
+    QTest::newRow("legs that scatter") << 4 << 2.0 << "Wind @ 2500 ft:  306 deg at 12.0 knots "
+                                       << "Calibration @  87 kts:  KCAS = KIAS - 3.9 "
+                                       << "True airspeed 85.9 kt.\n"
+                                          "Correction +/-0.7 kt, wind +/-1.0 kt from +/-6 deg (1 "
+                                          "sigma, from the legs' own scatter: 1.98 times what "
+                                          "their readings give).\n"
+                                          "Four legs: c -4.3 +/- 1.5 kt, true airspeed 85.5 +/- "
+                                          "1.5 kt (the three-leg combinations' mean and 1 sigma)";
     QTest::newRow("leg 2 mistyped") << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                                     << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
                                     << "True airspeed 85.5 kt.\n"
@@ -436,13 +452,20 @@ class MainWindowTest : public QObject {
     QTest::newRow("legs that disagree")
         << 4 << 10.0 << "Wind @ 2500 ft:  unknown: the legs disagree "
         << "Calibration @  87 kts:  unknown: the legs disagree "
-        << "The legs disagree: c spreads +/- 6.3 kt between the combinations. A leg is "
-           "mistyped or the wind changed: check the numbers, or fly the point again.";
+        << "The legs disagree: c spreads +/- 6.3 kt (1 sigma) between the combinations, a "
+           "misfit reading errors alone leave in under 0.01% of points (the limit is 1%). A leg "
+           "is mistyped or the wind changed: check the numbers, or fly the point again.\n"
+           "Without leg 1 (legs 2, 3, 4): c +0.7 kt\n"
+           "Without leg 2 (legs 1, 3, 4): c -12.3 kt\n"
+           "Without leg 3 (legs 1, 2, 4): c +1.4 kt\n"
+           "Without leg 4 (legs 1, 2, 3): c -4.3 kt";
   }
-  // The form's fourth leg was flown with the first worked example: the mean of the four
-  // combinations reads as the three legs did, with their spread beneath; a ground speed
-  // mistyped by 100 kt is pinned on its leg and the point read from the other three; one
-  // mistyped by 10 kt leaves the legs disagreeing, with no wind and no correction.
+  // The form's fourth leg was flown with the first worked example: the four read as the three
+  // legs did, with their sigma and the combinations' spread beneath; legs that scatter more
+  // than their readings say have their sigma scaled; a ground speed mistyped by 100 kt is
+  // pinned on its leg and the point read from the other three; one mistyped by 10 kt leaves
+  // the legs disagreeing, with no wind and no correction, and each combination's c, the one
+  // without leg 4 alone at the three legs' -4.3 kt.
   void fourthleg() {
     QFETCH(int, mistypedleg);
     QFETCH(double, by);
@@ -708,6 +731,30 @@ class MainWindowTest : public QObject {
     setlegs(Legs{{{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}});
     QCOMPARE(press(), QByteArray("Solver Error\n"));
     QCOMPARE(inked(), 0);
+  }
+
+  // Legs that disagree give no wind, but their picture is drawn: every tip about the circle
+  // that fits them best, dashed; a suspect leg's is named.
+  void pictureofeveryverdict_data() {
+    QTest::addColumn<double>("gs2");
+    QTest::addColumn<double>("gs4");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("legs that disagree")
+        << 98.0 << 83.0 << "The legs disagree: no wind\nDashed, the circle that fits them best";
+    QTest::newRow("a suspect leg") << 198.0 << 73.0
+                                   << "Wind from 306 deg at 12.6 knots\nTrue airspeed 85.5 kt\n"
+                                      "Leg 2, crossed, does not fit the others";
+  }
+  void pictureofeveryverdict() {
+    QFETCH(double, gs2);
+    QFETCH(double, gs4);
+    QFETCH(QString, caption);
+    auto* view = widget<QWidget>("groundvelocity_view");
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    widget<QDoubleSpinBox>("boxGS2")->setValue(gs2);
+    widget<QDoubleSpinBox>("boxGS4")->setValue(gs4);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(view->accessibleDescription(), caption);
   }
 
   // Room the window gains goes to the picture, across and down alike. (On a small screen

@@ -167,15 +167,17 @@ class WindowFilesTest : public QObject {
         << fourlegcard << QStringList{"86.9", "73.0", "299.0", "48.0", "2500"} << true
         << "Wind @ 2500 ft:  306 deg at 12.6 knots "
         << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << "True airspeed 85.6 kt.\nFour legs: c -4.3 +/- 0.0 kt, true airspeed 85.6 +/- 0.0 kt";
+        << "True airspeed 85.6 kt.\nCorrection +/-0.4 kt, wind +/-0.5 kt from +/-3 deg (1 sigma, "
+           "from the readings' scatter).\nFour legs: c -4.3 +/- 0.0 kt, true airspeed 85.6 +/- "
+           "0.0 kt (the three-leg combinations' mean and 1 sigma)";
     QTest::newRow("three legs")
         << QByteArray(
                "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
                "7,2,90,99,130,45,4500\n7,3,90,95,250,45,4500\n")
         << empty << false << "Wind @ 4500 ft:  359 deg at 11.9 knots "
         << "Calibration @  90 kts:  KCAS = KIAS - 4.4 "
-        << "True airspeed 91.7 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, "
-           "wind +/-0.4 kt from +/-2 deg.";
+        << "True airspeed 91.7 kt.\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 "
+           "sigma, from the readings' scatter).";
     QTest::newRow("three legs that cannot be solved")
         << QByteArray(
                "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
@@ -255,6 +257,54 @@ class WindowFilesTest : public QObject {
     const QString line = widget<QLabel>("cal_output")->text();
     QVERIFY2(line.startsWith(QStringLiteral("Calibration @ 100 kts:  KCAS = KIAS - 1.")),
              qPrintable(line));
+  }
+
+  // A card's sigmas go with the legs opened from it: the first worked example read to 0.1 kt
+  // and half a degree moves c by 0.09 kt, the wind by 0.12 kt and 0.6 deg, where the reading
+  // model's sigmas give 0.4 kt, 0.6 kt and 3 deg. Saved, in the window's units, they read
+  // back; a leg edited is the pilot's own, read to the model's sigmas.
+  void openedsigmasgowiththelegs() {
+    const QString sigmaline =
+        "True airspeed %1 kt.\nCorrection +/-%2 kt, wind +/-%3 kt from +/-%4 deg (1 sigma, "
+        "from the readings' scatter).";
+    const QString own = sigmaline.arg("85.5", "0.1", "0.1", "1");
+    window->openfile(
+        writefile(QStringLiteral("sigmas.csv"),
+                  "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"
+                  "1,1,86.9,78,3,48,2500,0.1,0.5,0.1\n1,2,86.9,98,117,48,2500,0.1,0.5,0.1\n"
+                  "1,3,86.9,81,233,48,2500,0.1,0.5,0.1\n"));
+    QCOMPARE(widget<QLabel>("details_output")->text(), own);
+    choose({QStringLiteral("speedmph")});
+    const QString saved = folder.filePath(QStringLiteral("saved.csv"));
+    QVERIFY(window->savefile(saved));
+    QCOMPARE(
+        readfile(saved),
+        QByteArray("point,leg,ias_mph,gs_mph,track,oat_f,alt_ft,gs_sd_mph,track_sd,ias_sd_mph\n"
+                   "1,1,100.0,89.8,3.0,48.0,2500,0.12,0.50,0.12\n"
+                   "1,2,100.0,112.8,117.0,48.0,2500,0.12,0.50,0.12\n"
+                   "1,3,100.0,93.2,233.0,48.0,2500,0.12,0.50,0.12\n"));
+    choose({QStringLiteral("speedkt")});
+    const auto edit = [this](const QString& name) {
+      auto* box = widget<QDoubleSpinBox>(name);
+      const double was = box->value();
+      box->setValue(was + 1);
+      box->setValue(was);
+    };
+    edit(QStringLiteral("boxGS1"));
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    const QString oneedited = widget<QLabel>("details_output")->text();
+    QVERIFY2(oneedited.startsWith(QStringLiteral("True airspeed 85.5 kt.\nCorrection +/-0.")) &&
+                 oneedited != own,
+             qPrintable(oneedited));
+    // Read back, the mph rounded to their tenth: every leg edited, the model's sigmas, and a
+    // card saved without any.
+    window->openfile(saved);
+    QCOMPARE(widget<QLabel>("details_output")->text(), sigmaline.arg("85.6", "0.1", "0.1", "1"));
+    for (int leg = 1; leg <= 3; ++leg) edit(QStringLiteral("boxT%1").arg(leg));
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    QCOMPARE(widget<QLabel>("details_output")->text(), sigmaline.arg("85.6", "0.4", "0.6", "3"));
+    QVERIFY(window->savefile(saved));
+    QVERIFY(readfile(saved).startsWith("point,leg,kias,gs,track,oat_f,alt_ft\n"));
   }
 
   // A point of more legs than the boxes hold is left to vestrel-card, the boxes as they were.

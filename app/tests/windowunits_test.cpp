@@ -219,20 +219,22 @@ class WindowUnitsTest : public QObject {
     QTest::newRow("mph and m") << QStringList{"speedmph", "altitudem"}
                                << "Wind @  762 m:  306 deg at 14.5 mph "
                                << "Calibration @ 100 mph:  CAS = IAS - 4.9 mph"
-                               << "True airspeed 98.4 mph.\nFrom GPS resolution "
-                                  "alone: correction +/-0.3 mph, wind +/-0.5 mph from +/-2 deg."
+                               << "True airspeed 98.4 mph.\nCorrection +/-0.5 mph, wind "
+                                  "+/-0.7 mph from +/-3 deg (1 sigma, from the readings' "
+                                  "scatter)."
                                << "Wind from 306 deg at 14.5 mph\nTrue airspeed 98.4 mph";
     QTest::newRow("km/h and deg C")
         << QStringList{"speedkmh", "temperatureC"} << "Wind @ 2500 ft:  306 deg at 23.4 km/h "
         << "Calibration @ 161 km/h:  CAS = IAS - 7.9 km/h"
-        << "True airspeed 158.4 km/h.\nFrom GPS resolution alone: correction "
-           "+/-0.5 km/h, wind +/-0.8 km/h from +/-2 deg."
+        << "True airspeed 158.4 km/h.\nCorrection +/-0.8 km/h, wind +/-1.1 km/h from +/-3 "
+           "deg (1 sigma, from the readings' scatter)."
         << "Wind from 306 deg at 23.4 km/h\nTrue airspeed 158.4 km/h";
     QTest::newRow("kt again") << QStringList{"speedmph", "altitudem", "speedkt", "altitudeft"}
                               << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                               << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                              << "True airspeed 85.5 kt.\nFrom GPS resolution "
-                                 "alone: correction +/-0.3 kt, wind +/-0.4 kt from +/-2 deg."
+                              << "True airspeed 85.5 kt.\nCorrection +/-0.4 kt, wind "
+                                 "+/-0.6 kt from +/-3 deg (1 sigma, from the readings' "
+                                 "scatter)."
                               << "Wind from 306 deg at 12.6 knots\nTrue airspeed 85.5 kt";
   }
   void linesfollowtheunit() {
@@ -271,8 +273,8 @@ class WindowUnitsTest : public QObject {
     QFETCH(QString, box);
     const QString calibration = QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 ");
     const QString details = QStringLiteral(
-        "True airspeed 85.5 kt.\nFrom GPS resolution alone: correction +/-0.3 kt, wind +/-0.4 "
-        "kt from +/-2 deg.");
+        "True airspeed 85.5 kt.\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 sigma, "
+        "from the readings' scatter).");
     press();
     QCOMPARE(text("cal_output"), calibration);
     QCOMPARE(text("details_output"), details);

@@ -808,6 +808,8 @@ class ProgramTest : public QObject {
       QVERIFY2(std::fabs(a.windfrom - b.windfrom) <= 0.5, which.c_str());
       QVERIFY2(std::fabs(a.windspeed - b.windspeed) <= 0.1, which.c_str());
       QVERIFY2(std::fabs(a.alt - b.alt) <= 0.5, which.c_str());
+      // The legs' own sigmas, read back to the hundredth: not the typed model's.
+      QVERIFY2(std::fabs(a.csigma - b.csigma) <= 0.01, which.c_str());
     }
   }
 
@@ -1059,7 +1061,8 @@ class ProgramTest : public QObject {
         "The legs form no speed point: no 3 to 8 legs within 20 min at one speed and\nheight, "
         "three of them on tracks 30 deg apart.\n"));
     QVERIFY(contents(folder.filePath(QStringLiteral("legs.csv")))
-                .endsWith("point,leg,kias,gs,track,oat_f,alt_ft\n# No speed point in the log.\n"));
+                .endsWith("point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n# No "
+                          "speed point in the log.\n"));
     QVERIFY(QSvgRenderer(folder.filePath(QStringLiteral("cruise.svg"))).isValid());
   }
 

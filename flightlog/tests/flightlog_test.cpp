@@ -16,6 +16,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
+#include "atmosphere/checkedmath.h"
 #include "card/card.h"
 #include "card/reduce.h"
 #include "flightlog/course.h"
@@ -541,6 +542,51 @@ TEST(Legs, AGustStaysInTheMeans) {
   EXPECT_DOUBLE_EQ(d.legs[0].kias, 100 + 10.0 / 60);
 }
 
+struct SigmaCase {
+  const char* name;
+  int seconds;                                  // of samples a second apart
+  std::function<void(LogSample&, int)> change;  // to the steady sample at second i
+  double groundspeed, track, kias;              // the leg's sigmas expected, kt, deg, kt
+};
+
+// A leg's sigmas are the standard errors of its means from batches of 10 s, not from samples
+// a second apart, and never below what the log shows. A slow change, half the leg at one
+// value and half at another, is six batches of two values: a batch means' deviation of half
+// the step times sqrt(6 / 5), over sqrt(6), where the samples' own would give a quarter of it.
+TEST(Legs, SigmasAreTheMeansStandardErrorsFromBatches) {
+  const double half = 2.4 * pi / 180;  // of a track's step, rad
+  const SigmaCase cases[] = {
+      {"steady: what the log shows", 60, [](LogSample&, int) {}, 0.1, 1, 0.1},
+      {"every speed in whole knots", 60,
+       [](LogSample& x, int) { x.groundspeed = 110, x.kias = 100; }, 1, 1, 1},
+      {"airspeed a knot higher for the second half", 60,
+       [](LogSample& x, int i) { x.kias += i >= 30 ? 1 : 0; }, 0.1, 1, std::sqrt(0.05)},
+      {"ground speed 4 kt higher for the second half", 60,
+       [](LogSample& x, int i) { x.groundspeed += i >= 30 ? 4 : 0; }, 2 / std::sqrt(5.0), 1, 0.1},
+      {"track 4.8 deg right for the second half", 60,
+       [](LogSample& x, int i) { x.track += i >= 30 ? 4.8 : 0; }, 0.1,
+       std::tan(half) / std::sqrt(5.0) * 180 / pi, 0.1},
+      // 15 s: one batch and five samples, too few for their scatter: the samples' spread.
+      {"a leg of one batch", 15, [](LogSample& x, int i) { x.kias += i >= 8 ? 1 : 0; }, 0.1, 1,
+       std::sqrt(8 * 7 / 15.0 / 14)},
+  };
+  for (const SigmaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LegDetector d;
+    d.leastleg = 10;
+    for (int i = 0; i < c.seconds; ++i) {
+      LogSample x{double(i), "10:00:00", 1, 100.3, 110.2, 45.3, 5000, 40, 0, nan};
+      c.change(x, i);
+      addsample(d, x);
+    }
+    endlegs(d);
+    ASSERT_EQ(d.legs.size(), 1u);
+    EXPECT_NEAR(d.legs[0].sigma.groundspeed, c.groundspeed, 1e-6);
+    EXPECT_NEAR(d.legs[0].sigma.track, c.track, 1e-6);
+    EXPECT_NEAR(d.legs[0].sigma.kias, c.kias, 1e-6);
+  }
+}
+
 // Two speed points, a box of four legs and three legs 120 deg apart, in a wind from 240 at
 // 15 kt: the points formed are the ones flown, their tracks are made true, and the card's
 // reducer finds the correction and the true wind from them.
@@ -561,6 +607,11 @@ TEST(SpeedPoints, FormedFromTheLegsOfAPatternAndReduced) {
     const std::size_t leg = k < 4 ? k : k - 4;
     EXPECT_EQ(p.legnumbers[leg], static_cast<int>(leg) + 1);
     EXPECT_LT(angleoff(p.legs[leg].track, flownvelocity(f, k).second), 0.15) << "leg " << k + 1;
+    // Read with the sigmas of the leg's own samples, not the typed model's.
+    EXPECT_EQ(p.legs[leg].sigma.groundspeed, log.legs[k].sigma.groundspeed);
+    EXPECT_EQ(p.legs[leg].sigma.track, log.legs[k].sigma.track);
+    EXPECT_EQ(p.legs[leg].sigma.kias, log.legs[k].sigma.kias);
+    EXPECT_LT(p.legs[leg].sigma.groundspeed, gssigma);
   }
 
   for (const CardRow& row : reducecard(points)) {
@@ -777,14 +828,19 @@ TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
       EXPECT_NEAR(a.track, b.track, 0.05 + 1e-9);
       EXPECT_NEAR(a.tempF, b.tempF, 0.05 + 1e-9);
       EXPECT_NEAR(a.pressAlt, b.pressAlt, 0.5 + 1e-9);
+      EXPECT_NEAR(a.sigma.groundspeed, b.sigma.groundspeed, 0.005 + 1e-9);
+      EXPECT_NEAR(a.sigma.track, b.sigma.track, 0.005 + 1e-9);
+      EXPECT_NEAR(a.sigma.kias, b.sigma.kias, 0.005 + 1e-9);
     }
   }
+  // The flown log's noise, independent from sample to sample, leaves a minute's means far
+  // steadier than the log's tenth of a knot and a degree.
   EXPECT_EQ(card.substr(0, card.find("\n# point 1 leg 2")),
             "# Speed points found in flight.csv, a Garmin data log (GDU 1040)\n"
             "# Tracks magnetic, made true with the log's variation of 13.0 deg E.\n"
-            "point,leg,kias,gs,track,oat_f,alt_ft\n"
+            "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"
             "# point 1 leg 1: 10:00:00 to 10:01:00, 60 s, 61 samples\n"
-            "1,1,80.0,94.3,8.0,45.0,4501");
+            "1,1,80.0,94.3,8.0,45.0,4501,0.10,1.00,0.10");
 }
 
 // A log of more points than a card may hold (three legs of a minute every five minutes from
