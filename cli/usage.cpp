@@ -74,12 +74,12 @@ ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS 
 a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A speed
 point is 3 to 8 legs in a row, each starting within 5 min of the end of the one before
 and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and temperatures
-within 9 F of each other, three of them on tracks at least 30 deg apart. Of the legs
-left in none, 3 to 8 in a row whose IAS lie within 10 kt, under the same rules, form a
-point of mixed speed (ordinary flying: a lesson, a cross-country). Magnetic tracks
+within 9 F of each other, three of them on tracks at least 30 deg apart. Magnetic tracks
 are made true with the log's own variation where it logs one; a line under the table
 says whether the wind's direction is true or magnetic. A log line holds at most 65536
-bytes, a log at most 20000 legs. A leg outside the ranges a card takes is in no point:
+bytes, a log at most 20000 legs. After the points within 4 kt, 3 to 8 of the legs left
+in a row whose IAS lie within 10 kt, under the same rules, form a point of mixed speed
+(ordinary flying, say a lesson). A leg outside the ranges a card takes is in no point:
 the listing names the range that keeps it out. A leg's sigmas are its own: the standard
 errors of its mean ground speed, track and IAS from the scatter of its means over 10 s
 batches (samples a second apart are not independent), never below what the log shows,
