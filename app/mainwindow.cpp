@@ -47,6 +47,7 @@
 #include "boxunits.h"
 #include "card/reduce.h"
 #include "files/writefile.h"
+#include "flightlog/legs.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "groundvelocityview.h"
@@ -72,6 +73,7 @@ using vestrel::perbase;
 using vestrel::quantities;
 using vestrel::quantitycount;
 using vestrel::sameunit;
+using vestrel::trk;
 using vestrel::unitof;
 using vestrel::wordsof;
 
@@ -157,6 +159,42 @@ QString boxname(int leg, int q) {
   return QStringLiteral("Leg %1 %2").arg(leg + 1).arg(QLatin1String(nouns[q]));
 }
 
+// A list of a file's points to pick one from, in a dialog over the window: picked is told
+// the index its row (or its row's parent) holds. Rows are added to the list, then openlist.
+QTreeWidget* picklist(QWidget* window, const QString& title, const QString& accessiblename,
+                      const QStringList& headers, const std::function<void(std::size_t)>& picked) {
+  auto* dialog = new QDialog(window);
+  dialog->setObjectName(QStringLiteral("pointlist"));
+  dialog->setWindowTitle(title);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto* list = new QTreeWidget(dialog);
+  list->setObjectName(QStringLiteral("points"));
+  list->setAccessibleName(accessiblename);
+  list->setUniformRowHeights(true);
+  list->setAllColumnsShowFocus(true);
+  list->setHeaderLabels(headers);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, dialog);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  QObject::connect(list, &QTreeWidget::itemActivated, dialog, &QDialog::accept);
+  QObject::connect(dialog, &QDialog::accepted, window, [list, picked] {
+    if (const QTreeWidgetItem* item = list->currentItem())
+      picked(item->data(0, Qt::UserRole).toULongLong());
+  });
+  return list;
+}
+
+void openlist(QTreeWidget* list) {
+  list->setCurrentItem(list->topLevelItem(0));
+  list->header()->resizeSections(QHeaderView::ResizeToContents);
+  auto* dialog = static_cast<QDialog*>(list->parentWidget());
+  dialog->resize(dialog->sizeHint().expandedTo(QSize(560, 320)));
+  dialog->open();
+}
+
 }  // namespace
 
 // What the result shows, kept to show it again when the units change.
@@ -168,8 +206,9 @@ struct MainWindow::Result {
   std::vector<vestrel::LegObservation> failedlegs;  // kt, deg F, ft
   std::optional<std::pair<int, int>> refused;       // leg and quantity of a box refused
   // The sigmas of each leg's readings: the reading model's, or those the file it was opened
-  // from gave it, until one of its boxes is edited.
+  // from gave it, until one of its boxes the file filled is edited.
   std::array<vestrel::ReadingSigmas, 4> sigmas{};
+  std::array<bool, quantitycount> opened{};  // the quantities the file filled
 };
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -261,14 +300,22 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
       // Every Return or Enter solves with what is typed, however quickly they follow.
       connect(box->edit(), &QLineEdit::returnPressed, this, &MainWindow::solveit);
       // An edit, not the same numbers shown in another unit, makes the result stale, and
-      // the leg's readings the pilot's own.
-      const auto edited = [this, leg] {
+      // the leg's readings the pilot's own where it changes what the file gave. A box that
+      // took leg 1's value is the pilot's own once anything else is put in it.
+      const auto edited = [this, leg, q] {
         if (converting) return;
         showstale(true);
-        result->sigmas[leg] = {};
+        if (result->opened[q]) result->sigmas[leg] = {};
+        following[leg][q] = false;
       };
       connect(box->edit(), &QLineEdit::textChanged, this, edited);
       connect(box, &QDoubleSpinBox::textChanged, this, edited);
+      // The airspeed, temperature and altitude are held on every leg of a point: typed once,
+      // into leg 1.
+      if (leg == 0 && (q == ias || q == oat || q == alt)) {
+        connect(box->edit(), &QLineEdit::textChanged, this, [this, q] { offer(q); });
+        connect(box, &QDoubleSpinBox::textChanged, this, [this, q] { offer(q); });
+      }
     }
   if (useleg4 != nullptr) {
     const auto enableleg4 = [this](bool on) {
@@ -344,8 +391,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   folder = setting(folderkey);
   const auto opendialog = [this] {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open a test card or a flight log"), folder,
-        QStringLiteral("Test cards and flight logs (*.csv *.CSV);;All files (*)"));
+        this, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
+        QStringLiteral("Test cards, flight logs and GPS tracks (*.csv *.CSV *.gpx *.GPX *.kml "
+                       "*.KML *.nmea *.NMEA);;All files (*)"));
     if (path.isEmpty()) return;
     folder = QFileInfo(path).absolutePath();
     keep({{folderkey, folder}});
@@ -649,7 +697,9 @@ void MainWindow::openfile(const QString& path) {
     return;
   }
   const QString name = QFileInfo(path).fileName();
-  if (file->points.size() == 1)
+  if (file->track)
+    picklegs(file, name, QFileInfo(path).absoluteFilePath());
+  else if (file->points.size() == 1)
     fillpoint(*file, 0, name);
   else
     pickpoint(file, name);
@@ -669,6 +719,7 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
             .arg(QLatin1String(countword(room).c_str())));
     return;
   }
+  filling = true;
   for (int leg = 0; leg < legs; ++leg) {
     const vestrel::LegObservation& l = p.legs[leg];
     const double base[quantitycount] = {l.kias, l.groundspeed, l.track, l.tempF, l.pressAlt};
@@ -679,8 +730,12 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
   // is of this point alone, even when it cannot be solved.
   for (int leg = legs; leg < room; ++leg)
     for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
+  filling = false;
+  following = {};
+  trackpoint.clear();
   if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
   *result = Result();
+  result->opened.fill(true);
   for (int leg = 0; leg < legs; ++leg) result->sigmas[leg] = p.legs[leg].sigma;
   for (QLabel* label : {wind_output, cal_output, details_output})
     if (label != nullptr) label->clear();
@@ -695,23 +750,16 @@ void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
 void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file,
                            const QString& name) {
   // A list of the points, each with what the card would say of it, to pick one from.
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName(QStringLiteral("pointlist"));
-  dialog->setWindowTitle(QStringLiteral("Open a speed point of %1").arg(name));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto* list = new QTreeWidget(dialog);
-  list->setObjectName(QStringLiteral("points"));
-  list->setAccessibleName(QStringLiteral("Speed points in %1").arg(name));
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setAllColumnsShowFocus(true);
   const bool log = !file->times.empty();
   QStringList headers{QStringLiteral("Point")};
   if (log) headers << QStringLiteral("Time");
   headers << QStringLiteral("IAS (%1)").arg(QLatin1String(vestrel::unitname(chosen.airspeed)))
           << QStringLiteral("Altitude (%1)").arg(QLatin1String(vestrel::unitname(chosen.altitude)))
           << QStringLiteral("Legs") << QStringLiteral("Warnings");
-  list->setHeaderLabels(headers);
+  QTreeWidget* list = picklist(this, QStringLiteral("Open a speed point of %1").arg(name),
+                               QStringLiteral("Speed points in %1").arg(name), headers,
+                               [this, file, name](std::size_t i) { fillpoint(*file, i, name); });
+  list->setRootIsDecorated(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   for (std::size_t i = 0; i < file->points.size(); ++i) {
     const vestrel::CardRow row = vestrel::reducecard({file->points[i]}).front();
@@ -726,21 +774,117 @@ void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& fil
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
   }
   QApplication::restoreOverrideCursor();
-  list->setCurrentItem(list->topLevelItem(0));
-  list->header()->resizeSections(QHeaderView::ResizeToContents);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, dialog);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  connect(list, &QTreeWidget::itemActivated, dialog, &QDialog::accept);
-  connect(dialog, &QDialog::accepted, this, [this, file, name, list] {
-    if (const QTreeWidgetItem* item = list->currentItem())
-      fillpoint(*file, item->data(0, Qt::UserRole).toULongLong(), name);
-  });
-  dialog->resize(dialog->sizeHint().expandedTo(QSize(560, 320)));
-  dialog->open();
+  openlist(list);
+}
+
+void MainWindow::picklegs(const std::shared_ptr<const vestrel::PointsFile>& file,
+                          const QString& name, const QString& path) {
+  // Each group of legs a row, its legs beneath it: picking a leg picks its group.
+  QTreeWidget* list = picklist(
+      this, QStringLiteral("Open the legs of a speed point of %1").arg(name),
+      QStringLiteral("Steady legs of %1, grouped by time").arg(name),
+      {QStringLiteral("Point"), QStringLiteral("Leg"), QStringLiteral("Time (UTC)"),
+       QStringLiteral("Track (deg T)"),
+       QStringLiteral("GS (%1)").arg(QLatin1String(vestrel::unitname(chosen.groundspeed)))},
+      [this, file, name, path](std::size_t g) { filllegs(*file, g, name, path); });
+  for (std::size_t g = 0; g < file->groups.size(); ++g) {
+    const std::vector<std::size_t>& group = file->groups[g];
+    const vestrel::FlightLeg &first = file->legs[group.front()], &last = file->legs[group.back()];
+    auto* row = new QTreeWidgetItem(
+        list, {QString::number(g + 1),
+               QString::number(group.size()) +
+                   (group.size() == 1 ? QStringLiteral(" leg") : QStringLiteral(" legs")),
+               QString::fromStdString(first.starttext + " to " + last.endtext)});
+    row->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const vestrel::FlightLeg& l = file->legs[group[k]];
+      auto* leg = new QTreeWidgetItem(
+          row, {QString(), QString::number(k + 1), QString::fromStdString(l.starttext),
+                QString::fromStdString(vestrel::fixedtext(l.track, 0, 0)),
+                QString::fromStdString(vestrel::fixedtext(
+                    vestrel::speedfromkt(l.groundspeed, chosen.groundspeed), 0, 1))});
+      leg->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
+    }
+  }
+  list->expandAll();
+  openlist(list);
+}
+
+void MainWindow::filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
+                          const QString& path) {
+  const std::vector<std::size_t>& which = file.groups[group];
+  const int room = useleg4 != nullptr ? 4 : 3;
+  const int legs = static_cast<int>(which.size());
+  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
+  if (legs > room) {
+    say(point + QStringLiteral(" has %1 legs, more than the window takes (%2): reduce it with "
+                               "vestrel-card and your notes (--notes)")
+                    .arg(legs)
+                    .arg(QLatin1String(countword(room).c_str())));
+    return;
+  }
+  if (legs < static_cast<int>(vestrel::pointleastlegs)) {
+    say(point +
+        QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
+            .arg(legs)
+            .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
+            .arg(QLatin1String(countword(static_cast<int>(vestrel::pointleastlegs)).c_str())));
+    return;
+  }
+  // The airspeed, temperature and altitude held belong to one point: those in the boxes stay
+  // only when they were typed for this one.
+  const vestrel::FlightLeg& first = file.legs[which.front()];
+  const QString picked = path + QLatin1Char('\n') + QString::fromStdString(first.starttext) +
+                         QLatin1Char('\n') + QString::number(legs);
+  const bool same = picked == trackpoint;
+  filling = true;
+  for (int leg = 0; leg < room; ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      LegBox* box = legbox(boxes[leg][q]);
+      if (leg < legs && (q == gs || q == trk)) {
+        const vestrel::FlightLeg& l = file.legs[which[leg]];
+        const double base = q == gs ? l.groundspeed : l.track;
+        box->setquantity(base, inunit(q, base, chosen));
+        following[leg][q] = false;
+      } else if (leg >= legs || !same) {
+        box->edit()->clear();
+        following[leg][q] = false;
+      }
+    }
+  filling = false;
+  trackpoint = picked;
+  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
+  // The legs' own sigmas of ground speed and track; the airspeed is read as typed.
+  *result = Result();
+  result->opened[gs] = result->opened[trk] = true;
+  for (int leg = 0; leg < legs; ++leg) {
+    const vestrel::ReadingSigmas& own = file.legs[which[leg]].sigma;
+    result->sigmas[leg] = {own.groundspeed, own.track, vestrel::iassigma};
+  }
+  for (QLabel* label : {wind_output, cal_output, details_output})
+    if (label != nullptr) label->clear();
+  if (groundvelocity_view != nullptr)
+    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
+  showstale(false);
+  say(QStringLiteral("Opened point %1 of %2, %3 legs from %4 UTC, their ground speeds and tracks "
+                     "(true): type the indicated airspeed, temperature and pressure altitude held "
+                     "into leg 1, and the other legs take them")
+          .arg(group + 1)
+          .arg(name)
+          .arg(legs)
+          .arg(QString::fromStdString(first.starttext)));
+}
+
+void MainWindow::offer(int q) {
+  if (converting || filling) return;
+  const QString typed = legbox(boxes[0][q])->edit()->text();
+  for (int leg = 1; leg < 4; ++leg) {
+    if (boxes[leg][q] == nullptr) continue;
+    LegBox* box = legbox(boxes[leg][q]);
+    if (!following[leg][q] && !box->cleanText().isEmpty()) continue;  // the pilot's own
+    if (box->edit()->text() != typed) box->edit()->setText(typed);
+    following[leg][q] = true;
+  }
 }
 
 bool MainWindow::savefile(const QString& path) {

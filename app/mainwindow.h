@@ -45,9 +45,10 @@ class MainWindow : public QMainWindow {
   // clipboard as plain text, for a logbook or an e-mail.
   void copyit();
   // Fills the boxes with a speed point of the test card or flight log at path (File >
-  // Open): at once where it holds one, from a list where it holds several. A file that
-  // cannot be read, or a point of more legs than the boxes hold, says why in one line on
-  // the status bar.
+  // Open): at once where it holds one, from a list where it holds several. A GPS track's
+  // steady legs are listed grouped by time, and those of the point picked give the legs'
+  // ground speeds and tracks, the pilot typing the rest. A file that cannot be read, or a
+  // point of more legs than the boxes hold, says why in one line on the status bar.
   void openfile(const QString& path);
   // Writes the boxes as a test card of one point, in the chosen units (File > Save); false,
   // with why on the status bar, when a box holds no number in its range or the file cannot
@@ -64,6 +65,15 @@ class MainWindow : public QMainWindow {
   std::string refusal(int leg, int q, const char* todo) const;
   void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
   void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
+  // A track's legs grouped by time, and the legs of the group picked in the boxes; path
+  // tells the track's points apart from another file's.
+  void picklegs(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name,
+                const QString& path);
+  void filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
+                const QString& path);
+  // Leg 1's value of quantity q, just typed, to the same box of each other leg that is empty
+  // or took leg 1's value before and has not been typed into since.
+  void offer(int q);
   void say(const QString& line);  // one line on the status bar
   // Writes settings, where they may be written: never over anything but a regular file.
   void keep(std::initializer_list<std::pair<const char*, QString>> values);
@@ -107,6 +117,12 @@ class MainWindow : public QMainWindow {
   std::array<QString, 5> unitlabeltexts;
   std::unique_ptr<Result> result;
   bool converting = false;  // the boxes are being shown in other units: no edit of the pilot's
-  QString folder;           // of the last file opened or saved
-  QString settingsfile;     // empty when the settings are neither read nor written
+  bool filling = false;     // the boxes are being filled from a file: nothing typed to offer
+  // Per leg and quantity: the box holds leg 1's value, offered, and was not typed into since.
+  std::array<std::array<bool, 5>, 4> following{};
+  // The track's point whose legs the boxes hold, its file and first leg, while the airspeed,
+  // temperature and altitude boxes are those typed for it; empty for none.
+  QString trackpoint;
+  QString folder;        // of the last file opened or saved
+  QString settingsfile;  // empty when the settings are neither read nor written
 };

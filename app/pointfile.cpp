@@ -11,6 +11,7 @@
 #include "files/openinput.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"
+#include "flightlog/legs.h"
 
 namespace vestrel {
 
@@ -44,7 +45,15 @@ PointsFile readpointsfile(const QString& path) {
   try {
     FlightInput read = readinput(input);
     file.points = std::move(read.points);
-    if (read.log) {
+    if (read.kind == InputKind::track) {
+      FlightLog& track = *read.log;
+      if (track.legs.empty())
+        throw std::runtime_error(name + ": no steady leg of " + fixedtext(track.leastleg, 0, 0) +
+                                 " s or more in the track");
+      file.track = true;
+      file.groups = legsbytime(track.legs);
+      file.legs = std::move(track.legs);
+    } else if (read.log) {
       const FlightLog& log = *read.log;
       if (file.points.empty())
         throw std::runtime_error(name + ": no speed point in the log, " +

@@ -261,18 +261,35 @@ std::vector<std::size_t> legsintime(const std::vector<FlightLeg>& legs, std::siz
 }
 
 std::vector<std::vector<std::size_t>> legsbytime(const std::vector<FlightLeg>& legs) {
-  std::vector<std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < legs.size(); ++i) {
-    bool next = groups.empty();
-    if (!next) {
-      const std::vector<std::size_t>& group = groups.back();
-      next = group.size() == pointmostlegs || legs[i].start - legs[group.back()].end > pointgap ||
-             legs[i].end - legs[group.front()].start > pointspan;
-      for (std::size_t k : group)
-        next = next || angledifference(legs[i].track, legs[k].track) < closetracks;
+  // From the last leg back: the best grouping of the legs from i on, and where its first
+  // group ends. Each group from i is as long as a point's legs may be, so at most
+  // pointmostlegs are tried.
+  struct Best {
+    std::size_t inpoints = 0, groups = 0, end = 0;
+  };
+  std::vector<Best> best(legs.size() + 1);
+  for (std::size_t i = legs.size(); i-- > 0;) {
+    for (std::size_t end = i + 1; end <= legs.size() && end - i <= pointmostlegs; ++end) {
+      const FlightLeg& l = legs[end - 1];
+      if (end > i + 1 &&
+          (l.start - legs[end - 2].end > pointgap || l.end - legs[i].start > pointspan))
+        break;
+      bool round = true;
+      for (std::size_t k = i; k + 1 < end; ++k)
+        round = round && angledifference(l.track, legs[k].track) >= closetracks;
+      if (!round) break;
+      const std::size_t n = end - i;
+      const Best b{best[end].inpoints + (n >= pointleastlegs ? n : 0), best[end].groups + 1, end};
+      // The longer first group where the two are as good.
+      if (b.inpoints > best[i].inpoints ||
+          (b.inpoints == best[i].inpoints && (best[i].end == 0 || b.groups <= best[i].groups)))
+        best[i] = b;
     }
-    if (next) groups.emplace_back();
-    groups.back().push_back(i);
+  }
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < legs.size(); i = best[i].end) {
+    groups.emplace_back();
+    for (std::size_t k = i; k < best[i].end; ++k) groups.back().push_back(k);
   }
   return groups;
 }

@@ -172,9 +172,12 @@ std::vector<std::size_t> legsintime(const std::vector<FlightLeg>& legs, std::siz
 bool spreadtracks(const std::vector<FlightLeg>& legs, const std::vector<std::size_t>& which);
 
 // The legs grouped by time, for a track whose points wait for the pilot's notes: each group
-// the legs in a row as a point's are (legsintime), a leg on a track within closetracks of one
-// the group has flown beginning the next, since a point's legs go round. A guess at the
-// points flown, for the pilot to check.
+// legs in a row as a point's are (legsintime), no two of them on tracks within closetracks,
+// since a point's legs go round. Of all such groupings, the one with the most legs in groups
+// of pointleastlegs or more, then the fewest groups, then the longest first groups: so a leg
+// flown out to the test area, on a track apart from a point's first leg, stands alone
+// instead of pushing every point's last leg into the next. A guess at the points flown, for
+// the pilot to check.
 std::vector<std::vector<std::size_t>> legsbytime(const std::vector<FlightLeg>& legs);
 
 }  // namespace vestrel

@@ -691,6 +691,51 @@ TEST(Notes, AreListedWithThePointsTheyGive) {
   EXPECT_EQ(flightlogwindtext(log.format), "Wind from: true north, as the track's.\n");
 }
 
+// A track's legs grouped by time into the points they may be, for the pilot to check: legs
+// of a minute each, a turn of 40 s between them unless a case says otherwise.
+TEST(LegsByTime, GroupThePointsFlown) {
+  const struct {
+    const char* name;
+    std::vector<double> tracks;  // deg; nan: a gap of pointgap and a minute before the next
+    std::vector<std::vector<std::size_t>> groups;
+  } cases[] = {
+      {"a leg out, then points of three going round",
+       {86, 10, 110, 240, 8, 112, 240},
+       {{0}, {1, 2, 3}, {4, 5, 6}}},
+      {"a point of three, then a box of four",
+       {0, 120, 240, 100, 190, 280, 10},
+       {{0, 1, 2}, {3, 4, 5, 6}}},
+      {"boxes of four at two speeds",
+       {0, 90, 180, 270, 0, 90, 180, 270},
+       {{0, 1, 2, 3}, {4, 5, 6, 7}}},
+      {"five legs round", {0, 72, 144, 216, 288, 0, 120, 240}, {{0, 1, 2, 3, 4}, {5, 6, 7}}},
+      {"a break between the legs of one round", {0, 120, nan, 240, 0, 120}, {{0, 1}, {2, 3, 4}}},
+      {"nine legs round, more than a point's eight: two points",
+       {0, 40, 80, 120, 160, 200, 240, 280, 320},
+       {{0, 1, 2, 3, 4, 5}, {6, 7, 8}}},
+      {"legs on one track", {90, 92, 270, 89}, {{0}, {1, 2}, {3}}},
+      {"none", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FlightLeg> legs;
+    double clock = 10 * 3600;
+    for (double track : c.tracks) {
+      if (std::isnan(track)) {
+        clock += pointgap + 60;
+        continue;
+      }
+      FlightLeg l{};
+      l.start = clock;
+      l.end = clock + 60;
+      l.track = track;
+      legs.push_back(l);
+      clock = l.end + 40;
+    }
+    EXPECT_EQ(legsbytime(legs), c.groups);
+  }
+}
+
 // The README's example track is the example log's flight as exampletrack writes it, and with
 // the example notes it reduces to the corrections and wind flown.
 TEST(ExampleTrack, IsTheFlightFlownAndItsNotesReduceIt) {
@@ -704,6 +749,10 @@ TEST(ExampleTrack, IsTheFlightFlownAndItsNotesReduceIt) {
   FlightLog log = readtrack(buffer, "track.gpx");
   std::ifstream notes(VESTREL_EXAMPLE_NOTES, std::ios::binary);
   ASSERT_TRUE(notes);
+  // Grouped without the notes: the leg out alone, then the points flown.
+  EXPECT_EQ(legsbytime(log.legs),
+            (std::vector<std::vector<std::size_t>>{
+                {0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}}));
   applynotes(log, parsenotes(notes, "notes.csv"), "notes.csv");
   ASSERT_EQ(log.points.size(), 5u);
   for (const CardRow& row : reducecard(tocardpoints(log))) {
