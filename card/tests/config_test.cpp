@@ -51,6 +51,23 @@ TEST(ConfigColumn, NamesEachPointsConfiguration) {
   EXPECT_EQ(parsecard(flowncard(exampleflight(), true), "card.csv")[0].config, "");
 }
 
+// Last, the column takes a row's commas as its own, as a card of a log's points writes them;
+// elsewhere a comma is one more value.
+TEST(ConfigColumn, TakesItsCommasWhereItIsLast) {
+  const std::vector<CardPoint> points = parsecard(
+      header + legsof(1, "flaps up, cowl flaps closed") + legsof(2, ",gear down,"), "card.csv");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].config, "flaps up, cowl flaps closed");
+  EXPECT_EQ(points[1].config, ",gear down,");
+  try {
+    parsecard("config,point,leg,kias,gs,track,oat_f,alt_ft\nflaps up, cowl,1,1,90,80,0,45,4500\n",
+              "card.csv");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "card.csv:2:31: 9 values where the header names 8 columns");
+  }
+}
+
 struct BadConfig {
   const char* name;
   std::string card;
