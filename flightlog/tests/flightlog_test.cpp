@@ -163,6 +163,20 @@ TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
   }
 }
 
+// The date flown is the first the log's rows give as a date of the calendar: a date that is
+// no date is passed over, and a log of a session's seconds gives none.
+TEST(LogClock, TheDateFlownIsTheFirstDateOfTheRows) {
+  EXPECT_EQ(readtext(examplewith({4, 5}, 1, "2024-02-30")).date, "2024-05-04");
+  EXPECT_EQ(readtext(examplewith({}, 1, "05/04/2024")).date, "");
+  std::string session =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  for (int i = 0; i <= 60; ++i) session += std::to_string(i) + ",100,110,45,10,5000\n";
+  const FlightLog log = readtext(session);
+  EXPECT_EQ(log.legs.size(), 1u);
+  EXPECT_EQ(log.date, "");
+}
+
 // A clock cell of no session in the example log is a row without a time: the course keeps
 // the flight's own span, not one stretched to the garbled second.
 TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
@@ -398,6 +412,7 @@ TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
   else
     EXPECT_NEAR(log.format.variation, 13, 1e-9);
   EXPECT_EQ(log.rows, static_cast<long long>(truth.rows));
+  EXPECT_EQ(log.date, "2024-05-04");  // a Garmin's date column, Dynon's before its clock
   // On the ground without a GPS fix: Dynon's clock is the GPS's.
   EXPECT_EQ(c.layout == LogLayout::skyview ? log.notime : log.nofix,
             static_cast<long long>(f.ground * f.rate));
