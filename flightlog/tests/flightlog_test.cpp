@@ -858,6 +858,40 @@ TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
             "1,1,80.0,94.3,8.0,45.0,4501,0.10,1.00,0.10");
 }
 
+// Points of a named configuration: the card gives it last in a column config, commas and all,
+// and reads back with it; a point of none reads back in the default.
+TEST(FlightLogCard, GivesEachPointsConfiguration) {
+  FlightLog log = readtext(flownlog(twopoints()));
+  ASSERT_EQ(log.points.size(), 2u);
+  log.points[0].config = "flaps up, cowl flaps closed";
+  const std::string card = flightlogcard(log, "flight.csv");
+  EXPECT_NE(card.find("\npoint,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd,config\n"),
+            std::string::npos);
+  EXPECT_NE(card.find(",1.00,0.10,flaps up, cowl flaps closed\n"), std::string::npos);
+  EXPECT_EQ(card.find("# point 1:"), std::string::npos);
+  const std::vector<CardPoint> read = parsecard(card, "legs.csv");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].config, "flaps up, cowl flaps closed");
+  EXPECT_EQ(read[1].config, "");
+}
+
+// A log among several files in one line: its format, legs and points, and a wind that stays
+// magnetic; a track by whose notes.
+TEST(FlightLogText, SaysTheLogInOneLine) {
+  FlightLog log = readtext(flownlog(twopoints()));
+  EXPECT_EQ(flightlogline(log), "Garmin data log (GDU 1040), 7 steady legs, 2 speed points");
+  log.legs.resize(1);
+  log.points.resize(1);
+  log.format.variation = nan;
+  EXPECT_EQ(flightlogline(log),
+            "Garmin data log (GDU 1040), 1 steady leg, 1 speed point; wind from magnetic north: no "
+            "variation in the log");
+  log.format = LogFormat{};
+  log.format.track = TrackFamily::gpx;
+  log.notesname = "notes.csv";
+  EXPECT_EQ(flightlogline(log), "GPX track by the notes notes.csv, 1 steady leg, 1 speed point");
+}
+
 // A log of more points than a card may hold (three legs of a minute every five minutes from
 // midnight): its card holds the first cardpointlimit and says which are left out, and the
 // program reads it back.
