@@ -107,6 +107,13 @@ std::vector<vestrel::CardRow> reduced(const QByteArray& card) {
   return vestrel::reducecard(vestrel::parsecard(card.toStdString(), "card.csv"));
 }
 
+// The calibration of the rows as the program prints it: the table with the fit of each
+// configuration, then the handbook table; between them, the lines of a log's wind.
+std::string calibration(const std::vector<vestrel::CardRow>& rows, const std::string& wind = {}) {
+  const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits);
+}
+
 // The three-point example of --help, as a card.
 QByteArray helpexample(const QByteArray& help) {
   QByteArray card;
@@ -133,6 +140,8 @@ const QByteArray usage =
     "[--min-leg SECONDS] LOG.csv\n"
     "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
     "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
+    "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
+    "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -285,7 +294,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.err, QByteArray());
     const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
     QCOMPARE(rows.size(), std::size_t(8));
-    QCOMPARE(r.out.toStdString(), vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), calibration(rows));
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -419,9 +428,11 @@ class ProgramTest : public QObject {
                usage;
     QTest::newRow("no card") << goodcard << outputs
                              << "vestrel-card: no card, log or track given\n" + usage;
-    QTest::newRow("two cards") << goodcard << QStringList({card, card})
-                               << "vestrel-card: one card, log or track at a time: 'card.csv'\n" +
-                                      usage;
+    QTest::newRow("one card twice")
+        << goodcard << QStringList({card, QStringLiteral("./card.csv")})
+        << QByteArray(
+               "vestrel-card: 'card.csv' and './card.csv' name one file: its points would count "
+               "twice\n");
     // A log, whatever its name: told from its content.
     QTest::newRow("log without a temperature")
         << QByteArray(steadylog()).replace("OAT (deg C)", "Oil Temp (deg C)")
@@ -537,7 +548,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.err, QByteArray());
     const std::vector<vestrel::CardRow> rows = reduced(card);
     QVERIFY(rows[0].kias != rows[1].kias);  // the case itself
-    QCOMPARE(r.out.toStdString(), vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), calibration(rows));
     QVERIFY(r.out.contains("\nNo fit: "));
     if (plot.isEmpty()) return;
     const QFileInfo file(folder.filePath(plot));
@@ -618,8 +629,7 @@ class ProgramTest : public QObject {
     const Run r = run(QDir::currentPath(), {QStringLiteral("--csv=/dev/stdout"), examplecardpath});
     QCOMPARE(r.status, 0);
     const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
-    QCOMPARE(r.out.toStdString(),
-             vestrel::cardcsv(rows) + vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), vestrel::cardcsv(rows) + calibration(rows));
   }
 
   void socket() {
@@ -740,7 +750,7 @@ class ProgramTest : public QObject {
     const QByteArray card = QByteArray::fromStdString(vestrel::flowncard(flight, true));
     write(folder.filePath(QStringLiteral("card.csv")), card);
     const std::vector<vestrel::CardRow> rows = reduced(card);
-    const std::string table = vestrel::cardtable(rows, vestrel::fitcorrection(rows));
+    const std::string table = calibration(rows);
 
     int master = -1, slave = -1;
     char terminal[256] = {};
@@ -782,10 +792,10 @@ class ProgramTest : public QObject {
     const std::vector<vestrel::CardRow> rows = vestrel::reducecard(vestrel::tocardpoints(log));
     QCOMPARE(rows.size(), std::size_t(5));
     QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
-                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
-                                      vestrel::flightlogwindtext(log.format));
-    QVERIFY(r.out.endsWith(
-        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"));
+                                      calibration(rows, vestrel::flightlogwindtext(log.format)));
+    QVERIFY(r.out.contains(
+        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n\n"
+        "Handbook table: "));
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
 
@@ -794,8 +804,7 @@ class ProgramTest : public QObject {
     const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
     QCOMPARE(back.status, 0);
     const std::vector<vestrel::CardRow> readback = reduced(legs);
-    QCOMPARE(back.out.toStdString(),
-             vestrel::cardtable(readback, vestrel::fitcorrection(readback)));
+    QCOMPARE(back.out.toStdString(), calibration(readback));
     QCOMPARE(readback.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const vestrel::CardRow &a = readback[i], &b = rows[i];
@@ -849,9 +858,9 @@ class ProgramTest : public QObject {
     const std::vector<vestrel::CardRow> rows = vestrel::reducecard(points);
     QCOMPARE(rows.size(), std::size_t(5));
     QCOMPARE(points[0].config, std::string("flaps up, cowl flaps closed"));
-    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
-                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
-                                      "Wind from: true north, as the track's.\n");
+    QCOMPARE(r.out.toStdString(),
+             vestrel::flightlogtext(log) + "\n" +
+                 calibration(rows, "Wind from: true north, as the track's.\n"));
     QVERIFY(!r.out.contains("nan"));
     for (const vestrel::CardRow& row : rows) {
       const std::string which = "point " + std::to_string(row.point);
@@ -863,8 +872,10 @@ class ProgramTest : public QObject {
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
     const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
-    QVERIFY(legs.contains("\n# point 1: flaps up, cowl flaps closed\n"));
-    QCOMPARE(reduced(legs).size(), std::size_t(5));
+    QVERIFY(legs.contains(",flaps up, cowl flaps closed\n"));
+    const std::vector<vestrel::CardRow> back = reduced(legs);
+    QCOMPARE(back.size(), std::size_t(5));
+    for (std::size_t i = 0; i < back.size(); ++i) QCOMPARE(back[i].config, rows[i].config);
   }
 
   // A track without the pilot's notes: its legs listed without an airspeed, altitude or
