@@ -271,7 +271,8 @@ std::string failures(const std::vector<InputRead>& inputs) {
   }
   if (failed > cardfaultlimit)
     text += std::string(program) + ": and " + std::to_string(failed - cardfaultlimit) +
-            " more files that cannot be read\n";
+            (failed - cardfaultlimit == 1 ? " more file" : " more files") +
+            " that cannot be read\n";
   if (failed > 0 && inputs.size() > 1)
     text += std::string(program) + ": " + std::to_string(failed) + " of " +
             std::to_string(inputs.size()) + " files cannot be read: nothing is written\n";

@@ -528,6 +528,43 @@ class ProgramTest : public QObject {
     QTest::newRow("size without a plot")
         << steadylog() << QStringList({QStringLiteral("--size=640x400"), card})
         << "vestrel-card: --size sizes a --plot or a --legs-plot\n" + usage;
+    // The options of several files, configurations and the report.
+    QTest::newRow("legs of two files")
+        << steadylog() << QStringList({QStringLiteral("--legs-plot=p.svg"), card, examplelogpath})
+        << "vestrel-card: --legs-plot is for one data log or GPS track given alone, and 2 files "
+           "are given\n" +
+               usage;
+    QTest::newRow("a card's configuration")
+        << goodcard << QStringList({QStringLiteral("--config"), QStringLiteral("flaps up"), card})
+        << QByteArray(
+               "vestrel-card: --config is for a data log or a GPS track, and 'card.csv' is a test "
+               "card\n");
+    QTest::newRow("a configuration too long")
+        << steadylog()
+        << QStringList({QStringLiteral("--config"), QString(41, QLatin1Char('x')), card})
+        << "vestrel-card: --config '" + QByteArray(40, 'x') +
+               "... (41 characters)' is longer than 40 characters\n" + usage;
+    QTest::newRow("a configuration of blanks")
+        << steadylog() << QStringList({QStringLiteral("--config=  "), card})
+        << "vestrel-card: --config needs a value\n" + usage;
+    QTest::newRow("report kind")
+        << goodcard << QStringList({QStringLiteral("--report"), QStringLiteral("out.png"), card})
+        << "vestrel-card: --report writes a .pdf file: 'out.png'\n" + usage;
+    QTest::newRow("title without a report")
+        << goodcard << QStringList({QStringLiteral("--title=N12345"), card})
+        << "vestrel-card: --title names the --report\n" + usage;
+    QTest::newRow("paper without a report")
+        << goodcard << QStringList({QStringLiteral("--paper=a4"), card})
+        << "vestrel-card: --paper sizes the --report\n" + usage;
+    QTest::newRow("paper of no size")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--paper=legal"), card})
+        << "vestrel-card: --paper wants a4 or letter: 'legal'\n" + usage;
+    QTest::newRow("title not text")
+        << goodcard
+        << QStringList(
+               {QStringLiteral("--report=r.pdf"), QStringLiteral("--title=N1\x1b[2J"), card})
+        << "vestrel-card: --title 'N1\\x1b[2J' holds a control character\n" + usage;
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
