@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "card/report.h"
 #include "flightlog/notes.h"
 #include "flightlog/report.h"
 
@@ -237,9 +238,9 @@ std::optional<InputFile> opennotes(const Options& o, const std::vector<Output>& 
   return notes;
 }
 
-void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes, const Options& o) {
+void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes, const Options& o,
+                bool terminal) {
   const bool several = inputs.size() > 1;
-  const bool terminal = isatty(STDERR_FILENO);
   std::vector<std::size_t> toread;
   for (std::size_t i = 0; i < inputs.size(); ++i)
     if (inputs[i].failure.empty()) toread.push_back(i);
@@ -304,6 +305,38 @@ std::vector<std::string> datesflown(const std::vector<InputRead>& inputs) {
   if (dates.size() <= datesmost) return {dates.begin(), dates.end()};
   return {*dates.begin() + " to " + *dates.rbegin() + " (" + std::to_string(dates.size()) +
           " days)"};
+}
+
+Calibration calibrationof(const Options& o, std::vector<InputRead>& inputs) {
+  Calibration c;
+  c.rows = allrows(inputs);
+  c.fits = fitbyconfig(c.rows);
+  if (inputs.size() == 1) c.log = std::move(inputs.front().log);
+  c.title = o.title;
+  for (const InputRead& in : inputs)
+    if (c.title.empty()) c.title = in.title;
+  c.dates = datesflown(inputs);
+  return c;
+}
+
+std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
+                            const Calibration& c) {
+  const std::string table = cardtable(c.rows, c.fits);
+  const std::string handbook = "\n" + handbooktext(c.rows, c.fits);
+  if (inputs.size() > 1) {
+    std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(c.rows.size()) +
+                       (c.rows.size() == 1 ? " speed point" : " speed points") + ":\n";
+    for (const InputRead& in : inputs) text += "  " + in.line + "\n";
+    return c.rows.empty() ? text : text + "\n" + table + handbook;
+  }
+  if (!c.log) return table + handbook;
+  // The legs and points found, then, where there are points, their calibration.
+  std::string text = flightlogtext(*c.log);
+  if (!c.log->points.empty()) text += "\n" + table + flightlogwindtext(c.log->format) + handbook;
+  if (c.log->format.track != TrackFamily::none && o.notes.empty() && !c.log->legs.empty())
+    text +=
+        "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
+  return text;
 }
 
 }  // namespace vestrel

@@ -51,7 +51,8 @@ std::optional<InputFile> opennotes(const Options& o, const std::vector<Output>& 
 // none, and with several files each row's source (the file and its point, or the log's time).
 // A file that fails is marked so. On a terminal, standard error says how far it is: the
 // points of one file, the files of several.
-void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes, const Options& o);
+void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes, const Options& o,
+                bool terminal);
 
 // The failures of the files, a file's lines as its reader gives them, in the order given; past
 // cardfaultlimit files, a line of how many more. Empty when none failed.
@@ -65,5 +66,16 @@ std::vector<CardRow> allrows(const std::vector<InputRead>& inputs);
 // The dates flown, each once and in order: up to four of them; more as the first and the last
 // and how many days.
 std::vector<std::string> datesflown(const std::vector<InputRead>& inputs);
+
+// The calibration of the files read: every point (allrows), the fit of each configuration,
+// the one log or track where it is the only file (taken from inputs), the report's title (o's,
+// else the first card's that has one) and the dates flown.
+Calibration calibrationof(const Options& o, std::vector<InputRead>& inputs);
+
+// What standard output says: with one file, a log's or a track's listing (and, where a track
+// has no notes, that its points need them), then where there are points the table of them,
+// the fit of each configuration, and the handbook table; with several, a line a file first.
+std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
+                            const Calibration& calibration);
 
 }  // namespace vestrel

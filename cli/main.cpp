@@ -14,14 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "card/reduce.h"
-#include "card/report.h"
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/usage.h"
 #include "files/writefile.h"
-#include "flightlog/input.h"
 #include "flightlog/report.h"
 
 namespace {
@@ -88,24 +85,16 @@ int main(int argc, char** argv) {
     inputs = vestrel::lookatinputs(o, outputs);
     vestrel::checkkinds(o, inputs);
     std::optional<vestrel::InputFile> notes = vestrel::opennotes(o, outputs);
-    vestrel::readinputs(inputs, notes, o);
+    vestrel::readinputs(inputs, notes, o, isatty(STDERR_FILENO));
     if (const std::string failed = vestrel::failures(inputs); !failed.empty()) {
       std::fputs(failed.c_str(), stderr);
       return badinput;
     }
-    calibration.rows = vestrel::allrows(inputs);
+    calibration = vestrel::calibrationof(o, inputs);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return badinput;
   }
-  const std::vector<vestrel::CardRow>& rows = calibration.rows;
-  calibration.fits = vestrel::fitbyconfig(rows);
-  calibration.log = std::move(inputs.front().log);
-  calibration.title = o.title;
-  for (const vestrel::InputRead& in : inputs)
-    if (calibration.title.empty()) calibration.title = in.title;
-  calibration.dates = vestrel::datesflown(inputs);
-  const std::optional<vestrel::FlightLog>& log = calibration.log;
 
   std::optional<QGuiApplication> app;
   if (!o.plot.empty() || !o.legsplot.empty() || !o.report.empty()) startpainting(app, argv[0]);
@@ -117,30 +106,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     return cannotwrite;
   }
-  // The calibration: every point, the fit of each configuration, the handbook table.
-  const std::string table = vestrel::cardtable(rows, calibration.fits);
-  const std::string handbook = "\n" + vestrel::handbooktext(rows, calibration.fits);
-  if (inputs.size() > 1) {
-    std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(rows.size()) +
-                       (rows.size() == 1 ? " speed point" : " speed points") + ":\n";
-    for (const vestrel::InputRead& in : inputs) text += "  " + in.line + "\n";
-    if (!rows.empty()) text += "\n" + table + handbook;
-    if (!writeout(text)) return outfailure();
-    return rows.empty() ? nopoint : 0;
-  }
-  if (!log) return writeout(table + handbook) ? 0 : outfailure();
-  // The legs and points found, then, where there are points, their calibration.
-  std::string text = vestrel::flightlogtext(*log);
-  if (!log->points.empty())
-    text += "\n" + table + vestrel::flightlogwindtext(log->format) + handbook;
-  if (log->format.track != vestrel::TrackFamily::none && o.notes.empty() && !log->legs.empty())
-    text +=
-        "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
-  if (!writeout(text)) return outfailure();
+  if (!writeout(vestrel::calibrationtext(o, inputs, calibration))) return outfailure();
   // The table holds every point; a card cannot.
-  const std::string leftout = vestrel::flightlogcardleftout(*log);
+  const std::string leftout =
+      calibration.log ? vestrel::flightlogcardleftout(*calibration.log) : std::string();
   if (!o.legs.empty() && !leftout.empty())
     std::fprintf(stderr, "%s: --legs '%s': %s\n", vestrel::program, o.legs.c_str(),
                  leftout.c_str());
-  return log->points.empty() ? nopoint : 0;
+  return calibration.rows.empty() ? nopoint : 0;
 }
