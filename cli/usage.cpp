@@ -148,10 +148,11 @@ never beyond, with the curve's one sigma there, and the altimeter correction at 
 and 10000 ft of pressure altitude (0, 1500 and 3000 m): what to add to the indicated
 altitude when the whole airspeed error is the static source's, the difference of impact
 pressure between calibrated and indicated airspeed over the standard atmosphere's
-density at that altitude and g. --table writes it as CSV, a row a round speed under the
-header config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000 (in mph and m
-config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000), every number in full,
-the default configuration an empty cell.
+density at that altitude and g. --table writes it as CSV, a row a round speed, every
+number in full, the default configuration an empty cell, under the header
+    config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000
+or, of a card in mph and m,
+    config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000
 
 --report writes the calibration to print and sign, two pages of PDF whose text is text,
 to search and copy: the title, the dates flown, the handbook table of each
