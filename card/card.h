@@ -66,6 +66,9 @@ struct CardPoint {
   Units units{};                     // those the card wrote them in, to write them back in
   std::string
       config{};  // the configuration flown (flaps, gear, power), trimmed; empty: the default
+  // Its legs were flown at indicated airspeeds further apart than a point's few knots, as a
+  // log's ordinary flying gives them: its row says so. A card's own points never are.
+  bool mixedspeed = false;
 };
 
 // The points of a card, in the order their first legs appear, each with three to eight

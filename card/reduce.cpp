@@ -70,7 +70,7 @@ std::string disagreenote(const Warning& w, const PointVerdict& v, SpeedUnit unit
          " of points (the limit is " + fixedtext(100 * disagreelevel, 0, 0) + "%)";
 }
 
-CardRow reducepoint(const CardPoint& p) {
+CardRow verdictrow(const CardPoint& p) {
   CardRow row{};
   row.point = p.point;
   row.legs = static_cast<int>(p.legs.size());
@@ -110,6 +110,14 @@ CardRow reducepoint(const CardPoint& p) {
     row.note = reason.empty() ? e.what() : reason;
     row.fitted = false;
   }
+  return row;
+}
+
+// The verdict's row, and last, since it is how the point was flown and no fault, a point of
+// mixed speed said so.
+CardRow reducepoint(const CardPoint& p) {
+  CardRow row = verdictrow(p);
+  if (p.mixedspeed) row.warning += (row.warning.empty() ? "" : "; ") + std::string("mixed speed");
   return row;
 }
 

@@ -86,7 +86,9 @@ and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and temper
 within 9 F of each other, three of them on tracks at least 30 deg apart. Magnetic tracks
 are made true with the log's own variation where it logs one; a line under the table
 says whether the wind's direction is true or magnetic. A log line holds at most 65536
-bytes, a log at most 20000 legs. A leg outside the ranges a card takes is in no point:
+bytes, a log at most 20000 legs. After the points within 4 kt, 3 to 8 of the legs left
+in a row whose IAS lie within 10 kt, under the same rules, form a point of mixed speed
+(ordinary flying, say a lesson). A leg outside the ranges a card takes is in no point:
 the listing names the range that keeps it out. A leg's sigmas are its own: the standard
 errors of its mean ground speed, track and IAS from the scatter of its means over 10 s
 batches (samples a second apart are not independent), never below what the log shows,
@@ -209,8 +211,9 @@ of the four combinations: the point is reduced from the other three), "N of 4 so
 "flat tips" (weak geometry), "leg N altitude", "leg N temperature" or "leg N airspeed"
 (a leg over 500 ft, 10 F or 10 kt from the median of the point's legs: mistyped?),
 "close tracks" (weak geometry), "strong wind", "solver error" (a blank row, a line
-under the table says why). Points whose legs disagree, do not fit, are implausible or
-fail are left out of the curve.
+under the table says why), and last "mixed speed" (no fault: a log's point of legs up to
+10 kt apart). Points whose legs disagree, do not fit, are implausible or fail are left
+out of the curve.
 
 Exit status: 0 on success; 1 when the logs and tracks given hold no speed point (their
 legs are listed and the outputs written all the same), or when an output file or

@@ -104,6 +104,7 @@ struct SpeedPointFound {
   std::vector<std::size_t> legs;  // indices into FlightLog::legs, 3 to 8, in time order
   int noteline = 0;               // the line of the pilot's notes that gives it; 0 for none
   std::string config;             // the configuration the notes give it, or empty
+  bool mixedspeed = false;        // its legs' airspeeds lie further apart than pointiasrange
 };
 
 // A row of the pilot's notes laid on a track's legs (flightlog/notes.h).

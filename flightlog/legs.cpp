@@ -348,41 +348,54 @@ void endlegs(LegDetector& d) { endstretch(d); }
 
 std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs) {
   std::vector<SpeedPointFound> points;
-  std::size_t first = 0;
-  while (first < legs.size()) {
-    if (!cardable(legs[first])) {
-      ++first;
-      continue;
-    }
-    // The longest run of legs from first that keeps one wind, speed and height.
-    double kiaslow = legs[first].kias, kiashigh = kiaslow;
+  std::vector<bool> taken(legs.size(), false);
+  // The longest run of legs from first, none yet in a point, that keeps one wind, speed and
+  // height: its end. Airspeeds are held to their range as the listing and the card give
+  // them, to a tenth of a knot: legs listed at 97.0 and 107.0 kt are 10 kt apart.
+  const auto tenths = [](double kias) { return std::round(kias / legspeedresolution); };
+  const auto runend = [&legs, &taken, &tenths](std::size_t first, double iasrange) {
+    if (taken[first] || !cardable(legs[first])) return first;
+    const double range = std::round(iasrange / legspeedresolution);
+    double kiaslow = tenths(legs[first].kias), kiashigh = kiaslow;
     double altlow = legs[first].pressalt, althigh = altlow;
     double oatlow = legs[first].oat, oathigh = oatlow;
     std::size_t last = first + 1;
     for (; last < legs.size() && last - first < pointmostlegs; ++last) {
       const FlightLeg& l = legs[last];
-      kiaslow = std::min(kiaslow, l.kias), kiashigh = std::max(kiashigh, l.kias);
+      kiaslow = std::min(kiaslow, tenths(l.kias)), kiashigh = std::max(kiashigh, tenths(l.kias));
       altlow = std::min(altlow, l.pressalt), althigh = std::max(althigh, l.pressalt);
       oatlow = std::min(oatlow, l.oat), oathigh = std::max(oathigh, l.oat);
-      if (!cardable(l) || l.start - legs[last - 1].end > pointgap ||
-          l.end - legs[first].start > pointspan || kiashigh - kiaslow > pointiasrange ||
+      if (taken[last] || !cardable(l) || l.start - legs[last - 1].end > pointgap ||
+          l.end - legs[first].start > pointspan || kiashigh - kiaslow > range ||
           althigh - altlow > pointaltrange || oathigh - oatlow > pointoatrange)
         break;
     }
-    std::vector<std::size_t> run(last - first);
-    for (std::size_t i = 0; i < run.size(); ++i) run[i] = first + i;
-    if (run.size() >= pointleastlegs && spreadtracks(legs, run)) {
-      SpeedPointFound p;
-      for (std::size_t i = first; i < last; ++i) {
-        p.legs.push_back(i);
-        legs[i].point = static_cast<int>(points.size()) + 1;
+    return last;
+  };
+  for (const double iasrange : {pointiasrange, pointmixediasrange}) {
+    std::size_t first = 0;
+    while (first < legs.size()) {
+      const std::size_t last = runend(first, iasrange);
+      std::vector<std::size_t> run(last - first);
+      for (std::size_t i = 0; i < run.size(); ++i) run[i] = first + i;
+      if (run.size() >= pointleastlegs && spreadtracks(legs, run)) {
+        for (std::size_t i : run) taken[i] = true;
+        SpeedPointFound p;
+        p.legs = std::move(run);
+        p.mixedspeed = iasrange > pointiasrange;
+        points.push_back(std::move(p));
+        first = last;
+      } else {
+        ++first;
       }
-      points.push_back(p);
-      first = last;
-    } else {
-      ++first;
     }
   }
+  std::sort(points.begin(), points.end(), [](const SpeedPointFound& a, const SpeedPointFound& b) {
+    return a.legs.front() < b.legs.front();
+  });
+  for (FlightLeg& l : legs) l.point = 0;
+  for (std::size_t p = 0; p < points.size(); ++p)
+    for (std::size_t i : points[p].legs) legs[i].point = static_cast<int>(p) + 1;
   return points;
 }
 
@@ -400,6 +413,7 @@ std::vector<CardPoint> tocardpoints(const FlightLog& log) {
     p.line = static_cast<int>(std::min<long long>(line, std::numeric_limits<int>::max()));
     p.units = log.units;
     p.config = found.config;
+    p.mixedspeed = found.mixedspeed;
     for (std::size_t i : found.legs) {
       const FlightLeg& l = log.legs[i];
       double track = maketrue ? std::fmod(l.track + log.format.variation, 360.0) : l.track;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "flightlog/flightlog.h"
+#include "solver/verdict.h"
 
 namespace vestrel {
 
@@ -58,6 +59,15 @@ constexpr double pointspan = 20 * 60;  // s: the wind holds this long
 constexpr double pointiasrange = 4;    // kt: the correction moves a fraction of a knot
 constexpr double pointaltrange = 500;  // ft: the wind and temperature hold this far
 constexpr double pointoatrange = 9;    // deg F (5 deg C)
+
+// Ordinary flying (a lesson, a cross-country) holds steady legs on several tracks within
+// minutes at speeds a few knots apart, not one speed: they still keep one wind, and their one
+// correction is the curve's near their mean speed, off by its slope over their spread. Legs
+// left in no point at pointiasrange may form one of mixed speed, their indicated airspeeds
+// within the verdict's own limit of a leg standing apart; the verdict decides, as for any
+// point, whether they agree.
+constexpr double pointmixediasrange = apartairspeed;  // kt
+static_assert(pointmixediasrange > pointiasrange, "the tighter points are formed first");
 
 // Which of a leg's means, first, lies outside the ranges a card takes (card.h): such a leg is
 // in no point, since its point could not be written as a card. A leg that lacks one (a
@@ -148,7 +158,8 @@ void addsample(LegDetector& detector, const LogSample& sample);
 // Ends the stretch held at the end of the log.
 void endlegs(LegDetector& detector);
 
-// The speed points of legs in time order, each leg's point number set.
+// The speed points of legs in time order, each leg's point number set: the runs within
+// pointiasrange first, then of the legs left, those within pointmixediasrange, marked so.
 std::vector<SpeedPointFound> formpoints(std::vector<FlightLeg>& legs);
 
 // The legs first to last - 1 in a row that may be one point by their times, from first: each

@@ -150,6 +150,14 @@ std::string notedpoints(const FlightLog& log) {
   return out;
 }
 
+// How a point of mixed speed was flown: "mixed speed, IAS 97.0 to 107.0 kt".
+std::string mixedtext(const FlightLog& log, const SpeedPointFound& point) {
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (std::size_t i : point.legs)
+    low = std::min(low, log.legs[i].kias), high = std::max(high, log.legs[i].kias);
+  return "mixed speed, IAS " + fixedtext(low, 0, 1) + " to " + fixedtext(high, 0, 1) + " kt";
+}
+
 // A leg's comment line in a card: "# point 1 leg 2: 10:01:35 to 10:02:35, 60 s, 61 samples".
 std::string legcomment(const FlightLeg& l, int point, int leg) {
   return "# point " + std::to_string(point) + " leg " + std::to_string(leg) + ": " + l.starttext +
@@ -281,7 +289,9 @@ std::string flightlogtext(const FlightLog& log) {
         std::to_string(legs.front() + 1) + "-" + std::to_string(legs.back() + 1);
     out += fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
            fixedtext(kias / n, 8, 1) + rightaligned(cardnumber(alt / n, 0), 9) + "  " +
-           log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext + "\n";
+           log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext;
+    if (log.points[p].mixedspeed) out += "  " + mixedtext(log, log.points[p]);
+    out += "\n";
   }
   return out;
 }
@@ -327,6 +337,8 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
          (configs ? ",config" : "") + "\n";
   for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
     const CardPoint& point = points[p];
+    if (point.mixedspeed)
+      out += "# point " + std::to_string(point.point) + ": " + mixedtext(log, log.points[p]) + "\n";
     for (std::size_t k = 0; k < point.legs.size(); ++k) {
       const FlightLeg& l = log.legs[log.points[p].legs[k]];
       const LegObservation& leg = point.legs[k];

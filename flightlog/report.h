@@ -9,8 +9,9 @@
 namespace vestrel {
 
 // What was read, how the tracks stand, then one row per leg (start, length, track, ground
-// speed, IAS, altitude, OAT, its point) and one per speed point; says so where there is
-// no leg or no point. Numbers rounded as printf rounds.
+// speed, IAS, altitude, OAT, its point) and one per speed point, a point of mixed speed
+// with its legs' span of IAS; says so where there is no leg or no point. Numbers rounded as
+// printf rounds.
 std::string flightlogtext(const FlightLog& log);
 
 // The log in one line, as a list of several files gives it: its format, by whose notes a
@@ -24,9 +25,10 @@ std::string flightlogwindtext(const LogFormat& format);
 
 // The speed points as a test card (point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,
 // ias_sd; tracks true where the log's variation makes them so, the sigmas each leg's own),
-// each leg under a comment line with its times in the log, at most the cardpointlimit points
-// a card may hold, and a comment saying which are left out. name is the log's file name,
-// for the card's first comment line.
+// each leg under a comment line with its times in the log, a point of mixed speed under one
+// with its legs' span of IAS (the card read back keeps no such mark), at most the
+// cardpointlimit points a card may hold, and a comment saying which are left out. name is the
+// log's file name, for the card's first comment line.
 std::string flightlogcard(const FlightLog& log, const std::string& name);
 
 // Which speed points a card of the log leaves out, "speed points 1001 to 1200 of the log,

@@ -1,6 +1,8 @@
 #include "flightlog/stripchart.h"
 
+#include <QBrush>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPen>
 #include <QString>
 #include <algorithm>
@@ -77,13 +79,21 @@ double x(const StripFrame& f, double t) {
 // A band of panel q from value a to b (a at most b) over times t0 to t1, at least least px
 // high and wide.
 void band(QPainter& painter, const StripFrame& f, int q, double t0, double t1, double a, double b,
-          double least, QRgb colour) {
+          double least, const QBrush& brush) {
   const QPointF top = strippoint(f, q, t0, b), bottom = strippoint(f, q, t1, a);
   QRectF r(top, bottom);
   if (r.width() < least) r.setWidth(least);
   if (r.height() < least) r.setTop(r.center().y() - least / 2), r.setHeight(least);
-  painter.fillRect(r.intersected(f.panels[static_cast<std::size_t>(q)]), QColor::fromRgba(colour));
+  painter.fillRect(r.intersected(f.panels[static_cast<std::size_t>(q)]), brush);
 }
+
+void band(QPainter& painter, const StripFrame& f, int q, double t0, double t1, double a, double b,
+          double least, QRgb colour) {
+  band(painter, f, q, t0, t1, a, b, least, QBrush(QColor::fromRgba(colour)));
+}
+
+// The hatching of a point of mixed speed, over its shading.
+QBrush mixedhatch() { return QBrush(QColor::fromRgba(stripmixedcolour), Qt::BDiagPattern); }
 
 }  // namespace
 
@@ -168,8 +178,11 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
         l.point > 0
             ? strippointcolours[static_cast<std::size_t>(l.point - 1) % strippointcolours.size()]
             : stripfreelegcolour;
-    for (int q = 0; q < coursequantities; ++q)
+    const bool mixed = l.point > 0 && log.points[static_cast<std::size_t>(l.point - 1)].mixedspeed;
+    for (int q = 0; q < coursequantities; ++q) {
       band(painter, f, q, l.start, l.end, f.low[q], f.high[q], 1, colour);
+      if (mixed) band(painter, f, q, l.start, l.end, f.low[q], f.high[q], 1, mixedhatch());
+    }
   }
 
   // Grid and value labels, each panel its title inside at the top left.
@@ -212,10 +225,28 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
     painter.drawText(QRectF(px - 3 * em, lowest.bottom() + 0.3 * em, 6 * em, 1.4 * em),
                      Qt::AlignHCenter | Qt::AlignTop, clocktext(t, step));
   }
-  painter.drawText(QRectF(lowest.left(), lowest.bottom() + 1.7 * em, lowest.width(), 1.4 * em),
-                   Qt::AlignHCenter | Qt::AlignTop,
-                   log.format.track != TrackFamily::none ? QStringLiteral("time in the track, UTC")
-                                                         : QStringLiteral("time in the log"));
+  // The caption, and where a point is of mixed speed, the key to its hatching beside it:
+  // the two centred together.
+  const QString caption = log.format.track != TrackFamily::none
+                              ? QStringLiteral("time in the track, UTC")
+                              : QStringLiteral("time in the log");
+  const QString key = QStringLiteral("a point of mixed speed");
+  const bool mixed = std::any_of(log.points.begin(), log.points.end(),
+                                 [](const SpeedPointFound& p) { return p.mixedspeed; });
+  const QFontMetricsF metrics(font, painter.device());
+  const double captionwidth = metrics.horizontalAdvance(caption);
+  const double swatch = 1.6 * em, gap = 1.5 * em, keywidth = metrics.horizontalAdvance(key);
+  const double width = captionwidth + (mixed ? gap + swatch + 0.4 * em + keywidth : 0);
+  const double left = lowest.center().x() - width / 2, top = lowest.bottom() + 1.7 * em;
+  painter.drawText(QRectF(left, top, captionwidth + em, 1.4 * em), Qt::AlignLeft | Qt::AlignTop,
+                   caption);
+  if (mixed) {
+    const QRectF box(left + captionwidth + gap, top + 0.15 * em, swatch, 1.1 * em);
+    painter.fillRect(box, QColor::fromRgba(strippointcolours[0]));
+    painter.fillRect(box, mixedhatch());
+    painter.drawText(QRectF(box.right() + 0.4 * em, top, keywidth + em, 1.4 * em),
+                     Qt::AlignLeft | Qt::AlignTop, key);
+  }
 
   // The flight: each bucket's values as a band from its least to its greatest over its
   // time, joined to the bucket before by a rise at its left edge, a step line.

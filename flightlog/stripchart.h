@@ -1,6 +1,7 @@
 // The flight as a strip chart: track, ground speed, indicated airspeed and pressure altitude
 // against the log's time, one panel each, the legs shaded (each point in a colour of its
-// own, a leg in no point in grey) and each point numbered above them.
+// own, a leg in no point in grey, a point of mixed speed hatched over its colour, as a key
+// under the panels says) and each point numbered above them.
 #pragma once
 
 #include <QPainter>
@@ -21,6 +22,7 @@ constexpr QRgb stripfreelegcolour = 0xffe2e5ea;  // a leg in no point
 // The shading of the legs of point n is colour n - 1, modulo the count.
 constexpr std::array<QRgb, 6> strippointcolours{0xffcfe2f3, 0xfffce5cd, 0xffd9ead3,
                                                 0xffead1dc, 0xfffff2cc, 0xffd9d2e9};
+constexpr QRgb stripmixedcolour = 0xff8a94a6;  // the hatching of a point of mixed speed
 
 // Where the panels sit in a picture of size px and what they span.
 struct StripFrame {

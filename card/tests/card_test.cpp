@@ -586,6 +586,12 @@ std::vector<LegObservation> withlegcopied(std::vector<LegObservation> legs, int 
   return legs;
 }
 
+// A point of mixed speed, as a log's ordinary flying gives one.
+CardPoint mixedspeed(CardPoint point) {
+  point.mixedspeed = true;
+  return point;
+}
+
 const PointCase pointcases[] = {
     {"Clean", pointof(flownlegs(90, -1, {0, 120, 240})), -1, "", true, ""},
     {"CloseTracks", pointof(flownlegs(90, -1, {0, 20, 200})), -1, "close tracks", true, ""},
@@ -624,6 +630,20 @@ const PointCase pointcases[] = {
      pointof(withlegcopied(
          withlegcopied(withlegcopied(flownlegs(90, -1, {0, 90, 180, 270}), 0, 1), 0, 2), 0, 3)),
      nan, "solver error", false,
+     "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
+    // How the point was flown, after whatever the verdict says of it.
+    {"MixedSpeed", mixedspeed(pointof(flownlegs(90, -1, {0, 120, 240}))), -1, "mixed speed", true,
+     ""},
+    {"MixedSpeedCloseTracks", mixedspeed(pointof(flownlegs(90, -1, {0, 20, 200}))), -1,
+     "close tracks; mixed speed", true, ""},
+    {"MixedSpeedLegsDisagree",
+     mixedspeed(pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10))), nan,
+     "legs disagree; mixed speed", false,
+     "the legs disagree: c spreads +/- 2.62 kt between the combinations, a misfit reading errors "
+     "alone leave in under 0.01% of points (the limit is 1%)"},
+    {"MixedSpeedUnsolved",
+     mixedspeed(pointof(withlegcopied(flownlegs(90, -1, {0, 120, 240}), 0, 1))), nan,
+     "solver error; mixed speed", false,
      "Legs 1 and 2 have the same track and ground speed: the wind cannot be solved"},
 };
 

@@ -19,6 +19,7 @@
 #include "atmosphere/checkedmath.h"
 #include "card/card.h"
 #include "card/reduce.h"
+#include "card/report.h"
 #include "flightlog/course.h"
 #include "flightlog/legs.h"
 #include "flightlog/logtext.h"
@@ -665,6 +666,102 @@ TEST(SpeedPoints, NoneWhereNoPatternWasFlown) {
     const std::string text = flightlogtext(log);
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), nopoint.size())), nopoint) << c.name;
   }
+}
+
+// Points of mixed speed: of the legs left in no point at 4 kt, 3 to 8 in a row with their
+// IAS within 10 kt, under the same rules of time, height, temperature and tracks.
+TEST(SpeedPoints, OfMixedSpeedFromTheLegsLeftInNone) {
+  struct Found {
+    std::vector<std::size_t> legs;
+    bool mixed;
+  };
+  const auto three = [](double a, double b, double c) {
+    return std::vector<FlownLeg>{{a, 0, 60, 4500}, {b, 120, 60, 4500}, {c, 240, 60, 4500}};
+  };
+  const auto joined = [](std::vector<FlownLeg> a, const std::vector<FlownLeg>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* name;
+    std::vector<FlownLeg> legs;
+    std::vector<Found> points;
+  } cases[] = {
+      {"a lesson's five legs at 97 to 107 KIAS", trainingflight().legs, {{{0, 1, 2, 3, 4}, true}}},
+      {"IAS within 4 kt: a point as ever", three(100, 102, 104), {{{0, 1, 2}, false}}},
+      {"IAS 12 kt apart: none", three(97, 103, 109), {}},
+      {"two points within 4 kt, not one of mixed speed",
+       joined(three(100, 101, 102), three(110, 109, 108)),
+       {{{0, 1, 2}, false}, {{3, 4, 5}, false}}},
+      {"a box within 4 kt, then legs of mixed speed",
+       joined(boxes({80}, 60, 4500), three(97, 102, 107)),
+       {{{0, 1, 2, 3}, false}, {{4, 5, 6}, true}}},
+      {"legs of mixed speed before a point within 4 kt, numbered in time",
+       joined(three(95, 100, 104), three(110, 110, 110)),
+       {{{0, 1, 2}, true}, {{3, 4, 5}, false}}},
+      {"legs of mixed speed at heights 1000 ft apart: none",
+       {{97, 0, 60, 4500}, {102, 120, 60, 5500}, {107, 240, 60, 4500}},
+       {}},
+      {"legs of mixed speed on tracks 20 deg apart: none",
+       {{97, 0, 60, 4500}, {102, 20, 60, 4500}, {107, 40, 60, 4500}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlownLog f;
+    f.legs = c.legs;
+    const FlightLog log = readtext(flownlog(f));
+    ASSERT_EQ(log.legs.size(), c.legs.size());
+    ASSERT_EQ(log.points.size(), c.points.size());
+    std::vector<int> numbers(log.legs.size(), 0);
+    for (std::size_t p = 0; p < c.points.size(); ++p) {
+      EXPECT_EQ(log.points[p].legs, c.points[p].legs) << "point " << p + 1;
+      EXPECT_EQ(log.points[p].mixedspeed, c.points[p].mixed) << "point " << p + 1;
+      for (std::size_t i : c.points[p].legs) numbers[i] = static_cast<int>(p) + 1;
+    }
+    for (std::size_t i = 0; i < log.legs.size(); ++i)
+      EXPECT_EQ(log.legs[i].point, numbers[i]) << "leg " << i + 1;
+  }
+}
+
+// The lesson's legs reduced together agree on the wind flown and on the correction of the
+// curve at their mean IAS: its slope over their 10 kt moves c by 0.7 kt end to end, and the
+// one c falls in the middle. The table, the CSV, the listing and the card say it is of mixed
+// speed.
+TEST(SpeedPoints, OfMixedSpeedReducedToOneWindAndTheCurvesCorrection) {
+  const FlownLog f = trainingflight();
+  const FlightLog log = readtext(flownlog(f));
+  ASSERT_EQ(log.points.size(), 1u);
+  const std::vector<CardPoint> points = tocardpoints(log);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_TRUE(points[0].mixedspeed);
+  const std::vector<CardRow> rows = reducecard(points);
+  ASSERT_EQ(rows.size(), 1u);
+  const CardRow& row = rows[0];
+  EXPECT_NEAR(row.kias, 102, 0.1);
+  EXPECT_NEAR(row.c, flowncurve(102), 0.2);
+  EXPECT_NEAR(row.windfrom, 240, 1.5);
+  EXPECT_NEAR(row.windspeed, 15, 0.5);
+  EXPECT_TRUE(row.fitted);
+  EXPECT_EQ(row.warning, "mixed speed");
+
+  const std::string table = cardtable(rows, fitcorrection(rows));
+  const std::size_t at = table.find("\n    1 ") + 1;
+  const std::string line = table.substr(at, table.find('\n', at) - at);
+  EXPECT_EQ(line.substr(line.size() - 13), "  mixed speed");
+  const std::string csv = cardcsv(rows);
+  EXPECT_EQ(csv.substr(csv.find('\n') + 1, 2), "1,");
+  EXPECT_EQ(csv.substr(csv.size() - 13), ",mixed speed\n");
+
+  const std::string text = flightlogtext(log);
+  EXPECT_EQ(text.substr(text.find("1 speed point:")),
+            "1 speed point:\n"
+            "  point  legs    KIAS      alt  from\n"
+            "      1   1-5   102.0     3500  10:00:00 to 10:16:50  mixed speed, IAS 97.0 to "
+            "107.0 kt\n");
+  const std::string card = flightlogcard(log, "flight.csv");
+  EXPECT_NE(card.find("ias_sd\n# point 1: mixed speed, IAS 97.0 to 107.0 kt\n# point 1 leg 1: "),
+            std::string::npos);
 }
 
 // A Dynon log of legs of 40 s at 110 kt over the ground, each (IAS kt, track deg, OAT deg C,

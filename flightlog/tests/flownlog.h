@@ -338,4 +338,17 @@ inline FlownLog examplelog() {
   return f;
 }
 
+// A flight school's lesson, no calibration pattern flown: five steady legs of three minutes
+// on five tracks within 17 minutes, at 97, 99, 102, 105 and 107 KIAS and 3500 ft, in the
+// usual wind.
+inline FlownLog trainingflight() {
+  FlownLog f;
+  f.legs = {{97, 40, 180, 3500},
+            {99, 130, 180, 3500},
+            {102, 215, 180, 3500},
+            {105, 300, 180, 3500},
+            {107, 10, 180, 3500}};
+  return f;
+}
+
 }  // namespace vestrel

@@ -29,6 +29,17 @@ FlightLog twopointsandaleg() {
   return readflown(f);
 }
 
+// A box at 80 KIAS, a point within 4 kt, then three legs at 97, 102 and 107 KIAS: a point
+// of mixed speed.
+FlightLog boxandmixedspeed() {
+  vestrel::FlownLog f;
+  f.legs = vestrel::boxes({80}, 60, 4500);
+  f.legs.push_back({97, 0, 60, 4500});
+  f.legs.push_back({102, 120, 60, 4500});
+  f.legs.push_back({107, 240, 60, 4500});
+  return readflown(f);
+}
+
 QImage painted(const QSize& size, const FlightLog& log) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::black);  // the painting must cover it
@@ -103,6 +114,51 @@ class StripChartTest : public QObject {
         for (int point = 0; point <= 2; ++point)
           for (int dx = -2; dx <= 2; ++dx)
             QCOMPARE(column(image, panel, turn + dx, shading(point)).share, 0.0);
+    }
+  }
+
+  void mixedspeedhatched_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x600") << QSize(1000, 600);
+    QTest::newRow("240x160") << QSize(240, 160);
+    QTest::newRow("2400x1600") << QSize(2400, 1600);
+  }
+
+  // Through the middle of each leg of a point of mixed speed, every panel is hatched over the
+  // point's colour, and the key under the panels shows the hatching; a point within 4 kt is
+  // not hatched, and a chart without a point of mixed speed has no key.
+  void mixedspeedhatched() {
+    QFETCH(QSize, size);
+    const FlightLog mixed = boxandmixedspeed(), tight = twopointsandaleg();
+    QCOMPARE(mixed.points.size(), std::size_t{2});
+    QVERIFY(!mixed.points[0].mixedspeed && mixed.points[1].mixedspeed);
+    for (const FlightLog* log : {&mixed, &tight}) {
+      const QImage image = painted(size, *log);
+      const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), *log);
+      for (std::size_t i = 0; i < log->legs.size(); ++i) {
+        const vestrel::FlightLeg& l = log->legs[i];
+        const bool hatched = l.point > 0 && log->points[l.point - 1].mixedspeed;
+        const double middle = vestrel::strippoint(f, 0, (l.start + l.end) / 2, 0).x();
+        for (const QRectF& panel : f.panels) {
+          double hatch = 0, colour = 0;
+          for (int dx = -2; dx <= 2; ++dx) {
+            hatch =
+                std::max(hatch, column(image, panel, middle + dx, vestrel::stripmixedcolour).share);
+            colour = std::max(colour, column(image, panel, middle + dx, shading(l.point)).share);
+          }
+          const QString where =
+              QStringLiteral("leg %1: hatching %2, colour %3").arg(i + 1).arg(hatch).arg(colour);
+          QVERIFY2(hatched ? hatch > 0.05 && hatch < 0.5 && colour > 0.3 : hatch == 0,
+                   qPrintable(where));
+        }
+      }
+      // The key, in the bottom margin.
+      const QRectF& lowest = f.panels[vestrel::coursequantities - 1];
+      int key = 0;
+      for (int y = static_cast<int>(lowest.bottom()) + 2; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          key += image.pixel(x, y) == vestrel::stripmixedcolour;
+      QVERIFY2(log == &mixed ? key > 5 : key == 0, qPrintable(QString::number(key)));
     }
   }
 
