@@ -28,31 +28,10 @@
 #include "flightlog/tests/flownlog.h"
 #include "flightlog/tests/flowntrack.h"
 #include "flightlog/track.h"
+#include "threehours.h"
 
 namespace vestrel {
 namespace {
-
-constexpr int fillercolumns = 47;  // beside the 13 the layouts write: 60 in all
-constexpr double threehours = 3 * 3600;
-
-// Ten speed points from 60 to 150 KIAS, each a box of four 60 s legs, then a cruise out
-// and back to make up three hours.
-FlownLog threehourflight(LogLayout layout, double rate) {
-  FlownLog f;
-  f.layout = layout;
-  f.rate = rate;
-  f.fillers = fillercolumns;
-  f.ground = 300;
-  f.legs = boxes({60, 70, 80, 90, 100, 110, 120, 130, 140, 150}, 60, 4500);
-  double flown = f.ground;
-  for (std::size_t k = 0; k < f.legs.size(); ++k)
-    flown += f.legs[k].seconds +
-             (k + 1 < f.legs.size() ? flown::turnseconds(f.legs[k], f.legs[k + 1]) : 0);
-  const double cruise = (threehours - flown - 120) / 2;
-  f.legs.push_back({120, 90, cruise, 6500});
-  f.legs.push_back({120, 270, cruise, 6500});
-  return f;
-}
 
 // The log written once to a file of its own, removed at the end of the run.
 struct LogFile {

@@ -14,7 +14,8 @@
 //
 // A card flown in more than one configuration names each leg's in a column config, in free
 // text ("flaps up", "flaps 20", "gear down"); every leg of a point in the same one, spelled
-// alike. An empty cell, or no column, is the card's default configuration.
+// alike. An empty cell, or no column, is the card's default configuration. Last, the column
+// takes a row's commas as its own ("flaps up, cowl flaps closed").
 #pragma once
 
 #include <cstddef>
@@ -82,6 +83,24 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
 // The same from lines, a reader of cardlinelimit whose first line may have been peeked at.
 std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
+
+// What is wrong with a text a table, a CSV or a report prints, as the rest of a sentence
+// naming it ("holds a control character", "is not UTF-8 text"); empty when nothing: it is
+// UTF-8 text of a line.
+std::string textfault(std::string_view text);
+
+// The same of a configuration's name, which is also at most cardconfiglength characters.
+std::string configfault(std::string_view name);
+
+// What a card's comment lines above its header row say of the flight: "# title: ..." (printable
+// UTF-8) and "# date: YYYY-MM-DD" (a date of the calendar), the first of each; empty where
+// none. Read from the card's first bytes (its head), so they are found where they belong, at
+// its top.
+struct CardHeading {
+  std::string title;
+  std::string date;
+};
+CardHeading cardheading(std::string_view head);
 
 // Whether a file's first bytes are a card's: text whose first row that is neither blank nor
 // a comment names one of a card's columns, or that holds no such row yet (the card reader

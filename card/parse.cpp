@@ -333,21 +333,21 @@ struct Header {
 
 constexpr std::string_view configcolumn = "config";
 
-// What is wrong with a configuration's name, empty when nothing: it is printed in tables, a
-// CSV and a report, so it is text of a line, UTF-8, and short.
-std::string configfault(std::string_view field) {
-  const std::string name = std::string(configcolumn) + " " + quoted(field);
-  for (const char ch : field)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
-      return name + " holds a control character";
-  const QByteArray bytes(field.data(), static_cast<int>(field.size()));
-  if (QString::fromUtf8(bytes).toUtf8() != bytes) return name + " is not UTF-8 text";
-  const auto characters = std::count_if(field.begin(), field.end(), [](char ch) {
-    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
-  });
-  if (static_cast<std::size_t>(characters) > cardconfiglength)
-    return name + " is longer than " + std::to_string(cardconfiglength) + " characters";
-  return "";
+bool controlcharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
+}
+
+// Text that reads back as itself from UTF-8: no byte outside a character, no overlong form.
+bool utf8(std::string_view text) {
+  const QByteArray bytes(text.data(), static_cast<int>(text.size()));
+  return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+// What is wrong with a configuration's name, as a fault of the card says it.
+std::string configcellfault(std::string_view field) {
+  const std::string fault = configfault(field);
+  return fault.empty() ? fault : std::string(configcolumn) + " " + quoted(field) + " " + fault;
 }
 
 // The header's columns; false after a fault.
@@ -515,7 +515,14 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
 
-    const std::vector<std::string_view> values = splitfields(row);
+    std::vector<std::string_view> values = splitfields(row);
+    // The configuration, last, is free text: its commas are its own.
+    if (h.config >= 0 && static_cast<std::size_t>(h.config) + 1 == columns &&
+        values.size() > columns) {
+      const std::string_view first = values[columns - 1], last = values.back();
+      values.resize(columns);
+      values.back() = std::string_view(first.data(), last.data() + last.size() - first.data());
+    }
     if (values.size() != columns) {
       const int column = values.size() > columns
                              ? columnof(row, values[columns])
@@ -576,7 +583,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       }
     }
     const std::string_view config = h.config >= 0 ? values[h.config] : std::string_view();
-    if (const std::string fault = configfault(config); !fault.empty())
+    if (const std::string fault = configcellfault(config); !fault.empty())
       faults.add(columnof(row, config), fault);
     if (!faults.ofline.empty()) {
       if (pointread && rejected.size() < cardpointlimit) rejected.insert(pointnumber);
@@ -670,6 +677,46 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name) {
   std::istringstream in(text);
   return parsecard(in, name);
+}
+
+std::string textfault(std::string_view text) {
+  if (controlcharacter(text)) return "holds a control character";
+  if (!utf8(text)) return "is not UTF-8 text";
+  return "";
+}
+
+std::string configfault(std::string_view name) {
+  if (std::string fault = textfault(name); !fault.empty()) return fault;
+  const auto characters = std::count_if(name.begin(), name.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
+  });
+  if (static_cast<std::size_t>(characters) > cardconfiglength)
+    return "is longer than " + std::to_string(cardconfiglength) + " characters";
+  return "";
+}
+
+CardHeading cardheading(std::string_view head) {
+  CardHeading heading;
+  if (head.substr(0, byteordermark.size()) == byteordermark)
+    head.remove_prefix(byteordermark.size());
+  // Whole lines only: the head may end inside one.
+  for (std::size_t end; (end = head.find('\n')) != std::string_view::npos;
+       head.remove_prefix(end + 1)) {
+    std::string_view line = head.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = trimmed(line);
+    if (line.empty()) continue;
+    if (line.front() != '#') break;  // the header row: the comments above it are read
+    line = trimmed(line.substr(1));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string key = lowercase(trimmed(line.substr(0, colon)));
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (key == "title" && heading.title.empty() && !value.empty() && textfault(value).empty())
+      heading.title = std::string(value);
+    if (key == "date" && heading.date.empty() && isodate(value)) heading.date = std::string(value);
+  }
+  return heading;
 }
 
 bool iscard(std::string_view head) { return namesacolumn(head, cardlayout()); }
@@ -768,7 +815,7 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
     double v[quantitycount] = {};
     if (h.config >= 0) {
       const std::string_view field = values[static_cast<std::size_t>(h.config)];
-      if (const std::string fault = configfault(field); !fault.empty())
+      if (const std::string fault = configcellfault(field); !fault.empty())
         faults.add(columnof(row, field), fault);
       p.config = std::string(field);
     }

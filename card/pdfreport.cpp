@@ -385,7 +385,12 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
            {QStringLiteral("alt"), alt, 34, Qt::AlignRight},
            {QStringLiteral("dh"), alt, 28, Qt::AlignRight}})
     columns.push_back(c);
-  columns.push_back({QStringLiteral("   warning"), QString(), 0, Qt::AlignLeft});
+  // Points of several files: where each came from, after its warnings, which a page cut
+  // short must keep.
+  const bool sources = std::any_of(in.rows.begin(), in.rows.end(),
+                                   [](const CardRow& r) { return !r.source.empty(); });
+  columns.push_back({sources ? QStringLiteral("   warning; source") : QStringLiteral("   warning"),
+                     QString(), 0, Qt::AlignLeft});
   columns.back().width = w.width - widthof(columns);
   const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);
 
@@ -425,7 +430,9 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
     const int decimals[] = {1, 2, 2, 1, 1, 0, 1, 0};
     for (int k = 0; k < 8; ++k) cells.push_back(qstring(tablenumber(numbers[k], decimals[k])));
     cells.push_back(qstring(tablesigned(altfromft(r.dh, u.altitude), dhdecimals)));
-    cells.push_back(QStringLiteral("   ") + qstring(r.warning));
+    const std::string last =
+        r.source.empty() || r.warning.empty() ? r.warning + r.source : r.warning + "; " + r.source;
+    cells.push_back(QStringLiteral("   ") + qstring(last));
     tablerow(painter, w.left, y, columns, cells, fontof(tablesize));
     y += tableline;
   }

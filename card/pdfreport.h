@@ -2,8 +2,9 @@
 // every text drawn as text so that it can be searched and copied.
 //
 // Page 1: the title, the dates flown, the handbook table of each configuration and the plot
-// with its band. Page 2: the points with their warnings, the fit of each configuration,
-// the conditions flown in, the method and what the band covers, and room to sign.
+// with its band. Page 2: the points with their warnings (then where each came from, where
+// they have a source), the fit of each configuration, the conditions flown in, the method
+// and what the band covers, and room to sign.
 #pragma once
 
 #include <QByteArray>

@@ -157,8 +157,16 @@ std::string fitlines(const CorrectionFit& fit, const Units& u) {
   return text;
 }
 
-// The table of the rows, a column of their configurations where shown, and the fit of each
-// configuration, headed by its name where one is named.
+// A point as the lines under the table name it: by its number ("Point 3" at a line's start),
+// or where it came from when it has a source ("card.csv point 3", "flight.csv 10:04:00").
+std::string pointname(const CardRow& r, bool opening) {
+  if (!r.source.empty()) return r.source;
+  return (opening ? "Point " : "") + std::to_string(r.point);
+}
+
+// The table of the rows, a column of their configurations where shown, a column of their
+// sources where they have them, and the fit of each configuration, headed by its name where
+// one is named.
 std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits,
                     bool configcolumn) {
   const Units u = unitsof(rows);
@@ -171,8 +179,14 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
   int configwidth = characters("config");
   for (const ConfigFit& f : fits)
     configwidth = std::max(configwidth, characters(configlabel(f.config)));
-  std::string text =
-      names + (configcolumn ? " " + leftaligned("config", configwidth) + "  " : " ") + "warning\n";
+  // Points of several files: where each came from.
+  const bool sources =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return !r.source.empty(); });
+  int sourcewidth = characters("source");
+  for (const CardRow& r : rows) sourcewidth = std::max(sourcewidth, characters(r.source));
+  std::string text = names +
+                     (configcolumn ? " " + leftaligned("config", configwidth) + "  " : " ") +
+                     (sources ? leftaligned("source", sourcewidth) + "  " : "") + "warning\n";
   text += units.erase(units.find_last_not_of(' ') + 1) + "\n";
   std::string leftout;
   for (const CardRow& row : rows) {
@@ -185,9 +199,10 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
       line += celltext(numbers[i], columns[i + 2].width, columns[i + 2].decimals) + " ";
     line += signedtext(r.dh, columns[10].width, columns[10].decimals) + "  ";
     if (configcolumn) line += leftaligned(configlabel(r.config), configwidth) + "  ";
+    if (sources) line += leftaligned(r.source, sourcewidth) + "  ";
     line += r.warning;
     text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
-    if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + std::to_string(r.point);
+    if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 
   text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
@@ -202,10 +217,10 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     text += fitlines(fits[i].fit, u);
   }
   if (!leftout.empty())
-    text += "Left out of the fit (legs disagree, no fit, implausible or solver error): point " +
-            leftout + "\n";
+    text += "Left out of the fit (legs disagree, no fit, implausible or solver error): " +
+            std::string(sources ? "" : "point ") + leftout + "\n";
   for (const CardRow& r : rows)
-    if (!r.note.empty()) text += "Point " + std::to_string(r.point) + ": " + r.note + "\n";
+    if (!r.note.empty()) text += pointname(r, true) + ": " + r.note + "\n";
   return text;
 }
 

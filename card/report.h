@@ -20,7 +20,9 @@ std::string configlabel(const std::string& config);
 
 // The table of rows flown in the configurations of fits (fitbyconfig): with one, as above,
 // its fit headed by its name where it has one; with more, a column config before the
-// warnings and the fit of each configuration in turn, headed by its name.
+// warnings and the fit of each configuration in turn, headed by its name. Where rows have a
+// source, a column source before the warnings, and the lines under the table name a point
+// by it.
 std::string cardtable(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 
 // One header row

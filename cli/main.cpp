@@ -1,5 +1,5 @@
-// vestrel-card: a whole flight's airspeed calibration from one test card, from the flight's
-// own data log, or from its GPS track and the pilot's notes.
+// vestrel-card: an airplane's airspeed calibration from test cards, from the flights' own
+// data logs, or from a GPS track and the pilot's notes, one or many in one reduction.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,21 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "card/reduce.h"
-#include "card/report.h"
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/usage.h"
 #include "files/writefile.h"
-#include "flightlog/input.h"
 #include "flightlog/report.h"
 
 namespace {
 
-constexpr int badinput = 2;  // a bad card or log or bad options: nothing written
+constexpr int badinput = 2;  // a bad card, log, track or notes, bad options: nothing written
 constexpr int cannotwrite = 1;
-constexpr int nopoint = 1;  // a log or track without a speed point: nothing found, as grep says
+constexpr int nopoint = 1;  // logs or tracks without a speed point: nothing found, as grep says
 
 // Standard output, all of it; false with errno when it could not be written.
 bool writeout(const std::string& text) {
@@ -75,8 +72,8 @@ int main(int argc, char** argv) {
 
   vestrel::Options o;
   std::vector<vestrel::Output> outputs;
-  std::optional<vestrel::FlightLog> log;
-  std::vector<vestrel::CardRow> rows;
+  std::vector<vestrel::InputRead> inputs;
+  vestrel::Calibration calibration;
   try {
     o = vestrel::readoptions(argc, argv);
     if (outclosed) {
@@ -85,41 +82,36 @@ int main(int argc, char** argv) {
     }
     if (o.help) return writeout(std::string(vestrel::usage) + vestrel::help) ? 0 : outfailure();
     outputs = vestrel::checkoutputs(o);
-    vestrel::InputFile input = vestrel::openthe(o);
-    vestrel::checkinput(o, outputs, input);
+    inputs = vestrel::lookatinputs(o, outputs);
+    vestrel::checkkinds(o, inputs);
     std::optional<vestrel::InputFile> notes = vestrel::opennotes(o, outputs);
-    vestrel::FlightInput read = vestrel::readall(input, notes, o);
-    log = std::move(read.log);
-    rows = vestrel::reduceall(read.points);
+    vestrel::readinputs(inputs, notes, o, isatty(STDERR_FILENO));
+    if (const std::string failed = vestrel::failures(inputs); !failed.empty()) {
+      std::fputs(failed.c_str(), stderr);
+      return badinput;
+    }
+    calibration = vestrel::calibrationof(o, inputs);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return badinput;
   }
-  const vestrel::CorrectionFit fit = vestrel::fitcorrection(rows);
 
   std::optional<QGuiApplication> app;
-  if (!o.plot.empty() || !o.legsplot.empty()) startpainting(app, argv[0]);
+  if (!o.plot.empty() || !o.legsplot.empty() || !o.report.empty()) startpainting(app, argv[0]);
   try {
     std::vector<vestrel::OutputFile> files;
     for (const vestrel::Output& out : outputs) files.push_back(out.file);
-    vestrel::writefiles(files, vestrel::outputcontents(o, outputs, rows, fit, log));
+    vestrel::writefiles(files, vestrel::outputcontents(o, outputs, calibration));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cannotwrite;
   }
-  if (!log) return writeout(vestrel::cardtable(rows, fit)) ? 0 : outfailure();
-  // The legs and points found, then, where there are points, their calibration.
-  std::string text = vestrel::flightlogtext(*log);
-  if (!log->points.empty())
-    text += "\n" + vestrel::cardtable(rows, fit) + vestrel::flightlogwindtext(log->format);
-  if (log->format.track != vestrel::TrackFamily::none && o.notes.empty() && !log->legs.empty())
-    text +=
-        "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
-  if (!writeout(text)) return outfailure();
+  if (!writeout(vestrel::calibrationtext(o, inputs, calibration))) return outfailure();
   // The table holds every point; a card cannot.
-  const std::string leftout = vestrel::flightlogcardleftout(*log);
+  const std::string leftout =
+      calibration.log ? vestrel::flightlogcardleftout(*calibration.log) : std::string();
   if (!o.legs.empty() && !leftout.empty())
     std::fprintf(stderr, "%s: --legs '%s': %s\n", vestrel::program, o.legs.c_str(),
                  leftout.c_str());
-  return log->points.empty() ? nopoint : 0;
+  return calibration.rows.empty() ? nopoint : 0;
 }

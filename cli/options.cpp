@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
+#include "card/card.h"
 #include "cli/usage.h"
 #include "files/textinput.h"
 #include "flightlog/notes.h"
@@ -56,6 +59,32 @@ void readutcoffset(const std::string& value, Options& o) {
 
 bool picture(const std::string& name) { return endswith(name, ".svg") || endswith(name, ".png"); }
 
+void readpaper(const std::string& value, Options& o) {
+  std::string name = value;
+  for (char& ch : name)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  if (name == "a4")
+    o.paper = Paper::a4;
+  else if (name == "letter")
+    o.paper = Paper::letter;
+  else
+    throw usageerror("--paper wants a4 or letter: '" + shownfield(value) + "'");
+}
+
+// A configuration as a card's column holds it: trimmed, UTF-8 text of a line, short.
+void readconfig(const std::string& value, Options& o) {
+  o.config = std::string(trimmed(value));
+  if (o.config.empty()) throw usageerror("--config needs a value");
+  if (const std::string fault = configfault(o.config); !fault.empty())
+    throw usageerror("--config '" + shownfield(o.config) + "' " + fault);
+}
+
+void readtitle(const std::string& value, Options& o) {
+  if (const std::string fault = textfault(value); !fault.empty())
+    throw usageerror("--title '" + shownfield(value) + "' " + fault);
+  o.title = value;
+}
+
 }  // namespace
 
 Options readoptions(int argc, char** argv) {
@@ -78,9 +107,12 @@ Options readoptions(int argc, char** argv) {
                           : arg == "--legs"      ? &o.legs
                           : arg == "--legs-plot" ? &o.legsplot
                           : arg == "--notes"     ? &o.notes
+                          : arg == "--table"     ? &o.table
+                          : arg == "--report"    ? &o.report
                                                  : nullptr;
-      const bool takesvalue =
-          file || arg == "--size" || arg == "--min-leg" || arg == "--utc-offset";
+      const bool takesvalue = file || arg == "--size" || arg == "--min-leg" ||
+                              arg == "--utc-offset" || arg == "--config" || arg == "--title" ||
+                              arg == "--paper";
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
@@ -91,16 +123,27 @@ Options readoptions(int argc, char** argv) {
       if (arg == "--size") readsize(value, o);
       if (arg == "--min-leg") readminleg(value, o);
       if (arg == "--utc-offset") readutcoffset(value, o);
+      if (arg == "--config") readconfig(value, o);
+      if (arg == "--title") readtitle(value, o);
+      if (arg == "--paper") readpaper(value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
       arg = argv[++i];  // what follows is the card or log, whatever its name
     else if (arg.size() > 1 && arg[0] == '-')
       throw usageerror("unknown option '" + shownfield(arg) + "'");
-    if (!o.input.empty()) throw usageerror("one card, log or track at a time: '" + arg + "'");
-    o.input = arg;
+    o.inputs.push_back(arg);
   }
-  if (o.input.empty()) throw usageerror("no card, log or track given");
+  if (o.inputs.empty()) throw usageerror("no card, log or track given");
+  // The legs of one flight: a card of them, a chart of it.
+  for (const auto& [option, file] : {std::pair{"--legs", &o.legs}, {"--legs-plot", &o.legsplot}})
+    if (!file->empty() && o.inputs.size() > 1)
+      throw usageerror(std::string(option) + " is for one data log or GPS track given alone, and " +
+                       std::to_string(o.inputs.size()) + " files are given");
+  if (!o.report.empty() && !endswith(o.report, ".pdf"))
+    throw usageerror("--report writes a .pdf file: '" + o.report + "'");
+  if (!o.title.empty() && o.report.empty()) throw usageerror("--title names the --report");
+  if (o.paper && o.report.empty()) throw usageerror("--paper sizes the --report");
   if (!o.plot.empty() && !picture(o.plot))
     throw usageerror("--plot writes a .svg or a .png file: '" + o.plot + "'");
   if (!o.legsplot.empty() && !picture(o.legsplot))
@@ -114,6 +157,26 @@ Options readoptions(int argc, char** argv) {
 
 std::runtime_error refusal(const std::string& what) {
   return std::runtime_error(std::string(program) + ": " + what);
+}
+
+Paper paperof(const Options& o) {
+  if (o.paper) return *o.paper;
+  std::string locale;
+  for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+      locale = value;
+      break;
+    }
+  }
+  // language_TERRITORY.codeset@modifier
+  const std::size_t underscore = locale.find('_');
+  if (underscore == std::string::npos) return Paper::a4;
+  const std::string territory =
+      locale.substr(underscore + 1, locale.find_first_of(".@", underscore) - underscore - 1);
+  for (const char* letter : {"US", "CA", "MX", "PH"})
+    if (territory == letter) return Paper::letter;
+  return Paper::a4;
 }
 
 bool endswith(std::string name, const std::string& tail) {

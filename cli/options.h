@@ -2,9 +2,12 @@
 // written.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "card/pdfreport.h"
 #include "flightlog/flightlog.h"
 
 namespace vestrel {
@@ -20,12 +23,17 @@ constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in 
 constexpr double leastminleg = 1, mostminleg = 3600;
 
 struct Options {
-  std::string input;  // a test card, a data log or a GPS track
-  std::string notes;  // the pilot's notes of a track's points
+  std::vector<std::string> inputs;  // test cards, data logs and GPS tracks, in the order given
+  std::string notes;                // the pilot's notes of a track's points
+  std::string config;               // of the points of the logs and tracks that name none
   std::string csv;
   std::string plot;
   std::string legs;
   std::string legsplot;
+  std::string table;           // the handbook table as CSV
+  std::string report;          // the printable report, PDF
+  std::string title;           // of the report; empty: a card's, or a plain one
+  std::optional<Paper> paper;  // of the report; none: the locale's
   int width = defaultwidth, height = defaultheight;
   bool sized = false;
   double minleg = FlightLogOptions{}.leastleg;  // s
@@ -44,5 +52,10 @@ std::runtime_error refusal(const std::string& what);
 
 // A name that ends in tail, whatever the case of its letters.
 bool endswith(std::string name, const std::string& tail);
+
+// The paper of the report: o's, else the locale's (the first set of LC_ALL, LC_PAPER and
+// LANG, as the C library takes them): Letter where it names the United States, Canada,
+// Mexico or the Philippines (en_US.UTF-8, fr_CA, es_MX, fil_PH), else A4.
+Paper paperof(const Options& o);
 
 }  // namespace vestrel

@@ -72,7 +72,9 @@ QByteArray picturebytes(const std::string& path, const QSize& size, const QStrin
 std::vector<Output> checkoutputs(const Options& o) {
   std::vector<Output> outputs;
   const std::pair<const char*, const std::string*> asked[] = {
-      {"--csv", &o.csv}, {"--plot", &o.plot}, {"--legs", &o.legs}, {"--legs-plot", &o.legsplot}};
+      {"--csv", &o.csv},     {"--plot", &o.plot},
+      {"--legs", &o.legs},   {"--legs-plot", &o.legsplot},
+      {"--table", &o.table}, {"--report", &o.report}};
   for (const auto& [option, path] : asked)
     if (!path->empty()) outputs.push_back(outputof(option, *path));
   for (std::size_t j = 1; j < outputs.size(); ++j)
@@ -89,28 +91,44 @@ std::vector<Output> checkoutputs(const Options& o) {
 }
 
 std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Output>& outputs,
-                                       const std::vector<CardRow>& rows, const CorrectionFit& fit,
-                                       const std::optional<FlightLog>& log) {
+                                       const Calibration& c) {
+  const std::vector<CardRow>& rows = c.rows;
+  const std::vector<ConfigFit>& fits = c.fits;
+  const std::optional<FlightLog>& log = c.log;
   std::vector<QByteArray> contents;
   for (const Output& out : outputs) {
     const std::string_view option = out.option;
     const std::string& path = out.file.path;
     if (option == "--csv") {
-      contents.push_back(QByteArray::fromStdString(cardcsv(rows)));
+      contents.push_back(QByteArray::fromStdString(cardcsv(rows, fits)));
+    } else if (option == "--table") {
+      contents.push_back(QByteArray::fromStdString(handbookcsv(rows, fits)));
+    } else if (option == "--report") {
+      try {
+        contents.push_back(
+            reportpdf({c.title, c.dates, rows, fits, paperof(o), o.csv.empty() ? "" : o.csv}));
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(program) + ": " + path +
+                                 ": cannot write: " + e.what());
+      }
     } else if (option == "--plot") {
       const QSize size = o.sized ? QSize(o.width, o.height) : QSize(defaultwidth, defaultheight);
-      contents.push_back(
-          picturebytes(path, size, QStringLiteral("Airspeed calibration"),
-                       QString::fromStdString(fitequation(fit)),
-                       [&](QPainter& p, const QSizeF& at) { paintcalibration(p, at, rows, fit); }));
+      std::string equations;
+      for (const ConfigFit& f : fits)
+        equations += (equations.empty() ? "" : "; ") +
+                     (fits.size() > 1 ? configlabel(f.config) + ": " : std::string()) +
+                     fitequation(f.fit);
+      contents.push_back(picturebytes(
+          path, size, QStringLiteral("Airspeed calibration"), QString::fromStdString(equations),
+          [&](QPainter& p, const QSizeF& at) { paintcalibration(p, at, rows, fits); }));
     } else if (option == "--legs") {
-      contents.push_back(QByteArray::fromStdString(flightlogcard(*log, o.input)));
+      contents.push_back(QByteArray::fromStdString(flightlogcard(*log, o.inputs.front())));
     } else {
       const QSize size = o.sized ? QSize(o.width, o.height) : QSize(stripwidth, stripheight);
       contents.push_back(
           picturebytes(path, size, QStringLiteral("Flight log"),
                        QStringLiteral("The legs and speed points found in ") +
-                           QString::fromLocal8Bit(o.input.c_str()),
+                           QString::fromLocal8Bit(o.inputs.front().c_str()),
                        [&](QPainter& p, const QSizeF& at) { paintflightlog(p, at, *log); }));
     }
   }

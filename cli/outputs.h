@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "card/pdfreport.h"
 #include "card/reduce.h"
 #include "cli/options.h"
 #include "files/writefile.h"
@@ -15,7 +16,7 @@
 namespace vestrel {
 
 struct Output {
-  const char* option;  // "--csv", "--plot", "--legs" or "--legs-plot"
+  const char* option;  // "--csv", "--plot", "--legs", "--legs-plot", "--table" or "--report"
   OutputFile file;
 };
 
@@ -23,9 +24,19 @@ struct Output {
 // at all, when two name one file, or when one is the file of standard output.
 std::vector<Output> checkoutputs(const Options& o);
 
-// What each output holds, in their order. Pictures need the application object.
+// What the outputs are made of: every point in one table, the fit of each configuration, the
+// one log or track where it is the only file, and the report's title and dates.
+struct Calibration {
+  std::vector<CardRow> rows;
+  std::vector<ConfigFit> fits;
+  std::optional<FlightLog> log;
+  std::string title;
+  std::vector<std::string> dates;
+};
+
+// What each output holds, in their order. Pictures and the report need the application
+// object.
 std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Output>& outputs,
-                                       const std::vector<CardRow>& rows, const CorrectionFit& fit,
-                                       const std::optional<FlightLog>& log);
+                                       const Calibration& calibration);
 
 }  // namespace vestrel

@@ -8,17 +8,21 @@ const char usage[] =
     "  or:  vestrel-card [OPTION]... [--legs OUT.csv] [--legs-plot OUT.svg|OUT.png] "
     "[--min-leg SECONDS] LOG.csv\n"
     "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
-    "TRACK.gpx|TRACK.kml|TRACK.nmea\n";
+    "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
+    "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
+    "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n";
 
 const char help[] = R"(
-Reduces a flight's airspeed calibration by the three-leg GPS method. Each speed point,
-flown as three to eight straight legs on different tracks in one wind, gives the
-correction c (KCAS = KIAS + c) with its one sigma, the calibrated and true airspeed,
-the wind, and the altimeter correction that the same static-source error causes. Prints
-one row per point in order of indicated airspeed, then a least-squares curve of c
-against KIAS: a line, or a quadratic when at least five points fit one clearly better
-(an F-test of its squared term at the 5% level). Points within half a knot of each
-other count as one speed: a curve needs two speeds.
+Reduces an airplane's airspeed calibration by the three-leg GPS method, from one test
+card, data log or GPS track, or from several at once. Each speed point, flown as three
+to eight straight legs on different tracks in one wind, gives the correction c (KCAS =
+KIAS + c) with its one sigma, the calibrated and true airspeed, the wind, and the
+altimeter correction that the same static-source error causes. Prints one row per point
+in order of indicated airspeed, then a least-squares curve of c against KIAS for each
+configuration flown: a line, or a quadratic when at least five points fit one clearly
+better (an F-test of its squared term at the 5% level), then the handbook table read
+from it. Points within half a knot of each other count as one speed: a curve needs two
+speeds.
 
 The card is CSV text, one row per leg, under a header row that names the columns:
   point   number of the speed point (1, 2, ...); points in any order
@@ -32,7 +36,12 @@ and may add the one sigma of a leg's readings where the reading model's does not
   gs_sd     of the ground speed, kt, or in the gs column's unit (gs_sd_mph, gs_sd_kmh)
   track_sd  of the track, deg (above 0 to 180)
   ias_sd    of the IAS, kt, or in its column's unit (ias_sd_mph, ias_sd_kmh)
-The columns may come in any order. Blank lines and lines starting with # are skipped.
+and may name each point's configuration in words (flaps up, flaps 20, gear down):
+  config    at most 40 characters, every leg of a point in the same one; last, it takes
+            its row's commas as its own; empty, or no column, the default
+The columns may come in any order. Blank lines and lines starting with # are skipped;
+comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the report
+its title and a date flown.
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes.
@@ -118,22 +127,71 @@ Notes of three points at 4500 ft and 45 F, the first flown with the flaps up:
   14:12,90,45,4500
   14:19,110,45,4500
 
+Several files, cards and logs in any mix and at most one track with its notes, are one
+calibration: every point keeps its own wind, and one table holds them all, in order of
+indicated airspeed and in the units of the first file that holds points, its column
+source saying where each came from: "card.csv point 3", or of a log or a track the time
+its first leg began, "flight.csv 10:04:00". A line for each file comes first, saying
+what it gave. The files are read as many at a time as the machine has cores, each on
+its own; on a terminal, standard error says how many are read. --legs and --legs-plot
+take one log or track given alone; --min-leg and --config apply to every log and track
+given; one file given twice, or under two names, is refused.
+
+The points of one configuration are fitted together, each configuration with its own
+curve, its colour in the plot and its block in the table, at most 8 in all: a card names
+them in its config column, the notes of a track in theirs, and --config names that of
+the points of the logs and tracks that name none (a log rarely says where the flaps
+were). The card of --legs gives them in a config column, to read back.
+
+The handbook table follows the fit: for each configuration, the calibrated airspeed read
+from its curve at round indicated airspeeds, every 5 of the card's unit (every 10 where
+the fitted points span more than 60), from the slowest to the fastest point fitted and
+never beyond, with the curve's one sigma there, and the altimeter correction at 0, 5000
+and 10000 ft of pressure altitude (0, 1500 and 3000 m): what to add to the indicated
+altitude when the whole airspeed error is the static source's, the difference of impact
+pressure between calibrated and indicated airspeed over the standard atmosphere's
+density at that altitude and g. --table writes it as CSV, a row a round speed, every
+number in full, the default configuration an empty cell, under the header
+    config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000
+or, of a card in mph and m,
+    config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000
+
+--report writes the calibration to print and sign, two pages of PDF whose text is text,
+to search and copy: the title, the dates flown, the handbook table of each
+configuration, the plot with its band, the points with their warnings and sources, each
+configuration's fit, the conditions flown, the method and what the band covers, and
+lines to sign. Its title is --title, else the "# title:" line of the first card that has
+one, else "Airspeed calibration"; a title past 200 bytes is cut. Its dates are the
+first date of each log's clock (as the log writes it) and of each track's (UTC) and each
+card's "# date:" line, each once and in order; past four, the first and the last and
+how many. Its paper is --paper, else the locale's: Letter where LC_ALL, else LC_PAPER,
+else LANG names the United States, Canada, Mexico or the Philippines (en_US.UTF-8,
+fr_CA, es_MX, fil_PH), else A4.
+
 Options:
   --csv FILE          also write the table as CSV, every number in full (the shortest
                       text that reads back the same), an empty cell where a point has
                       none
   --plot FILE         draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE         write the speed points found in a log, or by the notes in a
-                      track, as a test card, each leg with its sigmas (gs_sd, track_sd,
-                      ias_sd) and under a comment with its times, to check, edit and
-                      reduce again; the first 1000, the most a card holds, and a line on
+                      track, given alone, as a test card, each leg with its sigmas
+                      (gs_sd, track_sd, ias_sd) and its point's configuration (config)
+                      and under a comment with its times, to check, edit and reduce
+                      again; the first 1000, the most a card holds, and a line on
                       standard error names those left out
-  --legs-plot FILE    draw a log or a track as a strip chart, track, ground speed, IAS
-                      and altitude against time, the legs shaded and numbered by point:
-                      FILE.svg or FILE.png
+  --legs-plot FILE    draw a log or a track given alone as a strip chart, track,
+                      ground speed, IAS and altitude against time, the legs shaded and
+                      numbered by point: FILE.svg or FILE.png
   --min-leg SECONDS   the shortest steady leg looked for in a log or a track, from 1 to
                       3600 s (default 30)
   --notes FILE        the pilot's notes of a track's speed points (above)
+  --config NAME       the configuration of the speed points of the logs and tracks
+                      given where their notes name none: text of a line, at most 40
+                      characters, as a card's config
+  --table FILE        write the handbook table as CSV (above)
+  --report FILE       write the report to print, FILE.pdf (above)
+  --title TEXT        the report's title: the airplane and what was flown
+  --paper a4|letter   the report's paper (default: the locale's, above)
   --utc-offset HOURS  the hours the notes' clock is ahead of UTC, from -14 to 14
                       (default 0): -5 for notes kept on a clock at UTC-5
   --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default
@@ -142,8 +200,8 @@ Options:
 
 An output file is written beside its place and renamed onto it only when all of it is
 written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
-a terminal, /dev/null) is written directly; a folder, the card, log, track or notes
-itself, or one file for two outputs is refused.
+a terminal, /dev/null) is written directly; a folder, a card, log, track or notes given,
+or one file for two outputs is refused before anything is read.
 
 Warnings in a row, the weightiest first: "legs disagree" (four legs or more whose
 chi-square reading errors alone leave in under 1% of points: no correction, and a line
@@ -157,9 +215,12 @@ under the table says why), and last "mixed speed" (no fault: a log's point of le
 10 kt apart). Points whose legs disagree, do not fit, are implausible or fail are left
 out of the curve.
 
-Exit status: 0 on success; 1 when a log or a track holds no speed point (its legs are
-listed and the outputs written all the same), or when an output file or standard output
-cannot be written; 2 on a bad card, log, track, notes or options, with nothing written.
+Exit status: 0 on success; 1 when the logs and tracks given hold no speed point (their
+legs are listed and the outputs written all the same), or when an output file or
+standard output cannot be written; 2 on bad options, more than 8 configurations, or a
+card, log, track or notes that cannot be read, with nothing written: of several files,
+each that fails is named in its lines (the first 20 of them), and a last line says that
+nothing is written, not even of the files that read.
 )";
 
 }  // namespace vestrel

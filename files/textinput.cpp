@@ -89,6 +89,21 @@ std::vector<std::string_view> splitfields(std::string_view line) {
   }
 }
 
+bool isodate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  const auto number = [text](std::size_t at, std::size_t count, int& value) {
+    const char* begin = text.data() + at;
+    const auto [stop, error] = std::from_chars(begin, begin + count, value);
+    return error == std::errc() && stop == begin + count && begin[0] != '+' && begin[0] != '-';
+  };
+  int year = 0, month = 0, day = 0;
+  if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month >= 1 && month <= 12 && day >= 1 &&
+         day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 bool readnumber(std::string_view text, double& value) {
   if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
   const char* end = text.data() + text.size();

@@ -51,6 +51,9 @@ std::string_view trimmed(std::string_view s);
 // The fields between the commas of a line, each trimmed; no quoting.
 std::vector<std::string_view> splitfields(std::string_view line);
 
+// A date of the Gregorian calendar written as ISO 8601 writes it, YYYY-MM-DD, and nothing else.
+bool isodate(std::string_view text);
+
 // The field as a whole, finite number in C's notation, whatever the locale; a leading +
 // is allowed, as temperatures and some logs carry one.
 bool readnumber(std::string_view text, double& value);

@@ -147,6 +147,9 @@ struct FlightLog {
   std::string notesname;
   std::vector<NoteRow> notes;
   Units units{};
+  // The first date its clock gives, YYYY-MM-DD: a log's own (the flight decks' local date), a
+  // track's UTC date; empty where it gives none.
+  std::string date;
 };
 
 struct FlightLogOptions {

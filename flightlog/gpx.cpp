@@ -41,6 +41,7 @@ void readgpx(std::istream& in, const std::string& name, FlightLog& log, const Tr
       return;
     }
     const double time = tracktime(days, day, seconds);
+    if (log.date.empty()) log.date = datetext(days.first);
     const std::string clock = clocktext(time);
     const double latitude = within(point.latitude, -90, 90);
     const double longitude = within(point.longitude, -180, 180);

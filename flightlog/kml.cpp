@@ -221,6 +221,7 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
                      "no gx:Track: a KML file without a track of times and positions is not "
                      "read");
   k.checkarrays();
+  if (k.days.started) log.date = datetext(k.days.first);
   for (const Point& p : k.points) {
     ++log.rows;
     if (std::isnan(p.time)) {

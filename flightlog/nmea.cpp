@@ -112,7 +112,10 @@ struct NmeaReader {
     if (epoch.seconds < lastseconds - secondsaday / 2) ++days;
     lastseconds = epoch.seconds;
     if (epoch.dated) {
-      if (!based) datebase = epoch.day - days;
+      if (!based) {
+        datebase = epoch.day - days;
+        log.date = datetext(datebase);  // the first fix's: days count from it
+      }
       based = true;
       days = epoch.day - datebase;
     }

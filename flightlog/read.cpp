@@ -83,9 +83,10 @@ enum Quantity {
   qtas,
   qmagvar,
   qlatitude,
-  qlongitude
+  qlongitude,
+  qdate  // read for the date flown alone
 };
-constexpr int quantitycount = qlongitude + 1;
+constexpr int quantitycount = qdate + 1;
 
 struct QuantityColumns {
   std::vector<std::string_view> names;
@@ -108,6 +109,7 @@ const std::array<QuantityColumns, quantitycount>& quantitycolumns() {
       {{"magvar", "magnetic variation"}, UnitKind::angle},
       {{"latitude", "lat"}, UnitKind::angle},
       {{"longitude", "lon", "long"}, UnitKind::angle},
+      {{"lcl date", "utc date", "date"}, UnitKind::angle},  // not read: a date's unit is its format
   }};
   return columns;
 }
@@ -239,7 +241,7 @@ void findcolumns(const LogLines& r, const std::vector<LogColumn>& columns, const
   // The clock's unit is its format. A column that no leg needs (bank, true airspeed,
   // variation) in a unit not known is left unread.
   for (int q = qias; q < quantitycount; ++q) {
-    if (rr.at[q] < 0) continue;
+    if (rr.at[q] < 0 || q == qdate) continue;
     const LogColumn& c = columns[static_cast<std::size_t>(rr.at[q])];
     if (readunit(quantitycolumns()[q].kind, c.unit, rr.unit[q])) continue;
     if (q >= qroll) {
@@ -249,7 +251,7 @@ void findcolumns(const LogLines& r, const std::vector<LogColumn>& columns, const
     throw r.fault(c.unitline, "column " + shownname(c) + " is in '" + shownfield(c.unit) +
                                   "', a unit not read here");
   }
-  for (int q = 0; q < quantitycount; ++q)
+  for (int q = 0; q < qdate; ++q)  // a row without its date is read all the same
     if (rr.at[q] >= 0) rr.lastused = std::max(rr.lastused, static_cast<std::size_t>(rr.at[q]));
   rr.columns = columns.size();
 }
@@ -275,6 +277,13 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   if (clock.timeofday && clock.seconds < rr.lastclock - day / 2) rr.dayoffset += day;
   rr.lastclock = clock.seconds;
   const double time = clock.seconds + rr.dayoffset;
+  if (log.date.empty()) {
+    // The date column's, else a date before the clock ("2024-05-04 10:00:00").
+    const auto at = static_cast<std::size_t>(rr.at[rr.at[qdate] >= 0 ? qdate : qclock]);
+    std::string_view date = at < fields.size() ? trimmed(fields[at]) : std::string_view();
+    date = date.substr(0, date.find_first_of(" T"));
+    if (isodate(date)) log.date = std::string(date);
+  }
 
   const auto within = [](double v, double least, double most) {
     return v >= least && v <= most ? v : nan;

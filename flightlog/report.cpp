@@ -296,6 +296,16 @@ std::string flightlogtext(const FlightLog& log) {
   return out;
 }
 
+std::string flightlogline(const FlightLog& log) {
+  std::string line = formattext(log.format);
+  if (!log.notesname.empty()) line += " by the notes " + shownfield(log.notesname);
+  line += ", " + count(static_cast<long long>(log.legs.size()), "steady leg", "steady legs") +
+          ", " + count(static_cast<long long>(log.points.size()), "speed point", "speed points");
+  if (log.format.track == TrackFamily::none && !truetracks(log.format))
+    line += "; wind from magnetic north: no variation in the log";
+  return line;
+}
+
 std::string flightlogwindtext(const LogFormat& format) {
   if (format.track != TrackFamily::none) return "Wind from: true north, as the track's.\n";
   if (!format.magnetic) return "Wind from: true north, as the log's tracks.\n";
@@ -319,12 +329,14 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
       (track ? ", by the pilot's notes " + shownfield(log.notesname) : "") + "\n# " + tracks + "\n";
   const std::string leftout = flightlogcardleftout(log);
   if (!leftout.empty()) out += "# The " + leftout + ".\n";
-  out += "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n";
   const std::vector<CardPoint> points = tocardpoints(log);
+  // The configuration last, where a point has one: a card's last column takes its commas.
+  const bool configs = std::any_of(points.begin(), points.end(),
+                                   [](const CardPoint& p) { return !p.config.empty(); });
+  out += std::string("point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd") +
+         (configs ? ",config" : "") + "\n";
   for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
     const CardPoint& point = points[p];
-    if (!point.config.empty())
-      out += "# point " + std::to_string(point.point) + ": " + shownfield(point.config) + "\n";
     if (point.mixedspeed)
       out += "# point " + std::to_string(point.point) + ": " + mixedtext(log, log.points[p]) + "\n";
     for (std::size_t k = 0; k < point.legs.size(); ++k) {
@@ -335,7 +347,8 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
              cardnumber(leg.kias, 1) + "," + cardnumber(leg.groundspeed, 1) + "," +
              cardnumber(leg.track, 1) + "," + cardnumber(leg.tempF, 1) + "," +
              cardnumber(leg.pressAlt, 0) + "," + sigmatext(leg.sigma.groundspeed) + "," +
-             sigmatext(leg.sigma.track) + "," + sigmatext(leg.sigma.kias) + "\n";
+             sigmatext(leg.sigma.track) + "," + sigmatext(leg.sigma.kias) +
+             (configs ? "," + point.config : "") + "\n";
     }
   }
   if (points.empty())

@@ -14,6 +14,11 @@ namespace vestrel {
 // printf rounds.
 std::string flightlogtext(const FlightLog& log);
 
+// The log in one line, as a list of several files gives it: its format, by whose notes a
+// track's points are, its legs and points, and where its tracks stay magnetic, that its wind
+// does too: "Garmin data log (GDU 1040), 16 steady legs, 5 speed points".
+std::string flightlogline(const FlightLog& log);
+
 // One line under the calibration table of the log's points: whether the wind's direction is
 // true or magnetic.
 std::string flightlogwindtext(const LogFormat& format);

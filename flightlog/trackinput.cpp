@@ -109,6 +109,22 @@ double tracktime(TrackDays& days, long long day, double seconds) {
   return static_cast<double>(day - days.first) * secondsaday + seconds;
 }
 
+std::string datetext(long long day) {
+  // The inverse of daynumber, by eras of 400 years.
+  const long long z = day + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long date = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  char text[80];  // room for any long long, though a track's dates have four digits
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", year, month, date);
+  return text;
+}
+
 std::string clocktext(double time) {
   const double ofday = time - std::floor(time / secondsaday) * secondsaday;
   const auto whole = static_cast<long long>(std::floor(ofday));

@@ -21,6 +21,9 @@ std::runtime_error trackfault(const std::string& name, long long line, const std
 // Days from 1970-01-01 to a date of the Gregorian calendar.
 long long daynumber(int year, int month, int day);
 
+// A daynumber as its date, "YYYY-MM-DD".
+std::string datetext(long long day);
+
 // An ISO 8601 time, "YYYY-MM-DDThh:mm:ss" with an optional fraction of a second and a "Z"
 // or an offset from UTC (none is UTC, as GPX and KML write): its UTC date as a daynumber,
 // and the UTC seconds from that day's midnight.

@@ -116,6 +116,34 @@ TEST(ParseCard, ReadsTheSigmasOfItsLegs) {
   EXPECT_EQ(plain.sigma.kias, iassigma);
 }
 
+// The title and date a card's comments give above its header row, the first of each; a
+// title that is not text of a line, a date that is not one of the calendar, a comment
+// below the header or a line the head cuts are none.
+TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
+  const std::string header = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  const struct {
+    std::string head;
+    const char* title;
+    const char* date;
+  } cases[] = {
+      {"# title: N12345 Skyhawk, flaps up\n# Date: 2024-05-04\n" + header,
+       "N12345 Skyhawk, flaps up", "2024-05-04"},
+      {"\xef\xbb\xbf\n#title:Sch\xc3\xb6ne Reise  \r\n#  date :  2024-02-29\r\n" + header,
+       "Sch\xc3\xb6ne Reise", "2024-02-29"},
+      {"# title: first\n# title: second\n# date: 2024-05-04\n# date: 2024-05-05\n" + header,
+       "first", "2024-05-04"},
+      {"# title:\n# date: 2023-02-29\n# date: 4 May 2024\n" + header, "", ""},
+      {"# title: bell\x07\n# title: \xff\xfe\n" + header, "", ""},
+      {header + "# title: below\n# date: 2024-05-04\n", "", ""},
+      {"# 4500 ft, 45 F: no title\n# title: cut at the end of the head", "", ""},
+  };
+  for (const auto& c : cases) {
+    const CardHeading heading = cardheading(c.head);
+    EXPECT_EQ(heading.title, c.title) << c.head;
+    EXPECT_EQ(heading.date, c.date) << c.head;
+  }
+}
+
 // The header a card of given units is written under, read back as those units.
 TEST(CardHeader, NamesTheUnits) {
   const struct {

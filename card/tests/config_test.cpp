@@ -51,6 +51,23 @@ TEST(ConfigColumn, NamesEachPointsConfiguration) {
   EXPECT_EQ(parsecard(flowncard(exampleflight(), true), "card.csv")[0].config, "");
 }
 
+// Last, the column takes a row's commas as its own, as a card of a log's points writes them;
+// elsewhere a comma is one more value.
+TEST(ConfigColumn, TakesItsCommasWhereItIsLast) {
+  const std::vector<CardPoint> points = parsecard(
+      header + legsof(1, "flaps up, cowl flaps closed") + legsof(2, ",gear down,"), "card.csv");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].config, "flaps up, cowl flaps closed");
+  EXPECT_EQ(points[1].config, ",gear down,");
+  try {
+    parsecard("config,point,leg,kias,gs,track,oat_f,alt_ft\nflaps up, cowl,1,1,90,80,0,45,4500\n",
+              "card.csv");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "card.csv:2:31: 9 values where the header names 8 columns");
+  }
+}
+
 struct BadConfig {
   const char* name;
   std::string card;
@@ -238,6 +255,39 @@ TEST(ConfigTable, NamesTheConfigurationOfEachRowAndFit) {
             "No fit: the usable points give fewer than two speeds.\n"
             "Left out of the fit (legs disagree, no fit, implausible or solver error): point 2, "
             "4\n");
+}
+
+// Points of several files: a column of where each came from, and the lines under the table
+// name a point by it.
+TEST(ConfigTable, NamesTheSourceOfEachRow) {
+  std::vector<CardRow> rows = rowsof({{60, 1}, {70, 0.5}, {80, nan}}, {"", "", ""});
+  rows[2].warning = "legs disagree", rows[2].fitted = false, rows[2].csigma = nan;
+  rows[2].note = "the legs disagree: ...";
+  rows[0].source = "monday.csv point 1";
+  rows[1].source = "fl\xc3\xbcg.csv 10:04:00";
+  rows[2].source = "monday.csv point 3";
+  EXPECT_EQ(
+      cardtable(rows, fitbyconfig(rows)),
+      "point legs   KIAS      c   +/-   KCAS   KTAS  wind  wind    alt    dh  source        "
+      "      warning\n"
+      "               kt     kt    kt     kt     kt  from    kt     ft    ft\n"
+      "    1    4   60.0   1.00  0.10   61.0   69.0   240  15.0   4500   +10  monday.csv "
+      "point 1\n"
+      "    2    4   70.0   0.50  0.10   70.5   78.5   240  15.0   4500    +5  fl\xc3\xbcg.csv "
+      "10:04:00\n"
+      "    3    4   80.0                              240  15.0   4500        monday.csv "
+      "point 3  legs disagree\n"
+      "\n"
+      "wind: the direction it blows from, deg, and its speed. dh: feet to add to the\n"
+      "indicated altitude, the airspeed error taken as all static-source error.\n"
+      "\n"
+      "Fit over 2 points, 60 to 70 KIAS: c = -0.0500 KIAS + 4.00 kt\n"
+      "(a line: a quadratic is tried from 5 points up)\n"
+      "1 sigma of the fit: 0.10 kt at 60, 0.07 at 65 and 0.10 at 70 KIAS, from the points' "
+      "sigmas\n"
+      "Left out of the fit (legs disagree, no fit, implausible or solver error): monday.csv "
+      "point 3\n"
+      "monday.csv point 3: the legs disagree: ...\n");
 }
 
 // A whole card in one named configuration: no column, its fit headed by its name.

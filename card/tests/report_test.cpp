@@ -199,6 +199,23 @@ class ReportTest : public QObject {
     QVERIFY2(text.contains(said), qPrintable(text));
   }
 
+  // Points of several files: each row says where it came from, after its warnings, which
+  // stay whole where the column cuts the rest.
+  void sources() {
+    std::vector<CardRow> rows = twoconfigurations();
+    for (CardRow& r : rows)
+      r.source = (r.config == "flaps up" ? "monday.csv point " : "flight.csv 10:0") +
+                 std::to_string(r.point);
+    rows.front().warning = "strong wind";
+    const QString text = spaced(toolsays(pdftotext, {QStringLiteral("-layout")},
+                                         vestrel::reportpdf(reportof(rows, vestrel::Paper::a4)),
+                                         {QStringLiteral("-")}));
+    for (const QString& wanted :
+         {QStringLiteral(" warning; source\n"), QStringLiteral(" flight.csv 10:05\n"),
+          QStringLiteral(" monday.csv point 8\n"), QStringLiteral(" strong wind; monday")})
+      QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + text));
+  }
+
   // No points at all: the report says so in its pages all the same.
   void nothing() {
     const QByteArray pdf = vestrel::reportpdf(reportof({}, vestrel::Paper::a4));

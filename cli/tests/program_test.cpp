@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "card/card.h"
+#include "card/handbook.h"
 #include "card/reduce.h"
 #include "card/report.h"
 #include "card/tests/flowncard.h"
@@ -107,6 +110,62 @@ std::vector<vestrel::CardRow> reduced(const QByteArray& card) {
   return vestrel::reducecard(vestrel::parsecard(card.toStdString(), "card.csv"));
 }
 
+// The calibration of the rows as the program prints it: the table with the fit of each
+// configuration, then the handbook table; between them, the lines of a log's wind.
+std::string calibration(const std::vector<vestrel::CardRow>& rows, const std::string& wind = {}) {
+  const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits);
+}
+
+// The program run with its standard error on a terminal of its own, what it showed there in
+// shown; a run of status -1 where no terminal can be had.
+Run runonterminal(const QString& folder, const QStringList& arguments, QByteArray& shown) {
+  int master = -1, slave = -1;
+  char terminal[256] = {};
+  if (::openpty(&master, &slave, terminal, nullptr, nullptr) != 0) return {-1, {}, {}};
+  const Run r = run(folder, arguments,
+                    [&](QProcess& p) { p.setStandardErrorFile(QString::fromLocal8Bit(terminal)); });
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+  ::close(slave);
+  ::close(master);
+  return r;
+}
+
+// A file of several as the program must read it: its rows, each with its source, and the
+// line that says what it gave. A log's or a track's points in config where they have none.
+struct FileRead {
+  std::vector<vestrel::CardRow> rows;
+  std::string line;
+};
+FileRead cardread(const QByteArray& card, const std::string& name) {
+  FileRead f{reduced(card), {}};
+  for (vestrel::CardRow& r : f.rows) r.source = name + " point " + std::to_string(r.point);
+  f.line = name + ": test card, " + std::to_string(f.rows.size()) + " speed points";
+  return f;
+}
+FileRead logread(vestrel::FlightLog log, const std::string& name, const std::string& config = {}) {
+  for (vestrel::SpeedPointFound& p : log.points)
+    if (p.config.empty()) p.config = config;
+  FileRead f{vestrel::reducecard(vestrel::tocardpoints(log)),
+             name + ": " + vestrel::flightlogline(log)};
+  for (vestrel::CardRow& r : f.rows)
+    r.source = name + " " +
+               log.legs[log.points[static_cast<std::size_t>(r.point - 1)].legs.front()].starttext;
+  return f;
+}
+
+// Every file's rows in one table, in order of indicated airspeed.
+std::vector<vestrel::CardRow> merged(const std::vector<FileRead>& files) {
+  std::vector<vestrel::CardRow> rows;
+  for (const FileRead& f : files) rows.insert(rows.end(), f.rows.begin(), f.rows.end());
+  std::stable_sort(
+      rows.begin(), rows.end(),
+      [](const vestrel::CardRow& a, const vestrel::CardRow& b) { return a.kias < b.kias; });
+  return rows;
+}
+
 // The three-point example of --help, as a card.
 QByteArray helpexample(const QByteArray& help) {
   QByteArray card;
@@ -133,6 +192,8 @@ const QByteArray usage =
     "[--min-leg SECONDS] LOG.csv\n"
     "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
     "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
+    "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
+    "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -285,7 +346,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.err, QByteArray());
     const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
     QCOMPARE(rows.size(), std::size_t(8));
-    QCOMPARE(r.out.toStdString(), vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), calibration(rows));
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
@@ -419,9 +480,11 @@ class ProgramTest : public QObject {
                usage;
     QTest::newRow("no card") << goodcard << outputs
                              << "vestrel-card: no card, log or track given\n" + usage;
-    QTest::newRow("two cards") << goodcard << QStringList({card, card})
-                               << "vestrel-card: one card, log or track at a time: 'card.csv'\n" +
-                                      usage;
+    QTest::newRow("one card twice")
+        << goodcard << QStringList({card, QStringLiteral("./card.csv")})
+        << QByteArray(
+               "vestrel-card: 'card.csv' and './card.csv' name one file: its points would count "
+               "twice\n");
     // A log, whatever its name: told from its content.
     QTest::newRow("log without a temperature")
         << QByteArray(steadylog()).replace("OAT (deg C)", "Oil Temp (deg C)")
@@ -465,6 +528,43 @@ class ProgramTest : public QObject {
     QTest::newRow("size without a plot")
         << steadylog() << QStringList({QStringLiteral("--size=640x400"), card})
         << "vestrel-card: --size sizes a --plot or a --legs-plot\n" + usage;
+    // The options of several files, configurations and the report.
+    QTest::newRow("legs of two files")
+        << steadylog() << QStringList({QStringLiteral("--legs-plot=p.svg"), card, examplelogpath})
+        << "vestrel-card: --legs-plot is for one data log or GPS track given alone, and 2 files "
+           "are given\n" +
+               usage;
+    QTest::newRow("a card's configuration")
+        << goodcard << QStringList({QStringLiteral("--config"), QStringLiteral("flaps up"), card})
+        << QByteArray(
+               "vestrel-card: --config is for a data log or a GPS track, and 'card.csv' is a test "
+               "card\n");
+    QTest::newRow("a configuration too long")
+        << steadylog()
+        << QStringList({QStringLiteral("--config"), QString(41, QLatin1Char('x')), card})
+        << "vestrel-card: --config '" + QByteArray(40, 'x') +
+               "... (41 characters)' is longer than 40 characters\n" + usage;
+    QTest::newRow("a configuration of blanks")
+        << steadylog() << QStringList({QStringLiteral("--config=  "), card})
+        << "vestrel-card: --config needs a value\n" + usage;
+    QTest::newRow("report kind")
+        << goodcard << QStringList({QStringLiteral("--report"), QStringLiteral("out.png"), card})
+        << "vestrel-card: --report writes a .pdf file: 'out.png'\n" + usage;
+    QTest::newRow("title without a report")
+        << goodcard << QStringList({QStringLiteral("--title=N12345"), card})
+        << "vestrel-card: --title names the --report\n" + usage;
+    QTest::newRow("paper without a report")
+        << goodcard << QStringList({QStringLiteral("--paper=a4"), card})
+        << "vestrel-card: --paper sizes the --report\n" + usage;
+    QTest::newRow("paper of no size")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--paper=legal"), card})
+        << "vestrel-card: --paper wants a4 or letter: 'legal'\n" + usage;
+    QTest::newRow("title not text")
+        << goodcard
+        << QStringList(
+               {QStringLiteral("--report=r.pdf"), QStringLiteral("--title=N1\x1b[2J"), card})
+        << "vestrel-card: --title 'N1\\x1b[2J' holds a control character\n" + usage;
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
@@ -537,7 +637,7 @@ class ProgramTest : public QObject {
     QCOMPARE(r.err, QByteArray());
     const std::vector<vestrel::CardRow> rows = reduced(card);
     QVERIFY(rows[0].kias != rows[1].kias);  // the case itself
-    QCOMPARE(r.out.toStdString(), vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), calibration(rows));
     QVERIFY(r.out.contains("\nNo fit: "));
     if (plot.isEmpty()) return;
     const QFileInfo file(folder.filePath(plot));
@@ -618,8 +718,7 @@ class ProgramTest : public QObject {
     const Run r = run(QDir::currentPath(), {QStringLiteral("--csv=/dev/stdout"), examplecardpath});
     QCOMPARE(r.status, 0);
     const std::vector<vestrel::CardRow> rows = reduced(contents(examplecardpath));
-    QCOMPARE(r.out.toStdString(),
-             vestrel::cardcsv(rows) + vestrel::cardtable(rows, vestrel::fitcorrection(rows)));
+    QCOMPARE(r.out.toStdString(), vestrel::cardcsv(rows) + calibration(rows));
   }
 
   void socket() {
@@ -740,20 +839,10 @@ class ProgramTest : public QObject {
     const QByteArray card = QByteArray::fromStdString(vestrel::flowncard(flight, true));
     write(folder.filePath(QStringLiteral("card.csv")), card);
     const std::vector<vestrel::CardRow> rows = reduced(card);
-    const std::string table = vestrel::cardtable(rows, vestrel::fitcorrection(rows));
+    const std::string table = calibration(rows);
 
-    int master = -1, slave = -1;
-    char terminal[256] = {};
-    QCOMPARE(::openpty(&master, &slave, terminal, nullptr, nullptr), 0);
-    const Run r = run(folder.path(), {QStringLiteral("card.csv")}, [&](QProcess& p) {
-      p.setStandardErrorFile(QString::fromLocal8Bit(terminal));
-    });
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
     QByteArray shown;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
-    ::close(slave);
-    ::close(master);
+    const Run r = runonterminal(folder.path(), {QStringLiteral("card.csv")}, shown);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out.toStdString(), table);  // reduced a part at a time, in the one order
     QByteArray expected, last;
@@ -782,10 +871,10 @@ class ProgramTest : public QObject {
     const std::vector<vestrel::CardRow> rows = vestrel::reducecard(vestrel::tocardpoints(log));
     QCOMPARE(rows.size(), std::size_t(5));
     QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
-                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
-                                      vestrel::flightlogwindtext(log.format));
-    QVERIFY(r.out.endsWith(
-        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n"));
+                                      calibration(rows, vestrel::flightlogwindtext(log.format)));
+    QVERIFY(r.out.contains(
+        "Wind from: true north, the log's magnetic tracks made true with its 13.0 deg E.\n\n"
+        "Handbook table: "));
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
 
@@ -794,8 +883,7 @@ class ProgramTest : public QObject {
     const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
     QCOMPARE(back.status, 0);
     const std::vector<vestrel::CardRow> readback = reduced(legs);
-    QCOMPARE(back.out.toStdString(),
-             vestrel::cardtable(readback, vestrel::fitcorrection(readback)));
+    QCOMPARE(back.out.toStdString(), calibration(readback));
     QCOMPARE(readback.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const vestrel::CardRow &a = readback[i], &b = rows[i];
@@ -849,9 +937,9 @@ class ProgramTest : public QObject {
     const std::vector<vestrel::CardRow> rows = vestrel::reducecard(points);
     QCOMPARE(rows.size(), std::size_t(5));
     QCOMPARE(points[0].config, std::string("flaps up, cowl flaps closed"));
-    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
-                                      vestrel::cardtable(rows, vestrel::fitcorrection(rows)) +
-                                      "Wind from: true north, as the track's.\n");
+    QCOMPARE(r.out.toStdString(),
+             vestrel::flightlogtext(log) + "\n" +
+                 calibration(rows, "Wind from: true north, as the track's.\n"));
     QVERIFY(!r.out.contains("nan"));
     for (const vestrel::CardRow& row : rows) {
       const std::string which = "point " + std::to_string(row.point);
@@ -863,8 +951,10 @@ class ProgramTest : public QObject {
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
     const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
-    QVERIFY(legs.contains("\n# point 1: flaps up, cowl flaps closed\n"));
-    QCOMPARE(reduced(legs).size(), std::size_t(5));
+    QVERIFY(legs.contains(",flaps up, cowl flaps closed\n"));
+    const std::vector<vestrel::CardRow> back = reduced(legs);
+    QCOMPARE(back.size(), std::size_t(5));
+    for (std::size_t i = 0; i < back.size(); ++i) QCOMPARE(back[i].config, rows[i].config);
   }
 
   // A track without the pilot's notes: its legs listed without an airspeed, altitude or
@@ -1159,6 +1249,394 @@ class ProgramTest : public QObject {
     vestrel::checkplot(image, rows, vestrel::fitcorrection(rows), bars);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(bars, 3);
+  }
+
+  void severalfiles_data() {
+    QTest::addColumn<QStringList>("files");  // of card.csv, help.csv and flight.csv
+    QTest::addColumn<QString>("config");     // --config; empty: none
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("row");  // one row of the table, as it must read
+    QTest::newRow("two cards")
+        << QStringList{QStringLiteral("card.csv"), QStringLiteral("help.csv")} << QString()
+        << QByteArray(
+               "2 files, 11 speed points:\n  card.csv: test card, 8 speed points\n  help.csv: test "
+               "card, 3 speed points\n\n")
+        << QByteArray(
+               "\n    1    4   60.0   2.47  0.35   62.5   66.9   240  15.1   4500   +15  card.csv "
+               "point 1\n");
+    QTest::newRow("a log and a card")
+        << QStringList{QStringLiteral("flight.csv"), QStringLiteral("card.csv")} << QString()
+        << QByteArray(
+               "2 files, 13 speed points:\n  flight.csv: Garmin data log (GDU 1040), 16 steady "
+               "legs, 5 speed points\n  card.csv: test card, 8 speed points\n\n")
+        << QByteArray(
+               "\n    1    3   60.0   2.53  0.13   62.5   67.0   240  15.0   4500   +16  "
+               "flight.csv 10:04:00\n");
+    QTest::newRow("a card and a log in flaps 20")
+        << QStringList{QStringLiteral("card.csv"), QStringLiteral("flight.csv")}
+        << QStringLiteral("flaps 20")
+        << QByteArray(
+               "2 files, 13 speed points:\n  card.csv: test card, 8 speed points\n  flight.csv: "
+               "Garmin data log (GDU 1040), 16 steady legs, 5 speed points\n\n")
+        << QByteArray(
+               "\n    5    3  130.0  -2.65  0.13  127.3  136.3   240  15.1   4500   -35  flaps 20  "
+               " "
+               "flight.csv 10:24:00\n");
+  }
+  // Several files, one calibration: a line a file, then one table of every point in order of
+  // indicated airspeed, each reduced as its own file reduces it, with its wind and its source;
+  // the fit of each configuration, the handbook table, and the CSV with the sources.
+  void severalfiles() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, config);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, row);
+    QTemporaryDir folder;
+    const QByteArray help = run(folder.path(), {QStringLiteral("--help")}).out;
+    write(folder.filePath(QStringLiteral("card.csv")), contents(examplecardpath));
+    write(folder.filePath(QStringLiteral("help.csv")), helpexample(help));
+    write(folder.filePath(QStringLiteral("flight.csv")), contents(examplelogpath));
+    QStringList arguments = files + QStringList{QStringLiteral("--csv"), QStringLiteral("out.csv")};
+    if (!config.isEmpty()) arguments << QStringLiteral("--config") << config;
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+
+    std::vector<FileRead> read;
+    for (const QString& name : files)
+      read.push_back(
+          name == QLatin1String("flight.csv")
+              ? logread(readlog(folder.filePath(name)), "flight.csv", config.toStdString())
+              : cardread(contents(folder.filePath(name)), name.toStdString()));
+    const std::vector<vestrel::CardRow> rows = merged(read);
+    QCOMPARE(r.out.toStdString(), head.toStdString() + calibration(rows));
+    QVERIFY2(r.out.contains(row), r.out.constData());
+    QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
+             vestrel::cardcsv(rows));
+  }
+
+  // A log given its configuration: the fit headed by it, the CSV naming it, and the card of
+  // its legs giving it in a column config that reads back.
+  void logconfig() {
+    QTemporaryDir folder;
+    const Run r = run(folder.path(), {examplelogpath, QStringLiteral("--config=flaps up"),
+                                      QStringLiteral("--legs"), QStringLiteral("legs.csv"),
+                                      QStringLiteral("--csv=out.csv")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    vestrel::FlightLog log = readlog(examplelogpath);
+    std::vector<vestrel::CardRow> rows = logread(log, "", "flaps up").rows;
+    for (vestrel::CardRow& row : rows) row.source.clear();  // the only file
+    for (vestrel::SpeedPointFound& p : log.points) p.config = "flaps up";
+    QCOMPARE(r.out.toStdString(), vestrel::flightlogtext(log) + "\n" +
+                                      calibration(rows, vestrel::flightlogwindtext(log.format)));
+    QVERIFY(r.out.contains("\nConfiguration flaps up:\nFit over 5 points, 60 to 130 KIAS: "));
+    const QByteArray csv = contents(folder.filePath(QStringLiteral("out.csv")));
+    QVERIFY(
+        csv.startsWith("point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,"
+                       "c_fit_sigma,warning,config\n"));
+    QCOMPARE(csv.count(",flaps up\n"), 5);
+    const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
+    QVERIFY(legs.contains("\npoint,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd,config\n"));
+    const std::vector<vestrel::CardRow> back = reduced(legs);
+    QCOMPARE(back.size(), std::size_t(5));
+    for (const vestrel::CardRow& b : back) QCOMPARE(b.config, std::string("flaps up"));
+  }
+
+  void handbooktable_data() {
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QByteArrayList>("speeds");  // "config:kias,kias,..." of each
+    const QByteArray example = contents(examplecardpath);
+    QTest::newRow("one configuration, 60 to 130: every 10")
+        << example << QByteArrayList{":60,70,80,90,100,110,120,130"};
+    // The example card's first four points flown with the flaps at 10, the others up.
+    QByteArray twoconfigs;
+    for (const QByteArray& line : example.split('\n')) {
+      if (line.isEmpty() || line.startsWith('#'))
+        twoconfigs += line + "\n";
+      else if (line.startsWith("point"))
+        twoconfigs += line + ",config\n";
+      else
+        twoconfigs += line + (line.split(',')[0].toInt() <= 4 ? ",flaps 10\n" : ",flaps up\n");
+    }
+    QTest::newRow("two configurations, 60 to 90 and 100 to 130: every 5")
+        << twoconfigs
+        << QByteArrayList{"flaps 10:60,65,70,75,80,85,90", "flaps up:100,105,110,115,120,125,130"};
+  }
+  // The handbook table after the fit, and --table: each configuration's round speeds from
+  // its slowest to its fastest point fitted, its CAS read from its own curve.
+  void handbooktable() {
+    QFETCH(QByteArray, card);
+    QFETCH(QByteArrayList, speeds);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("card.csv")), card);
+    const Run r = run(folder.path(), {QStringLiteral("card.csv"), QStringLiteral("--table"),
+                                      QStringLiteral("table.csv")});
+    QCOMPARE(r.status, 0);
+    const std::vector<vestrel::CardRow> rows = reduced(card);
+    QCOMPARE(r.out.toStdString(), calibration(rows));
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+    QCOMPARE(fits.size(), static_cast<std::size_t>(speeds.size()));
+
+    QByteArrayList lines = contents(folder.filePath(QStringLiteral("table.csv"))).split('\n');
+    QCOMPARE(lines.takeFirst(),
+             QByteArray("config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000"));
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QByteArrayList read;  // "config:kias,kias,..." as the table gives them
+    for (const QByteArray& line : lines) {
+      const QByteArrayList cells = line.split(',');
+      QCOMPARE(cells.size(), 7);
+      if (read.isEmpty() || !read.back().startsWith(cells[0] + ":"))
+        read.push_back(cells[0] + ":" + cells[1]);
+      else
+        read.back() += "," + cells[1];
+      const auto fit = std::find_if(fits.begin(), fits.end(), [&](const vestrel::ConfigFit& f) {
+        return f.config == cells[0].toStdString();
+      });
+      QVERIFY(fit != fits.end());
+      const double kias = cells[1].toDouble(), kcas = cells[2].toDouble();
+      QVERIFY2(kias >= fit->fit.kiaslow && kias <= fit->fit.kiashigh, line.constData());
+      QVERIFY2(std::fabs(kcas - kias - vestrel::fitvalue(fit->fit, kias)) < 1e-9, line.constData());
+      QVERIFY2(std::fabs(cells[3].toDouble() - vestrel::fitsigma(fit->fit, kias)) < 1e-9,
+               line.constData());
+    }
+    QCOMPARE(read, speeds);
+  }
+
+  void report_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("locale");  // NAME=VALUE of LC_ALL, LC_PAPER and LANG
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("paper");  // as pdfinfo names it
+    const QString us = QStringLiteral("LC_PAPER=en_US.UTF-8");
+    QTest::newRow("title given, Letter by --paper")
+        << QStringList{QStringLiteral("--title=N12345 Skyhawk"), QStringLiteral("--paper"),
+                       QStringLiteral("letter")}
+        << QStringList{QStringLiteral("LANG=de_DE.UTF-8")} << QStringLiteral("N12345 Skyhawk")
+        << QStringLiteral("(letter)");
+    QTest::newRow("the card's title, Letter by LC_PAPER")
+        << QStringList() << QStringList{us} << QStringLiteral("N54321 Cub, flaps up")
+        << QStringLiteral("(letter)");
+    QTest::newRow("A4 by LANG") << QStringList() << QStringList{QStringLiteral("LANG=en_GB.UTF-8")}
+                                << QStringLiteral("N54321 Cub, flaps up") << QStringLiteral("(A4)");
+    QTest::newRow("Letter in Canada by LANG")
+        << QStringList() << QStringList{QStringLiteral("LANG=fr_CA.UTF-8")}
+        << QStringLiteral("N54321 Cub, flaps up") << QStringLiteral("(letter)");
+    QTest::newRow("LC_ALL before LC_PAPER")
+        << QStringList() << QStringList{QStringLiteral("LC_ALL=C.UTF-8"), us}
+        << QStringLiteral("N54321 Cub, flaps up") << QStringLiteral("(A4)");
+    QTest::newRow("--paper before the locale")
+        << QStringList{QStringLiteral("--paper=A4")} << QStringList{us}
+        << QStringLiteral("N54321 Cub, flaps up") << QStringLiteral("(A4)");
+  }
+  // The report of a card and a log, read back: its title, the dates flown from the card's
+  // comment and the log's clock, a row of the handbook table, a point with its source, two
+  // pages of the paper asked for or the locale's.
+  void report() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, locale);
+    QFETCH(QString, title);
+    QFETCH(QString, paper);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed: the report is not read back");
+    QTemporaryDir folder;
+    const QByteArray card =
+        "# title: N54321 Cub, flaps up\n# date: 2024-05-02\n" + contents(examplecardpath);
+    write(folder.filePath(QStringLiteral("card.csv")), card);
+    write(folder.filePath(QStringLiteral("flight.csv")), contents(examplelogpath));
+    const Run r = run(folder.path(),
+                      QStringList{QStringLiteral("card.csv"), QStringLiteral("flight.csv"),
+                                  QStringLiteral("--report"), QStringLiteral("report.pdf")} +
+                          arguments,
+                      [&](QProcess& p) {
+                        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                        for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"})
+                          environment.remove(QLatin1String(name));
+                        for (const QString& setting : locale)
+                          environment.insert(setting.section(QLatin1Char('='), 0, 0),
+                                             setting.section(QLatin1Char('='), 1));
+                        p.setProcessEnvironment(environment);
+                      });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
+    const auto says = [](const QString& tool, const QStringList& arguments) {
+      QProcess process;
+      process.start(tool, arguments);
+      process.waitForFinished(30000);
+      return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString info = says(pdfinfo, {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(paper), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title)),
+             qPrintable(info));
+    const QString text =
+        says(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const std::vector<vestrel::CardRow> rows =
+        merged({cardread(card, "card.csv"),
+                logread(readlog(folder.filePath(QStringLiteral("flight.csv"))), "flight.csv")});
+    const vestrel::HandbookRow first = vestrel::handbook(rows, vestrel::fitbyconfig(rows)).front();
+    const QString handbookrow = QStringLiteral("\n %1 %2 %3 ")
+                                    .arg(first.ias, 0, 'f', 0)
+                                    .arg(first.cas, 0, 'f', 1)
+                                    .arg(first.cassigma, 0, 'f', 2);
+    QVERIFY2(text.startsWith(title + QStringLiteral("\n")), qPrintable(text));
+    for (const QString& wanted :
+         {QStringLiteral("\nFlown: 2024-05-02, 2024-05-04\n"), handbookrow,
+          QStringLiteral(" flight.csv 10:04:00\n"), QStringLiteral(" card.csv point 8\n")})
+      QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + text));
+  }
+
+  void severalfail_data() {
+    QTest::addColumn<QStringList>(
+        "files");  // "NAME=WHAT" written: card, bad, log, track, notes, or a card in configs A to B
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    const QStringList outputs{QStringLiteral("--csv=out.csv"), QStringLiteral("--table=table.csv"),
+                              QStringLiteral("--report=report.pdf")};
+    QTest::newRow("a bad card and a missing file among good ones")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("bad.csv=bad"),
+                       QStringLiteral("flight.csv=log")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("bad.csv"),
+                       QStringLiteral("flight.csv"), QStringLiteral("missing.csv")} +
+               outputs
+        << QByteArray(
+               "bad.csv:4:11: track '2A0' is not a number\n"
+               "missing.csv: cannot read: No such file or directory\n"
+               "vestrel-card: 2 of 4 files cannot be read: nothing is written\n");
+    QStringList missing{QStringLiteral("a.csv")};
+    QByteArray twentytwo;
+    for (int i = 1; i <= 22; ++i) {
+      missing << QStringLiteral("m%1.csv").arg(i);
+      if (i <= 20)
+        twentytwo += "m" + QByteArray::number(i) + ".csv: cannot read: No such file or directory\n";
+    }
+    QTest::newRow("more failures than are listed")
+        << QStringList{QStringLiteral("a.csv=card")} << missing + outputs
+        << twentytwo +
+               "vestrel-card: and 2 more files that cannot be read\n"
+               "vestrel-card: 22 of 23 files cannot be read: nothing is written\n";
+    QTest::newRow("nine configurations")
+        << QStringList{QStringLiteral("a.csv=configs 1 to 5"),
+                       QStringLiteral("b.csv=configs 4 to 9")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv")} + outputs
+        << QByteArray(
+               "vestrel-card: the files name more than the 8 configurations one calibration may "
+               "hold: 'flaps 9' of 'b.csv' is one more\n");
+    QTest::newRow("a track without notes among several")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("t.gpx=track")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("t.gpx")} + outputs
+        << QByteArray(
+               "vestrel-card: 't.gpx' is a GPS track: its speed points need the pilot's notes, "
+               "--notes NOTES.csv\n");
+    QTest::newRow("two tracks")
+        << QStringList{QStringLiteral("t.gpx=track"), QStringLiteral("u.gpx=track"),
+                       QStringLiteral("n.csv=notes")}
+        << QStringList{QStringLiteral("t.gpx"), QStringLiteral("u.gpx"), QStringLiteral("--notes"),
+                       QStringLiteral("n.csv")} +
+               outputs
+        << QByteArray(
+               "vestrel-card: 't.gpx' and 'u.gpx' are GPS tracks: the files of one calibration "
+               "hold one track at most, its points by the --notes\n");
+    QTest::newRow("the shortest leg of cards alone")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("b.csv=card")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv"),
+                       QStringLiteral("--min-leg=20")} +
+               outputs
+        << QByteArray(
+               "vestrel-card: --min-leg is for a data log or a GPS track, and none of the 2 files "
+               "is one\n");
+    QTest::newRow("notes of cards and a log")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("flight.csv=log"),
+                       QStringLiteral("n.csv=notes")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("flight.csv"),
+                       QStringLiteral("--notes=n.csv")} +
+               outputs
+        << QByteArray("vestrel-card: --notes is for a GPS track, and none of the 2 files is one\n");
+    QTest::newRow("the table over a card")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("b.csv=card")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("b.csv"), QStringLiteral("--table"),
+                       QStringLiteral("b.csv")}
+        << QByteArray(
+               "vestrel-card: --table 'b.csv' is the card itself: it would replace the card\n");
+    QTest::newRow("the report over the log, through a link")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("flight.csv=log"),
+                       QStringLiteral("r.pdf=link to flight.csv")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("flight.csv"),
+                       QStringLiteral("--report"), QStringLiteral("r.pdf")}
+        << QByteArray(
+               "vestrel-card: --report 'r.pdf' is the log itself: it would replace the log\n");
+    QTest::newRow("the report over the notes, through a link")
+        << QStringList{QStringLiteral("t.gpx=track"), QStringLiteral("n.csv=notes"),
+                       QStringLiteral("r.pdf=link to n.csv")}
+        << QStringList{QStringLiteral("t.gpx"), QStringLiteral("--notes=n.csv"),
+                       QStringLiteral("--report"), QStringLiteral("r.pdf")}
+        << QByteArray(
+               "vestrel-card: --report 'r.pdf' is the notes itself: it would replace the notes\n");
+    QTest::newRow("the table and the report one file")
+        << QStringList{QStringLiteral("a.csv=card"), QStringLiteral("r.pdf=link to t.csv")}
+        << QStringList{QStringLiteral("a.csv"), QStringLiteral("--table=t.csv"),
+                       QStringLiteral("--report=r.pdf")}
+        << QByteArray("vestrel-card: --table and --report name one file: 'r.pdf'\n");
+  }
+  // Of several files, one that fails fails them all: exit status 2, each failure named in its
+  // lines, and nothing written, not even of the files that read; so too a refusal.
+  void severalfail() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    const FlownTrack flown = flowntrackandnotes(vestrel::TrackLayout::gpx11, 0);
+    for (const QString& file : files) {
+      const QString name = file.section(QLatin1Char('='), 0, 0);
+      const QString what = file.section(QLatin1Char('='), 1);
+      const QString path = folder.filePath(name);
+      if (what.startsWith(QLatin1String("link to "))) {
+        QVERIFY(QFile::link(what.mid(8), path));
+      } else if (what.startsWith(QLatin1String("configs "))) {
+        // A point in each configuration from the first to the last, each at its own speed.
+        QByteArray card = "point,leg,kias,gs,track,oat_f,alt_ft,config\n";
+        for (int c = what.section(QLatin1Char(' '), 1, 1).toInt();
+             c <= what.section(QLatin1Char(' '), 3, 3).toInt(); ++c)
+          for (const QByteArray& leg : QByteArrayList{
+                   ",1,70,85,9,45,4500,", ",2,70,85,111,45,4500,", ",3,70,61,240,45,4500,"})
+            card += QByteArray::number(c) +
+                    QByteArray(leg).replace(",70,", "," + QByteArray::number(60 + 5 * c) + ",") +
+                    "flaps " + QByteArray::number(c) + "\n";
+        write(path, card);
+      } else {
+        write(path, what == QLatin1String("card")    ? goodcard
+                    : what == QLatin1String("bad")   ? QByteArray(goodcard).replace("240", "2A0")
+                    : what == QLatin1String("log")   ? contents(examplelogpath)
+                    : what == QLatin1String("track") ? flown.track
+                                                     : flown.notes);
+      }
+    }
+    const QStringList before =
+        QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, message);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+  }
+
+  // On a terminal, several files say how many are read, on one line cleared at the end.
+  void progressoffiles() {
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("a.csv")), goodcard);
+    write(folder.filePath(QStringLiteral("b.csv")), contents(examplecardpath));
+    QByteArray shown;
+    const Run r =
+        runonterminal(folder.path(), {QStringLiteral("a.csv"), QStringLiteral("b.csv")}, shown);
+    QCOMPARE(r.status, 0);
+    const QByteArray last = "vestrel-card: read 2 of 2 files";
+    QCOMPARE(shown, "\rvestrel-card: read 1 of 2 files\r" + last + "\r" +
+                        QByteArray(last.size(), ' ') + "\r");
   }
 };
 

@@ -161,6 +161,18 @@ TEST(TextInput, ReadsNumbersInEveryLocale) {
   }
 }
 
+// Only a date of the calendar as ISO writes it: a log's other dates and a typo are no date.
+TEST(TextInput, ReadsADateOfTheCalendar) {
+  const std::pair<const char*, bool> cases[] = {
+      {"2024-05-04", true},   {"2024-02-29", true},     {"2000-02-29", true},
+      {"2024-12-31", true},   {"2023-02-29", false},    {"1900-02-29", false},
+      {"2024-04-31", false},  {"2024-13-01", false},    {"2024-00-10", false},
+      {"2024-05-00", false},  {"2024-5-04", false},     {"05/04/2024", false},
+      {"2024-05-04 ", false}, {"2024-05-04T10", false}, {"+024-05-04", false},
+      {"2024-+5-04", false},  {"-024-05-04", false},    {"", false}};
+  for (const auto& [text, ok] : cases) EXPECT_EQ(isodate(text), ok) << text;
+}
+
 TEST(TextInput, QuotesAFieldSafely) {
   EXPECT_EQ(shownfield("3O7"), "3O7");
   EXPECT_EQ(shownfield("\x1b[2J"), "\\x1b[2J");

@@ -164,6 +164,20 @@ TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
   }
 }
 
+// The date flown is the first the log's rows give as a date of the calendar: a date that is
+// no date is passed over, and a log of a session's seconds gives none.
+TEST(LogClock, TheDateFlownIsTheFirstDateOfTheRows) {
+  EXPECT_EQ(readtext(examplewith({4, 5}, 1, "2024-02-30")).date, "2024-05-04");
+  EXPECT_EQ(readtext(examplewith({}, 1, "05/04/2024")).date, "");
+  std::string session =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  for (int i = 0; i <= 60; ++i) session += std::to_string(i) + ",100,110,45,10,5000\n";
+  const FlightLog log = readtext(session);
+  EXPECT_EQ(log.legs.size(), 1u);
+  EXPECT_EQ(log.date, "");
+}
+
 // A clock cell of no session in the example log is a row without a time: the course keeps
 // the flight's own span, not one stretched to the garbled second.
 TEST(LogClock, AGarbledCellLeavesTheFlightAsFlown) {
@@ -399,6 +413,7 @@ TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
   else
     EXPECT_NEAR(log.format.variation, 13, 1e-9);
   EXPECT_EQ(log.rows, static_cast<long long>(truth.rows));
+  EXPECT_EQ(log.date, "2024-05-04");  // a Garmin's date column, Dynon's before its clock
   // On the ground without a GPS fix: Dynon's clock is the GPS's.
   EXPECT_EQ(c.layout == LogLayout::skyview ? log.notime : log.nofix,
             static_cast<long long>(f.ground * f.rate));
@@ -938,6 +953,40 @@ TEST(FlightLogCard, ReadsBackAsTheSamePoints) {
             "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"
             "# point 1 leg 1: 10:00:00 to 10:01:00, 60 s, 61 samples\n"
             "1,1,80.0,94.3,8.0,45.0,4501,0.10,1.00,0.10");
+}
+
+// Points of a named configuration: the card gives it last in a column config, commas and all,
+// and reads back with it; a point of none reads back in the default.
+TEST(FlightLogCard, GivesEachPointsConfiguration) {
+  FlightLog log = readtext(flownlog(twopoints()));
+  ASSERT_EQ(log.points.size(), 2u);
+  log.points[0].config = "flaps up, cowl flaps closed";
+  const std::string card = flightlogcard(log, "flight.csv");
+  EXPECT_NE(card.find("\npoint,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd,config\n"),
+            std::string::npos);
+  EXPECT_NE(card.find(",1.00,0.10,flaps up, cowl flaps closed\n"), std::string::npos);
+  EXPECT_EQ(card.find("# point 1:"), std::string::npos);
+  const std::vector<CardPoint> read = parsecard(card, "legs.csv");
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].config, "flaps up, cowl flaps closed");
+  EXPECT_EQ(read[1].config, "");
+}
+
+// A log among several files in one line: its format, legs and points, and a wind that stays
+// magnetic; a track by whose notes.
+TEST(FlightLogText, SaysTheLogInOneLine) {
+  FlightLog log = readtext(flownlog(twopoints()));
+  EXPECT_EQ(flightlogline(log), "Garmin data log (GDU 1040), 7 steady legs, 2 speed points");
+  log.legs.resize(1);
+  log.points.resize(1);
+  log.format.variation = nan;
+  EXPECT_EQ(flightlogline(log),
+            "Garmin data log (GDU 1040), 1 steady leg, 1 speed point; wind from magnetic north: no "
+            "variation in the log");
+  log.format = LogFormat{};
+  log.format.track = TrackFamily::gpx;
+  log.notesname = "notes.csv";
+  EXPECT_EQ(flightlogline(log), "GPX track by the notes notes.csv, 1 steady leg, 1 speed point");
 }
 
 // A log of more points than a card may hold (three legs of a minute every five minutes from

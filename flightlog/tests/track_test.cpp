@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "flightlog/legs.h"
 #include "flightlog/notes.h"
 #include "flightlog/report.h"
+#include "flightlog/trackinput.h"
 #include "flowntrack.h"
 
 namespace vestrel {
@@ -387,6 +389,34 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
   for (const ReadCase& c : cases) expectread(readnmea, c);
 }
 
+// The date flown is the UTC date of a track's first fix, even where the first date read
+// comes after midnight; a track of times alone gives none.
+TEST(TrackDate, IsTheUtcDateOfTheFirstFix) {
+  const std::pair<std::string, const char*> cases[] = {
+      {sentence("GPRMC,235959.50,A,4807.038,N,01131.000,E,100.0,,311224,,") +
+           sentence("GPRMC,000001,A,4807.038,N,01131.000,E,100.0,,010125,,"),
+       "2024-12-31"},
+      {sentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+           sentence("GPRMC,000001,A,4807.038,N,01131.000,E,100.0,,010125,,"),
+       "2024-12-31"},
+      {sentence("GPGGA,235959,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), ""},
+      {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2024-02-28T20:30:00-05:00</time></trkpt>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2024-02-29T02:30:00Z</time></trkpt>\n"
+       "</trkseg></trk></gpx>\n",
+       "2024-02-29"},
+  };
+  for (const auto& [text, date] : cases) {
+    std::istringstream in(text);
+    EXPECT_EQ(readtrack(in, "track").date, date) << text;
+  }
+  const std::pair<std::array<int, 3>, const char*> days[] = {{{1969, 12, 31}, "1969-12-31"},
+                                                             {{1970, 1, 1}, "1970-01-01"},
+                                                             {{2000, 2, 29}, "2000-02-29"},
+                                                             {{2100, 3, 1}, "2100-03-01"}};
+  for (const auto& [ymd, text] : days) EXPECT_EQ(datetext(daynumber(ymd[0], ymd[1], ymd[2])), text);
+}
+
 std::string failure(const std::string& text, const std::string& name = "track.gpx") {
   try {
     std::istringstream in(text);
@@ -535,6 +565,7 @@ TEST_P(FlownTracks, HoldTheLegsFlownWithTheirGroundVelocity) {
   EXPECT_EQ(flightlogtext(log).rfind(names[static_cast<int>(c.layout)], 0), 0u);
   EXPECT_EQ(log.rows, static_cast<long long>(std::ceil((truth.legs[3][1] - f.clock + 5) * c.rate)));
   EXPECT_EQ(log.notime + log.cut + log.corrupt, 0);
+  EXPECT_EQ(log.date, "2024-05-04");  // UTC, of the first fix
   EXPECT_TRUE(log.points.empty());
   ASSERT_EQ(log.legs.size(), 4u);
   for (std::size_t k = 0; k < 4; ++k) {
