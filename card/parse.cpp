@@ -457,6 +457,52 @@ bool namesacolumn(std::string_view head, const Layout& layout) {
   return head.find('\0') == std::string_view::npos;
 }
 
+// How a card's or the notes' limits are said: "the most a card's line may hold", "the card
+// goes on past 64 MiB, the most a card may hold".
+struct RowWords {
+  const char* line;   // a line of the file
+  const char* goes;   // the file, and its verb
+  const char* holds;  // what holds at most the file's bytes
+};
+constexpr RowWords cardwords{"a card's line", "the card goes", "a card"};
+constexpr RowWords noteswords{"a line of the notes", "the notes go", "they"};
+
+// The next row of a card or of the notes that holds something, a byte-order mark dropped and
+// blank lines and comments passed over, with its content trimmed; bytes counts what was read.
+// False at the end, or after a fault that leaves the rest unreadable (a read error, a line
+// or a file over its limit).
+bool nextrow(LineReader& lines, Faults& faults, std::size_t& bytes, const RowWords& words,
+             std::string_view& row, std::string_view& content) {
+  std::string_view text;
+  for (;;) {
+    errno = 0;
+    const LineRead got = nextline(lines, text);
+    if (got == LineRead::end) return false;
+    const int line = ++faults.line;
+    if (got == LineRead::error) {
+      faults.add(0,
+                 std::string("cannot read: ") + (errno != 0 ? std::strerror(errno) : "read error"));
+      return false;
+    }
+    if (got == LineRead::toolong) {
+      faults.add(0, "the line is longer than " + std::to_string(cardlinelimit) +
+                        " bytes, the most " + words.line + " may hold");
+      return false;
+    }
+    bytes += text.size() + 1;
+    if (bytes > cardbytelimit) {
+      faults.add(0, std::string(words.goes) + " on past " + std::to_string(cardbytelimit >> 20) +
+                        " MiB, the most " + words.holds + " may hold");
+      return false;
+    }
+    row = text;
+    if (line == 1 && row.substr(0, byteordermark.size()) == byteordermark)
+      row.remove_prefix(byteordermark.size());
+    content = trimmed(row);
+    if (!content.empty() && content.front() != '#') return true;
+  }
+}
+
 }  // namespace
 
 std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
@@ -476,34 +522,9 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   std::size_t columns = 0;
   bool header = false;
   std::size_t bytes = 0;
-  std::string_view text;
-
-  for (;;) {
-    errno = 0;
-    const LineRead got = nextline(lines, text);
-    if (got == LineRead::end) break;
-    const int line = ++faults.line;
-    if (got == LineRead::error) {
-      faults.add(0,
-                 std::string("cannot read: ") + (errno != 0 ? std::strerror(errno) : "read error"));
-      break;
-    }
-    if (got == LineRead::toolong) {
-      faults.add(0, "the line is longer than " + std::to_string(cardlinelimit) +
-                        " bytes, the most a card's line may hold");
-      break;
-    }
-    bytes += text.size() + 1;
-    if (bytes > cardbytelimit) {
-      faults.add(0, "the card goes on past " + std::to_string(cardbytelimit >> 20) +
-                        " MiB, the most a card may hold");
-      break;
-    }
-    std::string_view row = text;
-    if (line == 1 && row.substr(0, byteordermark.size()) == byteordermark)
-      row.remove_prefix(byteordermark.size());
-    const std::string_view content = trimmed(row);
-    if (content.empty() || content.front() == '#') continue;
+  std::string_view row, content;
+  while (nextrow(lines, faults, bytes, cardwords, row, content)) {
+    const int line = faults.line;
 
     if (!header) {
       header = true;
@@ -748,33 +769,9 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
   std::size_t columns = 0;
   bool header = false;
   std::size_t bytes = 0;
-  std::string_view text;
-  for (;;) {
-    errno = 0;
-    const LineRead got = nextline(lines, text);
-    if (got == LineRead::end) break;
-    const int line = ++faults.line;
-    if (got == LineRead::error) {
-      faults.add(0,
-                 std::string("cannot read: ") + (errno != 0 ? std::strerror(errno) : "read error"));
-      break;
-    }
-    if (got == LineRead::toolong) {
-      faults.add(0, "the line is longer than " + std::to_string(cardlinelimit) +
-                        " bytes, the most a line of the notes may hold");
-      break;
-    }
-    bytes += text.size() + 1;
-    if (bytes > cardbytelimit) {
-      faults.add(0, "the notes go on past " + std::to_string(cardbytelimit >> 20) +
-                        " MiB, the most they may hold");
-      break;
-    }
-    std::string_view row = text;
-    if (line == 1 && row.substr(0, byteordermark.size()) == byteordermark)
-      row.remove_prefix(byteordermark.size());
-    const std::string_view content = trimmed(row);
-    if (content.empty() || content.front() == '#') continue;
+  std::string_view row, content;
+  while (nextrow(lines, faults, bytes, noteswords, row, content)) {
+    const int line = faults.line;
 
     if (!header) {
       header = true;
