@@ -35,13 +35,10 @@ const QByteArray fourlegcard =
 
 }  // namespace
 
-class WindowFilesTest : public QObject {
+class WindowFilesTest : public QObject, private WindowFolder {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder;
-  QTemporaryDir settings;
-  QString previousfolder;
   std::unique_ptr<MainWindow> window;
 
   template <typename T>
@@ -91,17 +88,10 @@ class WindowFilesTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder.isValid() && settings.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    QVERIFY(copyprojectform(folder.path()));
-    previousfolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-  }
-  void cleanupTestCase() { QDir::setCurrent(previousfolder); }
+  void initTestCase() { QVERIFY(enterfolder()); }
+  void cleanupTestCase() { leavefolder(); }
   void init() {
-    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
-        .clear();
+    clearsettings();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }

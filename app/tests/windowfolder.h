@@ -2,9 +2,12 @@
 // icon, its widgets found by name.
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 // Copies the project's form and its icon into folder, where a window started there finds
@@ -22,3 +25,27 @@ T* namedchild(const QObject* window, const QString& name) {
   if (w == nullptr) qFatal("no widget %s", qPrintable(name));
   return w;
 }
+
+// A test case's scratch working directory with the project's form, and its scratch settings
+// folder: the window's choices go there, never to the user's.
+struct WindowFolder {
+  QTemporaryDir folder;
+  QTemporaryDir settings;
+  QString previousfolder;
+
+  // Before any settings are read or a window is made; false when a folder or the form's
+  // copy cannot be made.
+  bool enterfolder() {
+    if (!folder.isValid() || !settings.isValid()) return false;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    if (!copyprojectform(folder.path())) return false;
+    previousfolder = QDir::currentPath();
+    return QDir::setCurrent(folder.path());
+  }
+  void leavefolder() const { QDir::setCurrent(previousfolder); }
+  // Settings as though none had been kept.
+  void clearsettings() const {
+    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
+        .clear();
+  }
+};

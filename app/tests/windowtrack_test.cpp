@@ -52,13 +52,10 @@ const int firstlegs[] = {1, 4, 8};
 
 }  // namespace
 
-class WindowTrackTest : public QObject {
+class WindowTrackTest : public QObject, private WindowFolder {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder;
-  QTemporaryDir settings;
-  QString previousfolder;
   std::unique_ptr<MainWindow> window;
 
   template <typename T>
@@ -125,17 +122,10 @@ class WindowTrackTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder.isValid() && settings.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    QVERIFY(copyprojectform(folder.path()));
-    previousfolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-  }
-  void cleanupTestCase() { QDir::setCurrent(previousfolder); }
+  void initTestCase() { QVERIFY(enterfolder()); }
+  void cleanupTestCase() { leavefolder(); }
   void init() {
-    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
-        .clear();
+    clearsettings();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }

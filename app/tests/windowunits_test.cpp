@@ -41,13 +41,10 @@ const char* const quantities[] = {"IAS", "GS", "Trk", "T", "Alt"};
 
 }  // namespace
 
-class WindowUnitsTest : public QObject {
+class WindowUnitsTest : public QObject, private WindowFolder {
   Q_OBJECT
 
  private:
-  QTemporaryDir folder;
-  QTemporaryDir settings;
-  QString previousfolder;
   std::unique_ptr<MainWindow> window;
 
   template <typename T>
@@ -79,18 +76,10 @@ class WindowUnitsTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    QVERIFY(folder.isValid() && settings.isValid());
-    // Before any settings are read: the window's choice goes here, never to the user's.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    QVERIFY(copyprojectform(folder.path()));
-    previousfolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-  }
-  void cleanupTestCase() { QDir::setCurrent(previousfolder); }
+  void initTestCase() { QVERIFY(enterfolder()); }
+  void cleanupTestCase() { leavefolder(); }
   void init() {
-    QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")), QSettings::NativeFormat)
-        .clear();
+    clearsettings();
     window = std::make_unique<MainWindow>();
   }
   void cleanup() { window.reset(); }
