@@ -46,7 +46,9 @@ void checkfaults(const std::string& message) {
     if (end == std::string::npos) end = message.size();
     const std::string line = message.substr(start, end - start);
     require(line.rfind("card.csv:", 0) == 0, "a fault that does not name the card", line);
-    require(line.size() < 400, "a fault too long for a line", line);
+    // The longest a card can draw: an unknown column quoted at its 40 characters, every one
+    // escaped, with the names the header may hold, some 440 bytes.
+    require(line.size() < 512, "a fault too long for a line", line);
     for (const char c : line)
       require(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f,
               "a fault with a byte a terminal would act on", line);
