@@ -503,6 +503,29 @@ bool nextrow(LineReader& lines, Faults& faults, std::size_t& bytes, const RowWor
   }
 }
 
+// The values of a row, one for each column the header names. A configuration named last is
+// free text, its commas its own; where leftoff allows (the notes), it may be left off. False,
+// with the fault, where the count is still off.
+bool rowvalues(Faults& faults, std::string_view row, std::string_view content, const Header& h,
+               std::size_t columns, bool leftoff, std::vector<std::string_view>& values) {
+  values = splitfields(row);
+  const bool configlast = h.config >= 0 && static_cast<std::size_t>(h.config) + 1 == columns;
+  if (configlast && leftoff && values.size() + 1 == columns)
+    values.push_back(content.substr(content.size()));
+  if (configlast && values.size() > columns) {
+    const std::string_view first = values[columns - 1], last = values.back();
+    values.resize(columns);
+    values.back() = std::string_view(first.data(), last.data() + last.size() - first.data());
+  }
+  if (values.size() == columns) return true;
+  const int column = values.size() > columns
+                         ? columnof(row, values[columns])
+                         : columnof(row, content) + static_cast<int>(content.size());
+  faults.add(column, std::to_string(values.size()) + " values where the header names " +
+                         std::to_string(columns) + " columns");
+  return false;
+}
+
 }  // namespace
 
 std::vector<CardPoint> parsecard(std::istream& in, const std::string& name) {
@@ -536,20 +559,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
 
-    std::vector<std::string_view> values = splitfields(row);
-    // The configuration, last, is free text: its commas are its own.
-    if (h.config >= 0 && static_cast<std::size_t>(h.config) + 1 == columns &&
-        values.size() > columns) {
-      const std::string_view first = values[columns - 1], last = values.back();
-      values.resize(columns);
-      values.back() = std::string_view(first.data(), last.data() + last.size() - first.data());
-    }
-    if (values.size() != columns) {
-      const int column = values.size() > columns
-                             ? columnof(row, values[columns])
-                             : columnof(row, content) + static_cast<int>(content.size());
-      faults.add(column, std::to_string(values.size()) + " values where the header names " +
-                             std::to_string(columns) + " columns");
+    std::vector<std::string_view> values;
+    if (!rowvalues(faults, row, content, h, columns, false, values)) {
       int pointnumber = 0;
       const auto pointat = static_cast<std::size_t>(h.at[point]);
       if (pointat < values.size() && wholenumber(values[pointat], pointnumber) &&
@@ -783,23 +794,8 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
       continue;
     }
 
-    std::vector<std::string_view> values = splitfields(row);
-    // The configuration, last, is free text: its commas are its own, and it may be left off.
-    const bool configlast = h.config == static_cast<int>(columns) - 1;
-    if (configlast && values.size() + 1 == columns)
-      values.push_back(content.substr(content.size()));
-    if (configlast && values.size() > columns) {
-      const std::string_view first = values[columns - 1];
-      const std::string_view last = values.back();
-      values.resize(columns);
-      values.back() = std::string_view(first.data(), last.data() + last.size() - first.data());
-    }
-    if (values.size() != columns) {
-      const int column = values.size() > columns
-                             ? columnof(row, values[columns])
-                             : columnof(row, content) + static_cast<int>(content.size());
-      faults.add(column, std::to_string(values.size()) + " values where the header names " +
-                             std::to_string(columns) + " columns");
+    std::vector<std::string_view> values;
+    if (!rowvalues(faults, row, content, h, columns, true, values)) {
       faults.endline();
       continue;
     }
