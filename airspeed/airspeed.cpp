@@ -1,7 +1,7 @@
 #include "airspeed/airspeed.h"
 
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
+#include "core/checkedmath.h"
 
 namespace vestrel {
 

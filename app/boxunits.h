@@ -2,7 +2,7 @@
 // pilot's chosen units in the boxes and texts, kt, deg F and ft in the solve.
 #pragma once
 
-#include "atmosphere/units.h"
+#include "core/units.h"
 
 namespace vestrel {
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/text.h"
 #include "formloader.h"
 #include "solver/solver.h"
 

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/text.h"
 #include "solver/weighted.h"
 
 namespace vestrel {
@@ -38,7 +39,7 @@ constexpr double leastextent = 1;  // kt: a figure of all zeros still gets a sen
 
 // The ground velocity of a leg, kt (east, north).
 QPointF tip(const GroundVelocityLeg& leg) {
-  const double phi = leg.track * pi / 180.0;
+  const double phi = radians(leg.track);
   return {leg.groundspeed * std::sin(phi), leg.groundspeed * std::cos(phi)};
 }
 
@@ -65,7 +66,7 @@ QPolygonF arc(QPointF wind, const GroundVelocityLeg& leg) {
   const double r = std::fabs(leg.tas);
   QPolygonF points;
   for (int i = 0; i <= arcsamples; ++i) {
-    const double a = middle + (2.0 * i / arcsamples - 1) * arcspan * pi / 180;
+    const double a = middle + radians((2.0 * i / arcsamples - 1) * arcspan);
     points << wind + QPointF(r * std::cos(a), r * std::sin(a));
   }
   return points;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/text.h"
 #include "solver/solver.h"
 
 // A leg value as typed. A point and a comma are both the decimal point, whatever the

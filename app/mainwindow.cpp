@@ -46,6 +46,7 @@
 
 #include "boxunits.h"
 #include "card/reduce.h"
+#include "core/text.h"
 #include "files/writefile.h"
 #include "flightlog/legs.h"
 #include "formloader.h"

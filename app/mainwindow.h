@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "atmosphere/units.h"
+#include "core/units.h"
 
 class QAction;
 class QCheckBox;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/text.h"
 #include "files/openinput.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "boxunits.h"
+#include "core/text.h"
 #include "solver/solver.h"
 
 namespace vestrel {

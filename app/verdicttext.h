@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "atmosphere/units.h"
+#include "core/units.h"
 #include "solver/verdict.h"
 
 namespace vestrel {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "atmosphere/checkedmath.h"
+#include "core/checkedmath.h"
 
 namespace vestrel {
 

@@ -10,6 +10,7 @@
 
 #include "card/reduce.h"
 #include "card/report.h"
+#include "core/text.h"
 #include "solver/solver.h"
 
 namespace vestrel {

@@ -12,7 +12,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -131,7 +131,7 @@ void floorpass(const std::vector<Evaluation>& list) {
     const double tas =
         std::sqrt(2 * sound * sound / 0.4 * (std::pow(impact / P0 / ratio + 1, 1 / 3.5) - 1)) /
         KTtoFPS;
-    const double phi = e.track * pi / 180.0;
+    const double phi = radians(e.track);
     const double east = e.groundspeed * std::sin(phi) - e.wx;
     const double north = e.groundspeed * std::cos(phi) - e.wy;
     double residual = -(tas * tas) + east * east + north * north;
@@ -165,7 +165,7 @@ void unchainedbench(benchmark::State& state) {
     const double soundmeasured = gamma * R * (e.tempF + FtoR);
     arguments.push_back(
         {0.2 * mach * mach + 1.0, standard / T0, velocitybase, gamma * R * standard, soundmeasured,
-         2 * soundmeasured / 0.4 * (std::pow(velocitybase, 1 / 3.5) - 1), e.track * pi / 180.0});
+         2 * soundmeasured / 0.4 * (std::pow(velocitybase, 1 / 3.5) - 1), radians(e.track)});
   }
   double impactexponent = 3.5, staticexponent = -g0 / R / lapse1, velocityexponent = 1 / 3.5;
   for (auto _ : state) {

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "atmosphere/units.h"
+#include "core/units.h"
 #include "files/textinput.h"
 #include "solver/solver.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 #include "solver/solver.h"
 
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Upper 5% points of F(1, n) for n = 2 to 30 (F(1, n) is Student's t(n) squared at 97.5%).
 constexpr double fpoint[] = {18.513, 10.128, 7.7086, 6.6079, 5.9874, 5.5914, 5.3177, 5.1174,

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere/units.h"
 #include "card/reduce.h"
+#include "core/units.h"
 
 namespace vestrel {
 

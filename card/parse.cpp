@@ -12,8 +12,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "atmosphere/units.h"
 #include "card/card.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "files/openinput.h"
 #include "files/textinput.h"
 #include "solver/solver.h"
@@ -156,13 +157,6 @@ std::string optionalcolumns(const Layout& layout) {
 
 // The quantity whose unit a sigma's column takes, or the quantity itself.
 Quantity unitquantity(Quantity q) { return q == gssd ? gs : q == iassd ? ias : q; }
-
-std::string lowercase(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
-}
 
 bool wholenumber(std::string_view text, int& value) {
   const char* end = text.data() + text.size();

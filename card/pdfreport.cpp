@@ -17,6 +17,8 @@
 #include "card/handbook.h"
 #include "card/plot.h"
 #include "card/report.h"
+#include "core/angles.h"
+#include "core/text.h"
 #include "solver/solver.h"
 
 namespace vestrel {

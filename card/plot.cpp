@@ -13,6 +13,7 @@
 
 #include "card/card.h"
 #include "card/report.h"
+#include "core/text.h"
 #include "solver/solver.h"
 
 namespace vestrel {

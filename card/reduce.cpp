@@ -7,7 +7,9 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
 
@@ -15,13 +17,7 @@ namespace vestrel {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double sqinpersqft = 144;  // psi to lbf/ft^2
-
-double fromdirection(double wx, double wy) {
-  const double direction = std::atan2(-wx, -wy) * 180 / pi;
-  return direction < 0 ? direction + 360 : direction + 0.0;  // + 0.0: never "-0"
-}
 
 // A warning in a word or two; the legs by the card's own numbers.
 std::string warningword(const Warning& w, const PointVerdict& v, const CardPoint& p) {
@@ -91,7 +87,7 @@ CardRow verdictrow(const CardPoint& p) {
     }
     row.c = v.state[2];
     row.csigma = v.csigma;
-    row.windfrom = fromdirection(v.state[0], v.state[1]);
+    row.windfrom = direction(-v.state[0], -v.state[1]);
     row.windspeed = std::hypot(v.state[0], v.state[1]);
     row.kcas = row.kias + row.c;
     row.ktas = KCAStoKTAS(row.kcas, row.alt, v.tempF);

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "atmosphere/units.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "solver/solver.h"
 
 namespace vestrel {
@@ -69,25 +70,16 @@ std::string fulltext(double v) {
   return std::string(text, end);
 }
 
-// The digits of v to decimals, as printf rounds them; without a sign where they are all
-// zero, so that a value that rounds to nothing never reads as a negative one.
-std::string digitsof(double v, int decimals) {
-  std::string digits = fixedtext(v, 0, decimals);
-  if (digits.front() == '-' && digits.find_first_not_of("-0.") == std::string::npos)
-    digits.erase(0, 1);
-  return digits;
-}
-
 // A number of the table, right-aligned in width; blank where there is none.
 std::string celltext(double v, int width, int decimals) {
-  return padded(std::isnan(v) ? "" : digitsof(v, decimals), width);
+  return padded(std::isnan(v) ? "" : numbertext(v, decimals), width);
 }
 
 // dh with its sign, as the altimeter correction is read: "+" to add, "-" to take off; a
 // correction that rounds to nothing is a plain "0".
 std::string signedtext(double v, int width, int decimals) {
   if (std::isnan(v)) return padded("", width);
-  const std::string digits = digitsof(v, decimals);
+  const std::string digits = numbertext(v, decimals);
   const bool zero = digits.find_first_not_of("0.") == std::string::npos;
   return padded(v > 0 && !zero ? "+" + digits : digits, width);
 }

@@ -8,6 +8,7 @@
 
 #include "card/card.h"
 #include "cli/usage.h"
+#include "core/text.h"
 #include "files/textinput.h"
 #include "flightlog/notes.h"
 #include "solver/solver.h"

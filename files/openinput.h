@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/writefile.h"
+#include "files/fileidentity.h"
 
 namespace vestrel {
 

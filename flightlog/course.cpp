@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/checkedmath.h"
+
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Degrees clockwise from a to b, 0 to 360.
 double clockwise(double a, double b) {

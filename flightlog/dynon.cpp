@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "files/openinput.h"
 #include "files/textinput.h"
 #include "flightlog/logfamily.h"

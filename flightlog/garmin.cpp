@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
 #include "files/openinput.h"
 #include "files/textinput.h"
 #include "flightlog/logfamily.h"

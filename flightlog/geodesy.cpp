@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 
 namespace vestrel {
 
 namespace {
-
-double radians(double degrees) { return degrees * pi / 180; }
 
 // sqrt(1 - e2 sin^2 lat), of lat in radians.
 double w(double phi) {
@@ -30,11 +28,6 @@ EastNorth eastnorth(double lat0, double lon0, double lat, double lon) {
   const double dlon = std::remainder(lon - lon0, 360.0);
   return {radians(dlon) * primeverticalradius(mean) * std::cos(radians(mean)),
           radians(lat - lat0) * meridionalradius(mean)};
-}
-
-double direction(double east, double north) {
-  const double d = std::atan2(east, north) * 180 / pi;
-  return d < 0 ? d + 360 : d + 0.0;
 }
 
 }  // namespace vestrel

@@ -29,8 +29,4 @@ struct EastNorth {
 // across the antimeridian.
 EastNorth eastnorth(double lat0, double lon0, double lat, double lon);
 
-// The direction of a displacement or a velocity (east, north), 0 to 360 deg clockwise from
-// north.
-double direction(double east, double north);
-
 }  // namespace vestrel

@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "core/checkedmath.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/track.h"
 #include "flightlog/trackinput.h"
@@ -10,8 +11,6 @@
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The texts of one trkpt.
 struct Point {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/checkedmath.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/track.h"
 #include "flightlog/trackinput.h"
@@ -15,7 +16,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr float none = std::numeric_limits<float>::quiet_NaN();
 
 // The arrays read, by their names; each value as a point takes it (nan where not).

@@ -4,20 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
 #include "flightlog/geodesy.h"
 #include "solver/quality.h"
 
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-double angledifference(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
-
-double degrees(double radians) { return radians * 180 / pi; }
-double radians(double degrees) { return degrees * pi / 180; }
 
 double meantrack(const Stretch& s) { return direction(s.east, s.north); }
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "atmosphere/units.h"
+#include "core/text.h"
+#include "core/units.h"
 #include "files/textinput.h"
 #include "flightlog/flightlog.h"
 
@@ -53,13 +54,6 @@ bool oneof(const std::string& s, std::initializer_list<const char*> names) {
 }
 
 }  // namespace
-
-std::string lowercase(std::string_view s) {
-  std::string out(s);
-  for (char& ch : out)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return out;
-}
 
 void splitinto(std::string_view line, std::vector<std::string_view>& fields, std::size_t most) {
   fields.clear();

@@ -14,9 +14,6 @@ namespace vestrel {
 // whose storage is reused from row to row.
 void splitinto(std::string_view line, std::vector<std::string_view>& fields, std::size_t most);
 
-// The text with its ASCII letters in lower case (column names, units).
-std::string lowercase(std::string_view s);
-
 // A clock cell: "H:MM:SS" with an optional fraction of a second, optionally after a date
 // and a space or "T" and before a "Z"; or a plain number of seconds (a session's clock), 0
 // to sessionclockmost.

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/checkedmath.h"
 #include "files/textinput.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/logtext.h"
@@ -15,7 +16,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t fieldsmax = 20;  // fields of a sentence read, at most
 
 // A sentence's start: "$", a talker and a type in five capitals or digits, a comma.

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "core/text.h"
 #include "flightlog/legs.h"
 #include "flightlog/trackinput.h"
 #include "solver/quality.h"

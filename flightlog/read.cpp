@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "atmosphere/atmosphere.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 #include "files/textinput.h"
 #include "flightlog/course.h"
 #include "flightlog/flightlog.h"
@@ -19,7 +22,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double day = 86400;             // s
 constexpr std::size_t columnsshown = 30;  // names a message lists, then how many more
 constexpr std::string_view byteordermark = "\xEF\xBB\xBF";

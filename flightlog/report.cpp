@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
 #include "files/textinput.h"
 #include "flightlog/legs.h"
 #include "solver/quality.h"
@@ -40,13 +41,6 @@ std::string formattext(const LogFormat& f) {
   return text;
 }
 
-// A number for the card and the listing: no "-0.0" where the digits written are all zero.
-std::string cardnumber(double value, int decimals) {
-  std::string text = fixedtext(value, 0, decimals);
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-
 // The log's variation as a chart gives it: "13.0 deg E".
 std::string variationtext(const LogFormat& f) {
   return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
@@ -65,7 +59,7 @@ std::string trackstext(const LogFormat& f) {
     case VariationCheck::reversed:
       return made + ": the course between\nits positions shows it logged with the other sign.";
     case VariationCheck::neither: {
-      std::string offset = cardnumber(f.positionoffset, 1);
+      std::string offset = numbertext(f.positionoffset, 1);
       if (offset.front() != '-' && offset != "0.0") offset.insert(0, "+");
       return made + ", though the course\nbetween its positions is its track " + offset +
              " deg, which fits neither sign of it: check the\nwind's direction.";
@@ -108,7 +102,7 @@ std::string outsidetext(const FlightLeg& l) {
 // A number right-aligned in width, or blanks where there is none (a track's leg in no point).
 std::string blankornumber(double value, std::size_t width, int decimals) {
   return std::isnan(value) ? std::string(width, ' ')
-                           : rightaligned(cardnumber(value, decimals), width);
+                           : rightaligned(numbertext(value, decimals), width);
 }
 
 // What a track without the pilot's notes lacks.
@@ -132,7 +126,7 @@ std::string notedpoints(const FlightLog& log) {
           std::to_string(point.legs.front() + 1) + "-" + std::to_string(point.legs.back() + 1);
       std::string row = fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
                         fixedtext(first.kias, 8, 1) +
-                        rightaligned(cardnumber(first.pressalt, 0), 9) + "  " +
+                        rightaligned(numbertext(first.pressalt, 0), 9) + "  " +
                         padded(first.starttext + " to " + last.endtext, 20) +
                         fixedtext(point.noteline, 6, 0) + "  " + shownfield(point.config);
       out += row.erase(row.find_last_not_of(' ') + 1) + "\n";
@@ -187,7 +181,7 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
       const FlightLeg& l = log.legs[group[k]];
       const int leg = static_cast<int>(k) + 1;
       out += legcomment(l, point, leg) + std::to_string(point) + "," + std::to_string(leg) + ",," +
-             cardnumber(l.groundspeed, 1) + "," + cardnumber(l.track, 1) + ",,\n";
+             numbertext(l.groundspeed, 1) + "," + numbertext(l.track, 1) + ",,\n";
     }
   }
   if (point == 0) out += "# No steady leg in the track.\n";
@@ -288,7 +282,7 @@ std::string flightlogtext(const FlightLog& log) {
     const std::string range =
         std::to_string(legs.front() + 1) + "-" + std::to_string(legs.back() + 1);
     out += fixedtext(static_cast<double>(p + 1), 7, 0) + rightaligned(range, 6) +
-           fixedtext(kias / n, 8, 1) + rightaligned(cardnumber(alt / n, 0), 9) + "  " +
+           fixedtext(kias / n, 8, 1) + rightaligned(numbertext(alt / n, 0), 9) + "  " +
            log.legs[legs.front()].starttext + " to " + log.legs[legs.back()].endtext;
     if (log.points[p].mixedspeed) out += "  " + mixedtext(log, log.points[p]);
     out += "\n";
@@ -344,9 +338,9 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
       const LegObservation& leg = point.legs[k];
       out += legcomment(l, point.point, point.legnumbers[k]);
       out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]) + "," +
-             cardnumber(leg.kias, 1) + "," + cardnumber(leg.groundspeed, 1) + "," +
-             cardnumber(leg.track, 1) + "," + cardnumber(leg.tempF, 1) + "," +
-             cardnumber(leg.pressAlt, 0) + "," + sigmatext(leg.sigma.groundspeed) + "," +
+             numbertext(leg.kias, 1) + "," + numbertext(leg.groundspeed, 1) + "," +
+             numbertext(leg.track, 1) + "," + numbertext(leg.tempF, 1) + "," +
+             numbertext(leg.pressAlt, 0) + "," + sigmatext(leg.sigma.groundspeed) + "," +
              sigmatext(leg.sigma.track) + "," + sigmatext(leg.sigma.kias) +
              (configs ? "," + point.config : "") + "\n";
     }

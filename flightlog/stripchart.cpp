@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text.h"
 #include "flightlog/course.h"
 #include "solver/solver.h"
 

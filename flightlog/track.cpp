@@ -7,6 +7,8 @@
 #include <streambuf>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/checkedmath.h"
 #include "flightlog/course.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/legs.h"
@@ -15,8 +17,6 @@
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The head already read, then the rest of the stream.
 struct Rejoined : std::streambuf {

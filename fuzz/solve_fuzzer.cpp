@@ -14,7 +14,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
+#include "core/text.h"
 #include "solver/fourlegs.h"
 #include "solver/quality.h"
 #include "solver/solver.h"

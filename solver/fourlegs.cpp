@@ -5,13 +5,12 @@
 #include <limits>
 
 #include "airspeed/airspeed.h"
+#include "core/checkedmath.h"
 #include "solver/quality.h"
 
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Sample standard deviation (n - 1) of the values whose flag is set; nan below two.
 double sampledeviation(const std::array<double, 4>& values, const std::array<bool, 4>& use) {

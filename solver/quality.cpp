@@ -8,7 +8,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 
 namespace vestrel {
 
@@ -19,15 +19,14 @@ double windspeed(const State& s) { return std::sqrt(s[0] * s[0] + s[1] * s[1]); 
 // Change of the from-direction between two states, deg, the short way round.
 double directionchange(const State& from, const State& to) {
   const double change = std::atan2(-to[0], -to[1]) - std::atan2(-from[0], -from[1]);
-  return std::remainder(change, 2 * pi) * 180 / pi;
+  return degrees(std::remainder(change, 2 * pi));
 }
 
 // Angle between two tracks, 0 to 180 deg.
-double trackangle(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 
 // Tip of a leg's ground-velocity vector, kt east and north.
 std::array<double, 2> tip(const LegObservation& leg) {
-  const double phi = leg.track * pi / 180.0;
+  const double phi = radians(leg.track);
   return {leg.groundspeed * std::sin(phi), leg.groundspeed * std::cos(phi)};
 }
 
@@ -35,7 +34,7 @@ std::array<double, 2> tip(const LegObservation& leg) {
 double cornerangle(const std::array<double, 2>& a, const std::array<double, 2>& b,
                    const std::array<double, 2>& c) {
   const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
-  return std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)) * 180 / pi;
+  return degrees(std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy)));
 }
 
 double distance(const std::array<double, 2>& a, const std::array<double, 2>& b) {
@@ -48,7 +47,7 @@ ClosestTracks closesttracks(const std::vector<LegObservation>& legs) {
   ClosestTracks closest{std::numeric_limits<double>::infinity(), {0, 0}};
   for (std::size_t a = 0; a < legs.size(); ++a)
     for (std::size_t b = a + 1; b < legs.size(); ++b) {
-      const double angle = trackangle(legs[a].track, legs[b].track);
+      const double angle = angledifference(legs[a].track, legs[b].track);
       if (angle < closest.angle) closest = {angle, {int(a) + 1, int(b) + 1}};
     }
   return closest;
@@ -88,7 +87,7 @@ std::string solvefailurereason(const std::vector<LegObservation>& legs) {
   for (std::size_t i = 0; i < legs.size(); ++i)
     for (std::size_t j = i + 1; j < legs.size(); ++j)
       if (legs[i].groundspeed == legs[j].groundspeed &&
-          trackangle(legs[i].track, legs[j].track) == 0)
+          angledifference(legs[i].track, legs[j].track) == 0)
         return "Legs " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                " have the same track and ground speed: the wind cannot be solved";
   if (std::all_of(legs.begin(), legs.end(), [](const LegObservation& l) { return l.kias == 0; }))

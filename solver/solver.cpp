@@ -3,11 +3,12 @@
 #include <Eigen/LU>
 #include <Eigen/QR>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 
 namespace vestrel {
 
@@ -26,19 +27,12 @@ void legrow(Eigen::Index row, double wx, double wy, double c, const LegObservati
   jacobian(row, 2) = (f(wx, wy, c + delta) - f(wx, wy, c - delta)) / 2.0 / delta;
 }
 
-// Direction of (east, north), deg clockwise from north, 0 to 360. Adding 0.0 turns the -0
-// that atan2 gives for a -0 east component into 0, so due north never reads "-0".
-double fromdirection(double east, double north) {
-  const double direction = std::atan2(east, north) * 180 / pi;
-  return direction < 0 ? direction + 360 : direction + 0.0;
-}
-
 }  // namespace
 
 double rsdcloverleaf(double wx, double wy, double correction, double groundspeed, double kias,
                      double track, double pressAlt, double tempF) {
   const double tas = KCAStoKTAS(kias + correction, pressAlt, tempF);
-  const double phi = track * pi / 180.0;
+  const double phi = radians(track);
   const double east = groundspeed * checkedsin(phi) - wx;
   const double north = groundspeed * checkedcos(phi) - wy;
   return -(tas * tas) + east * east + north * north;
@@ -100,21 +94,13 @@ State solveleastsquares(double wx, double wy, double c, const std::vector<LegObs
   return state;
 }
 
-std::string fixedtext(double value, int width, int decimals) {
-  // glibc rounds the exact binary value with ties to even; it would print "-nan".
-  if (std::isnan(value)) value = std::fabs(value);
-  char text[512];  // wide enough for every finite double
-  std::snprintf(text, sizeof text, "%*.*f", width, decimals, value);
-  return text;
-}
-
 std::pair<std::string, std::string> solvestateToWindCorrection(const State& state) {
   const double wx = state[0];
   const double wy = state[1];
   const double c = state[2];
   const double speed = std::sqrt(wx * wx + wy * wy);
-  const double direction = fromdirection(-wx, -wy);
-  return {" " + fixedtext(direction, 3, 0) + " deg at " + fixedtext(speed, 3, 1) + " knots",
+  const double from = direction(-wx, -wy);
+  return {" " + fixedtext(from, 3, 0) + " deg at " + fixedtext(speed, 3, 1) + " knots",
           std::string(" KCAS = KIAS ") + (c < 0 ? "-" : "+") + " " + fixedtext(std::fabs(c), 3, 1)};
 }
 
@@ -122,7 +108,7 @@ std::pair<std::string, std::string> solvestateToWindCorrection(const State& stat
   if (unit == SpeedUnit::kt) return solvestateToWindCorrection(state);
   const double speed = speedfromkt(std::sqrt(state[0] * state[0] + state[1] * state[1]), unit);
   const double c = speedfromkt(state[2], unit);
-  return {" " + fixedtext(fromdirection(-state[0], -state[1]), 3, 0) + " deg at " +
+  return {" " + fixedtext(direction(-state[0], -state[1]), 3, 0) + " deg at " +
               fixedtext(speed, 3, 1) + " " + unitname(unit),
           std::string(" CAS = IAS ") + (c < 0 ? "-" : "+") + " " + fixedtext(std::fabs(c), 3, 1)};
 }
@@ -130,11 +116,11 @@ std::pair<std::string, std::string> solvestateToWindCorrection(const State& stat
 std::pair<double, double> gndspeedtrack(double KCAS, double heading, double altitude, double tempF,
                                         double winddirection, double wind) {
   const double tas = KCAStoKTAS(KCAS, altitude, tempF);
-  const double theta = heading * pi / 180.0;
-  const double beta = winddirection * pi / 180.0;
+  const double theta = radians(heading);
+  const double beta = radians(winddirection);
   const double east = tas * checkedsin(theta) - wind * checkedsin(beta);
   const double north = tas * checkedcos(theta) - wind * checkedcos(beta);
-  return {std::sqrt(east * east + north * north), fromdirection(east, north)};
+  return {std::sqrt(east * east + north * north), direction(east, north)};
 }
 
 }  // namespace vestrel

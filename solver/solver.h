@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "atmosphere/units.h"
+#include "core/units.h"
 
 namespace vestrel {
 
@@ -78,10 +78,6 @@ std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
 // solvevestrel's answer. Throws std::runtime_error("singular matrix") when the Jacobian's
 // columns are dependent, std::invalid_argument for fewer than three legs.
 State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs);
-
-// printf-style fixed text of value ("%*.*f"): the exact double rounded with ties to even,
-// never cut; a not-a-number is "nan" without sign, an infinity "inf" or "-inf".
-std::string fixedtext(double value, int width, int decimals);
 
 // The wind text " DDD deg at S.S knots" (from-direction, speed) and the calibration text
 // " KCAS = KIAS + C.C" (sign "-" only when c < 0). Never throws on the numbers.

@@ -10,14 +10,13 @@
 #include <string>
 
 #include "airspeed/airspeed.h"
+#include "core/checkedmath.h"
 #include "solver/quality.h"
 #include "solver/weighted.h"
 
 namespace vestrel {
 
 namespace {
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 void warn(PointVerdict& v, WarningKind kind, std::vector<int> legs = {}, double value = nan,
           double reference = nan) {

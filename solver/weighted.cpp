@@ -7,13 +7,13 @@
 #include <stdexcept>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
 
 namespace vestrel {
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr int halvings = 30;  // of a step that does not lower the chi-square, before giving up
 
 // One leg at a state: its residual, kt, the residual's gradient in wx, wy and c, and the
@@ -25,7 +25,7 @@ struct LegTerms {
 };
 
 LegTerms legterms(const State& x, const LegObservation& l) {
-  const double phi = l.track * pi / 180.0;
+  const double phi = radians(l.track);
   const double sine = checkedsin(phi), cosine = checkedcos(phi);
   const double east = l.groundspeed * sine - x[0];
   const double north = l.groundspeed * cosine - x[1];
@@ -38,7 +38,7 @@ LegTerms legterms(const State& x, const LegObservation& l) {
                        2.0 / delta;
   // The ground speed moves the tip along the track, the track (per degree) across it.
   const double alongtrack = (east * sine + north * cosine) / air;
-  const double acrosstrack = l.groundspeed * (east * cosine - north * sine) / air * pi / 180.0;
+  const double acrosstrack = radians(l.groundspeed * (east * cosine - north * sine) / air);
   const double gs = alongtrack * l.sigma.groundspeed;
   const double track = acrosstrack * l.sigma.track;
   const double ias = slope * l.sigma.kias;
@@ -170,7 +170,7 @@ WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& 
   const double speed2 = x[0] * x[0] + x[1] * x[1], speed = std::sqrt(speed2);
   if (speed2 > 0) {
     const Eigen::Vector3d alongwind(x[0] / speed, x[1] / speed, 0);
-    const Eigen::Vector3d turn(x[1] / speed2 * 180 / pi, -x[0] / speed2 * 180 / pi, 0);
+    const Eigen::Vector3d turn(degrees(x[1] / speed2), degrees(-x[0] / speed2), 0);
     fit.windspeedsigma = fit.scale * std::sqrt(alongwind.dot(c * alongwind));
     fit.winddirectionsigma = fit.scale * std::sqrt(turn.dot(c * turn));
   } else {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "core/text.h"
 #include "mainwindow.h"
 #include "solver/solver.h"
 #include "windowfolder.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
 #include "solver/verdict.h"
 #include "solver/weighted.h"
 

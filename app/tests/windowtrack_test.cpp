@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "card/card.h"
+#include "core/text.h"
 #include "flightlog/notes.h"
 #include "flightlog/tests/flowntrack.h"
 #include "flightlog/track.h"

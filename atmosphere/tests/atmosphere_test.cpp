@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/checkedmath.h"
+
 namespace vestrel {
 namespace {
 

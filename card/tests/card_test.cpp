@@ -14,6 +14,7 @@
 #include "airspeed/airspeed.h"
 #include "card/reduce.h"
 #include "card/report.h"
+#include "core/checkedmath.h"
 #include "flowncard.h"
 
 namespace vestrel {

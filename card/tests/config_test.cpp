@@ -12,6 +12,7 @@
 #include "card/card.h"
 #include "card/reduce.h"
 #include "card/report.h"
+#include "core/checkedmath.h"
 #include "flowncard.h"
 
 namespace vestrel {

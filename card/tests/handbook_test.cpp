@@ -13,6 +13,7 @@
 
 #include "card/reduce.h"
 #include "card/report.h"
+#include "core/checkedmath.h"
 
 namespace vestrel {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "atmosphere/checkedmath.h"
 #include "card/card.h"
 #include "card/reduce.h"
+#include "core/angles.h"
 #include "solver/solver.h"
 
 namespace vestrel {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "core/checkedmath.h"
 #include "plotcheck.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include "card/report.h"
 #include "card/tests/flowncard.h"
 #include "card/tests/plotcheck.h"
+#include "core/text.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/legs.h"
 #include "flightlog/notes.h"

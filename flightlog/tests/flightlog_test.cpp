@@ -16,10 +16,12 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
-#include "atmosphere/checkedmath.h"
 #include "card/card.h"
 #include "card/reduce.h"
 #include "card/report.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 #include "flightlog/course.h"
 #include "flightlog/legs.h"
 #include "flightlog/logtext.h"

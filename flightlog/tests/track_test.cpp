@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
+#include "core/text.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/legs.h"
 #include "flightlog/notes.h"

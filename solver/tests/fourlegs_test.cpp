@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 
 namespace vestrel {
 namespace {

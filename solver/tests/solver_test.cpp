@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 
 namespace vestrel {
 namespace {

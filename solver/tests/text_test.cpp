@@ -140,21 +140,5 @@ TEST(Texts, InOtherUnitsOfSpeed) {
   }
 }
 
-TEST(Texts, FixedTextRoundsLikePrintf) {
-  const struct {
-    double value;
-    int width, decimals;
-    const char* text;
-  } rows[] = {
-      {86.5, 3, 0, " 86"},       {87.5, 3, 0, " 88"}, {0.5, 3, 0, "  0"},  {2500, 4, 0, "2500"},
-      {14500, 4, 0, "14500"},    {0, 4, 0, "   0"},   {2.25, 3, 1, "2.2"}, {-NAN, 4, 0, " nan"},
-      {-INFINITY, 3, 1, "-inf"}, {-0.4, 3, 0, " -0"},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.value);
-    EXPECT_EQ(fixedtext(r.value, r.width, r.decimals), r.text);
-  }
-}
-
 }  // namespace
 }  // namespace vestrel

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "airspeed/airspeed.h"
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
 #include "solver/quality.h"
 #include "solver/weighted.h"
 

@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "atmosphere/checkedmath.h"
+#include "core/angles.h"
+#include "core/checkedmath.h"
 
 namespace vestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "atmosphere/checkedmath.h"
+#include "core/checkedmath.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+
+#include "core/angles.h"
 
 namespace vestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "atmosphere/units.h"
+#include "core/units.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,14 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace vestrel {
 
-constexpr double pi = 3.14159265358979323846;
+// A value that is not there: an empty cell, a reading a log does not hold, a sigma that
+// cannot be told. It travels through the arithmetic and prints as "nan" or an empty cell.
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 inline double checkedsqrt(double x) {
   if (x < 0.0) throw std::domain_error("square root of a negative number");
