@@ -10,6 +10,10 @@ driver=$1
 app=$2
 bigicon=$3
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The window paints with Qt's raster engine and needs no OpenGL; without the GL integration
+# Qt loads no GL driver, whose software renderer (Mesa's, through LLVM) keeps memory until
+# exit that the leak checker would report against the driver's start-up.
+export QT_XCB_GL_INTEGRATION=none
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/settings"  # the units the driver finds: the defaults, not the user's
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
