@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
       return badinput;
     }
     calibration = vestrel::calibrationof(inputs, o.title);
-  } catch (const vestrel::CalibrationRefused& e) {
-    std::fprintf(stderr, "%s\n", vestrel::refusal(e.what()).what());
+  } catch (const vestrel::CalibrationRefused& e) {  // said as the command's own refusals are
+    std::fprintf(stderr, "%s: %s\n", vestrel::program, e.what());
     return badinput;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
