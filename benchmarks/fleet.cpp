@@ -6,7 +6,6 @@
 // the reduction kept busy, fewer where other work holds them); per_log_ms, the cost of a log
 // among many, is what a fleet's year of logs costs.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/inputs.h"
+#include "calibration/calibration.h"
+#include "calibration/inputs.h"
+#include "calibration/parallel.h"
+#include "card/report.h"
+#include "flightlog/report.h"
 #include "threehours.h"
 
 namespace vestrel {
@@ -45,18 +48,18 @@ struct Fleet {
   ~Fleet() { std::filesystem::remove_all(folder); }
 };
 
-// The files reduced as the command reduces them, to the text it prints.
+// The files reduced as the command reduces them, to the tables it prints (and the listing of
+// a log given alone).
 std::string reduced(const std::vector<std::string>& paths) {
-  Options o;
-  o.inputs = paths;
-  std::vector<InputRead> inputs = lookatinputs(o, {});
-  checkkinds(o, inputs);
+  std::vector<InputRead> inputs;
+  for (const std::string& path : paths) inputs.push_back(lookat(path, {0, true}));
   std::optional<InputFile> notes;
-  readinputs(inputs, notes, o, false);
-  if (const std::string failed = failures(inputs); !failed.empty())
-    throw std::runtime_error(failed);
-  const Calibration calibration = calibrationof(o, inputs);
-  return calibrationtext(o, inputs, calibration);
+  readinputs(inputs, notes, {});
+  for (const InputRead& in : inputs)
+    if (!in.failure.empty()) throw std::runtime_error(in.failure);
+  const Calibration c = calibrationof(inputs);
+  return (c.log ? flightlogtext(*c.log) : std::string()) + cardtable(c.rows, c.fits) +
+         handbooktext(c.rows, c.fits);
 }
 
 // CPU time of the whole process, every thread's, s.
@@ -68,13 +71,6 @@ double cpuseconds() {
 
 double wallseconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The cores this process may run on.
-int cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 // All at once and one at a time, in turns, so that both see the same machine load.
@@ -98,7 +94,7 @@ void fleet(benchmark::State& state) {
   const auto perlog = [](double seconds) {
     return benchmark::Counter(1e3 * seconds / fleetlogs, benchmark::Counter::kAvgIterations);
   };
-  state.counters["cores"] = cores();
+  state.counters["cores"] = static_cast<double>(cores());
   state.counters["speedup"] = alone / together;
   // The cores the reduction of all of them kept busy: its CPU time over its time.
   state.counters["busy_cores"] = busy / together;

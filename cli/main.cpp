@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/outputs.h"
@@ -85,12 +86,15 @@ int main(int argc, char** argv) {
     inputs = vestrel::lookatinputs(o, outputs);
     vestrel::checkkinds(o, inputs);
     std::optional<vestrel::InputFile> notes = vestrel::opennotes(o, outputs);
-    vestrel::readinputs(inputs, notes, o, isatty(STDERR_FILENO));
+    vestrel::readwithprogress(inputs, notes, o, isatty(STDERR_FILENO));
     if (const std::string failed = vestrel::failures(inputs); !failed.empty()) {
       std::fputs(failed.c_str(), stderr);
       return badinput;
     }
-    calibration = vestrel::calibrationof(o, inputs);
+    calibration = vestrel::calibrationof(inputs, o.title);
+  } catch (const vestrel::CalibrationRefused& e) {  // said as the command's own refusals are
+    std::fprintf(stderr, "%s: %s\n", vestrel::program, e.what());
+    return badinput;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return badinput;

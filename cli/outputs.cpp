@@ -135,4 +135,24 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
   return contents;
 }
 
+std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
+                            const Calibration& c) {
+  const std::string table = cardtable(c.rows, c.fits);
+  const std::string handbook = "\n" + handbooktext(c.rows, c.fits);
+  if (inputs.size() > 1) {
+    std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(c.rows.size()) +
+                       (c.rows.size() == 1 ? " speed point" : " speed points") + ":\n";
+    for (const InputRead& in : inputs) text += "  " + in.line + "\n";
+    return c.rows.empty() ? text : text + "\n" + table + handbook;
+  }
+  if (!c.log) return table + handbook;
+  // The legs and points found, then, where there are points, their calibration.
+  std::string text = flightlogtext(*c.log);
+  if (!c.log->points.empty()) text += "\n" + table + flightlogwindtext(c.log->format) + handbook;
+  if (c.log->format.track != TrackFamily::none && o.notes.empty() && !c.log->legs.empty())
+    text +=
+        "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
+  return text;
+}
+
 }  // namespace vestrel

@@ -1,5 +1,5 @@
-// The files vestrel-card writes: looked at before the input is read, made in memory, then
-// written whole or not at all.
+// What vestrel-card writes: the files, looked at before the input is read, made in memory,
+// then written whole or not at all; and the text of standard output.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "card/pdfreport.h"
 #include "card/reduce.h"
 #include "cli/options.h"
@@ -24,19 +25,15 @@ struct Output {
 // at all, when two name one file, or when one is the file of standard output.
 std::vector<Output> checkoutputs(const Options& o);
 
-// What the outputs are made of: every point in one table, the fit of each configuration, the
-// one log or track where it is the only file, and the report's title and dates.
-struct Calibration {
-  std::vector<CardRow> rows;
-  std::vector<ConfigFit> fits;
-  std::optional<FlightLog> log;
-  std::string title;
-  std::vector<std::string> dates;
-};
-
 // What each output holds, in their order. Pictures and the report need the application
 // object.
 std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Output>& outputs,
                                        const Calibration& calibration);
+
+// What standard output says: with one file, a log's or a track's listing (and, where a track
+// has no notes, that its points need them), then where there are points the table of them,
+// the fit of each configuration, and the handbook table; with several, a line a file first.
+std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
+                            const Calibration& calibration);
 
 }  // namespace vestrel

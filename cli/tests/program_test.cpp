@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "card/card.h"
 #include "card/handbook.h"
 #include "card/reduce.h"
@@ -157,14 +158,11 @@ FileRead logread(vestrel::FlightLog log, const std::string& name, const std::str
   return f;
 }
 
-// Every file's rows in one table, in order of indicated airspeed.
+// Every file's rows in one table, as the calibration takes them.
 std::vector<vestrel::CardRow> merged(const std::vector<FileRead>& files) {
-  std::vector<vestrel::CardRow> rows;
-  for (const FileRead& f : files) rows.insert(rows.end(), f.rows.begin(), f.rows.end());
-  std::stable_sort(
-      rows.begin(), rows.end(),
-      [](const vestrel::CardRow& a, const vestrel::CardRow& b) { return a.kias < b.kias; });
-  return rows;
+  std::vector<vestrel::InputRead> inputs(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) inputs[i].rows = files[i].rows;
+  return vestrel::allrows(inputs);
 }
 
 // The three-point example of --help, as a card.

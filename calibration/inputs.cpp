@@ -1,0 +1,147 @@
+#include "calibration/inputs.h"
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "calibration/parallel.h"
+#include "files/textinput.h"
+#include "flightlog/notes.h"
+#include "flightlog/report.h"
+
+namespace vestrel {
+
+namespace {
+
+// A file's name as a table and a CSV give it: as it is where it is UTF-8 text of a line,
+// else as a message quotes it.
+std::string shownname(const std::string& path) {
+  return textfault(path).empty() ? path : shownfield(path);
+}
+
+// The file read, as it was looked at.
+InputFile openagain(const InputRead& in) {
+  InputFile file = openflightinput(in.path, in.path, in.limits);
+  if (file.identity.status.st_dev != in.identity.status.st_dev ||
+      file.identity.status.st_ino != in.identity.status.st_ino || kindof(file) != in.kind)
+    throw std::runtime_error(in.path + ": cannot read: replaced since it was looked at");
+  return file;
+}
+
+// A track's points by the notes.
+void readnotes(FlightInput& read, InputFile& notes, const ReadOptions& options) {
+  LineReader lines = linereader(*notes.stream, cardlinelimit);
+  PilotNotes noted;
+  try {
+    noted = parsenotes(lines, notes.shown);
+  } catch (const std::runtime_error&) {
+    if (notes.overlimit())
+      throw std::runtime_error(notes.shown + ": cannot read: larger than " +
+                               std::to_string(cardbytelimit >> 20) + " MiB");
+    throw;
+  }
+  applynotes(*read.log, noted, notes.shown, options.utcoffset);
+  read.points = tocardpoints(*read.log);
+}
+
+// One file read and reduced; its points' configuration given where they name none, and
+// among several files their source.
+void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notestaken,
+             const ReadOptions& options, bool several, const ReadProgress& progress) {
+  InputFile file = in.held ? std::move(*in.held) : openagain(in);
+  in.held.reset();
+  FlightInput read = readinput(file, options.flightlog);
+  if (in.kind == InputKind::track && notes) {
+    const std::lock_guard<std::mutex> lock(notestaken);
+    readnotes(read, *notes, options);
+  }
+  if (read.log && !options.config.empty()) {
+    // A log rarely says where the flaps were: the configuration given does, where the notes
+    // do not.
+    for (SpeedPointFound& p : read.log->points)
+      if (p.config.empty()) p.config = options.config;
+    for (CardPoint& p : read.points)
+      if (p.config.empty()) p.config = options.config;
+  }
+  const std::size_t count = read.points.size();
+  std::function<void(std::size_t)> reduced;
+  if (!several && progress.points)
+    reduced = [&](std::size_t done) { progress.points(done, count); };
+  in.rows = reducecard(read.points, reduced);
+  const std::string name = shownname(in.path);
+  if (read.log) {
+    in.date = read.log->date;
+    in.line = name + ": " + flightlogline(*read.log);
+  } else {
+    in.line = name + ": test card, " + std::to_string(count) +
+              (count == 1 ? " speed point" : " speed points");
+  }
+  if (several) {
+    for (CardRow& r : in.rows) {
+      if (!read.log) {
+        r.source = name + " point " + std::to_string(r.point);
+        continue;
+      }
+      // A log's points are numbered from 1 in time order: the time its first leg began.
+      const SpeedPointFound& p = read.log->points.at(static_cast<std::size_t>(r.point - 1));
+      r.source = name + " " + read.log->legs.at(p.legs.front()).starttext;
+    }
+  }
+  if (!several) in.log = std::move(read.log);
+}
+
+}  // namespace
+
+InputRead lookat(const std::string& path, const InputLimits& limits) {
+  InputRead in;
+  in.path = path;
+  in.limits = limits;
+  std::optional<InputFile> file;
+  try {
+    file = openflightinput(path, path, limits);
+  } catch (const std::exception& e) {
+    in.failure = e.what();
+    return in;
+  }
+  in.kind = kindof(*file);
+  in.identity = file->identity;
+  if (in.kind == InputKind::card) {
+    const CardHeading heading = cardheading(file->head());
+    in.title = heading.title;
+    in.date = heading.date;
+  }
+  // A stream cannot be opened again: it is held. Of regular files, only their identity.
+  if (in.identity.kind == FileKind::stream) in.held = std::move(file);
+  return in;
+}
+
+InputFile lookatnotes(const std::string& path) {
+  return openinput(path, path, {static_cast<long long>(cardbytelimit), true},
+                   {{"the pilot's notes (start,kias,oat_f,alt_ft)", isnotes}});
+}
+
+void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes,
+                const ReadOptions& options, const ReadProgress& progress) {
+  const bool several = inputs.size() > 1;
+  std::vector<std::size_t> toread;
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    if (inputs[i].failure.empty()) toread.push_back(i);
+  std::mutex notestaken, said;
+  std::size_t done = 0;
+  inparallel(toread.size(), [&](std::size_t k) {
+    InputRead& in = inputs[toread[k]];
+    try {
+      readone(in, notes, notestaken, options, several, progress);
+    } catch (const std::exception& e) {
+      in.failure = e.what();
+      in.rows.clear();
+      in.log.reset();
+    }
+    if (!several || !progress.files) return;
+    const std::lock_guard<std::mutex> lock(said);
+    progress.files(++done, toread.size());
+  });
+}
+
+}  // namespace vestrel
