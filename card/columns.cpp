@@ -1,6 +1,7 @@
 #include "card/columns.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/text.h"
@@ -89,6 +90,44 @@ ColumnRange baserange(Quantity q) {
 std::string rangetext(const ColumnRange& r) {
   return (r.low == 0 ? "0" : fixedtext(r.low, 0, r.decimals)) + " to " +
          fixedtext(r.high, 0, r.decimals) + " " + r.unit;
+}
+
+// Each line of text as a comment line of a card.
+std::string commentlines(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out += end == at ? std::string("#\n") : "# " + text.substr(at, end - at) + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// A value of a leg in units, to the decimals the form gives it there; an empty cell where it
+// is not finite.
+std::string valuetext(double base, Quantity q, const Units& units) {
+  if (!std::isfinite(base)) return {};
+  switch (q) {
+    case ias:
+    case gs: {
+      const SpeedUnit u = q == ias ? units.airspeed : units.groundspeed;
+      return numbertext(speedfromkt(base, u), decimalsfor(perknot(u), cardspeeddecimals));
+    }
+    case oat:
+      return numbertext(tempfromF(base, units.temperature),
+                        decimalsfor(perdegreeF(units.temperature), cardtempdecimals));
+    case alt:
+      return numbertext(altfromft(base, units.altitude),
+                        decimalsfor(perfoot(units.altitude), cardaltdecimals));
+    default:
+      return numbertext(base, cardtrackdecimals);
+  }
+}
+
+// A leg's sigma to cardsigmadecimals; an empty cell, the reading model's, where it has none.
+std::string sigmatext(double sigma) {
+  return std::isfinite(sigma) ? fixedtext(sigma, 0, cardsigmadecimals) : std::string();
 }
 
 }  // namespace
@@ -237,6 +276,40 @@ std::string cardheaderrow(const Units& units) {
   for (int q = 0; q < requiredcount; ++q)
     text += (q > 0 ? "," : "") + std::string(nameof(static_cast<Quantity>(q), unitof[q]));
   return text;
+}
+
+std::string cardtext(const std::vector<CardPoint>& points, const Units& units, bool sigmas,
+                     const CardComments& comments) {
+  std::string out = commentlines(comments.head) + cardheaderrow(units);
+  if (sigmas)
+    out += "," + std::string(nameof(gssd, static_cast<int>(units.groundspeed))) + "," +
+           std::string(nameof(tracksd, 0)) + "," +
+           std::string(nameof(iassd, static_cast<int>(units.airspeed)));
+  const bool configs = std::any_of(points.begin(), points.end(),
+                                   [](const CardPoint& p) { return !p.config.empty(); });
+  if (configs) out += "," + std::string(configcolumn);
+  out += "\n";
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    const CardPoint& point = points[p];
+    if (p < comments.points.size()) out += commentlines(comments.points[p]);
+    for (std::size_t k = 0; k < point.legs.size(); ++k) {
+      const LegObservation& l = point.legs[k];
+      if (p < comments.legs.size() && k < comments.legs[p].size())
+        out += commentlines(comments.legs[p][k]);
+      out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]);
+      const double values[] = {l.kias, l.groundspeed, l.track, l.tempF, l.pressAlt};
+      for (int q = ias; q < requiredcount; ++q)
+        out += "," + valuetext(values[q - ias], static_cast<Quantity>(q), units);
+      if (sigmas) {
+        out += "," + sigmatext(speedfromkt(l.sigma.groundspeed, units.groundspeed)) + "," +
+               sigmatext(l.sigma.track) + "," +
+               sigmatext(speedfromkt(l.sigma.kias, units.airspeed));
+      }
+      if (configs) out += "," + point.config;
+      out += "\n";
+    }
+  }
+  return out + commentlines(comments.tail);
 }
 
 }  // namespace vestrel

@@ -1,7 +1,8 @@
 // The columns of a test card (card.h says what a card holds), told once: the quantity each
 // holds, the names it goes by in each unit, the range and decimals of its numbers; a header
-// row read into the columns it names and written for the pilot's units. The pilot's notes of
-// a track name their columns from the same table.
+// row read into the columns it names and written for the pilot's units; and the one writing
+// of a card from its points, by the window's Save and by the cards of a log's or a track's
+// legs. The pilot's notes of a track name their columns from the same table.
 #pragma once
 
 #include <array>
@@ -26,10 +27,13 @@ constexpr double cardtempmax = 150;
 constexpr double cardaltmin = -2000;  // pressure altitude, ft
 constexpr double cardaltmax = 60000;
 // The decimals the form gives those values: in another unit a card takes the range
-// converted and rounded outward to the decimals that hold the same resolution.
+// converted and rounded outward to the decimals that hold the same resolution, and is
+// written to those decimals.
 constexpr int cardspeeddecimals = 1;
+constexpr int cardtrackdecimals = 1;
 constexpr int cardtempdecimals = 1;
 constexpr int cardaltdecimals = 0;
+constexpr int cardsigmadecimals = 2;  // a leg's sigma, in any unit: it is a tenth or more
 
 constexpr std::size_t cardconfiglength = 40;  // characters of a configuration's name
 
@@ -144,5 +148,28 @@ Units headerunits(const ColumnHeader& h);
 // The header row of a card in units: "point,leg,kias,gs,track,oat_f,alt_ft" in kt, deg F
 // and ft, "point,leg,ias_mph,gs_mph,track,oat_c,alt_m" in mph, deg C and m.
 std::string cardheaderrow(const Units& units);
+
+// A card's comment lines, written with "# " before each line of a text (a line ends at a
+// '\n' or at the text's end; an empty line is a lone "#"): above the header row, above a
+// point's rows (one text a point, or none), above a leg's row (for each point one text a
+// leg, or none), and below the last row.
+struct CardComments {
+  std::string head;
+  std::vector<std::string> points;
+  std::vector<std::vector<std::string>> legs;
+  std::string tail;
+};
+
+// The points as a card, in units: its head comments; its header row (cardheaderrow), with
+// gs_sd,track_sd,ias_sd after it where sigmas is set (each speed's sigma in its speed's unit:
+// gs_sd_mph beside gs_mph) and config last where a point has a configuration (the last
+// column takes a row's commas as its own); then a row a leg, point by point, each leg under
+// its point's number and its own, each with its comments above it. A value is written in
+// its column's unit to the decimals the form gives it there, never as "-0"; a sigma to
+// cardsigmadecimals; a value or a sigma that is not finite as an empty cell (a track's
+// airspeed for the pilot to fill in, the reading model's sigma). What the card reader reads
+// back is the points, but for what writing in the card's units and decimals rounds.
+std::string cardtext(const std::vector<CardPoint>& points, const Units& units, bool sigmas,
+                     const CardComments& comments = {});
 
 }  // namespace vestrel
