@@ -1,5 +1,8 @@
 #include "files/textinput.h"
 
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -79,6 +82,13 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
+std::string_view withoutbyteordermark(std::string_view text) {
+  constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
+  if (text.substr(0, byteordermark.size()) == byteordermark)
+    text.remove_prefix(byteordermark.size());
+  return text;
+}
+
 std::vector<std::string_view> splitfields(std::string_view line) {
   std::vector<std::string_view> out;
   for (;;) {
@@ -128,6 +138,27 @@ std::string shownfield(std::string_view text) {
   }
   if (shown < text.size()) out += "... (" + std::to_string(text.size()) + " characters)";
   return out;
+}
+
+namespace {
+
+bool controlcharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
+}
+
+// Text that reads back as itself from UTF-8: no byte outside a character, no overlong form.
+bool utf8(std::string_view text) {
+  const QByteArray bytes(text.data(), static_cast<int>(text.size()));
+  return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+}  // namespace
+
+std::string textfault(std::string_view text) {
+  if (controlcharacter(text)) return "holds a control character";
+  if (!utf8(text)) return "is not UTF-8 text";
+  return "";
 }
 
 }  // namespace vestrel

@@ -48,6 +48,9 @@ LineRead peekline(LineReader& reader, std::string_view& line);
 // The line without blanks (space, tab) at either end.
 std::string_view trimmed(std::string_view s);
 
+// The text without the UTF-8 byte-order mark a file's first line may begin with.
+std::string_view withoutbyteordermark(std::string_view text);
+
 // The fields between the commas of a line, each trimmed; no quoting.
 std::vector<std::string_view> splitfields(std::string_view line);
 
@@ -64,5 +67,10 @@ constexpr std::size_t shownlength = 40;  // characters of a field a message quot
 // long it was; a byte outside printable ASCII (a control character, an escape, a NUL, a
 // byte of UTF-8) as \xHH and a backslash as \\, so that nothing reaches the terminal raw.
 std::string shownfield(std::string_view text);
+
+// What is wrong with a text a table, a CSV or a report prints, as the rest of a sentence
+// naming it ("holds a control character", "is not UTF-8 text"); empty when nothing: it is
+// UTF-8 text of a line.
+std::string textfault(std::string_view text);
 
 }  // namespace vestrel

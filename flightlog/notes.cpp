@@ -1,11 +1,17 @@
 #include "flightlog/notes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
+#include "card/columns.h"
+#include "card/faults.h"
+#include "card/rows.h"
 #include "core/text.h"
 #include "flightlog/legs.h"
 #include "flightlog/trackinput.h"
@@ -13,7 +19,46 @@
 
 namespace vestrel {
 
+using namespace cardcolumn;
+
 namespace {
+
+// A point's start and a card's columns of its airspeed, temperature and altitude, in all
+// their units.
+const ColumnLayout& noteslayout() {
+  static const ColumnLayout layout = [] {
+    ColumnLayout notes{{{"start", start, 0}}, {start, ias, oat, alt}, {}};
+    for (const ColumnName& c : cardlayout().names)
+      if (c.quantity == ias || c.quantity == oat || c.quantity == alt) notes.names.push_back(c);
+    return notes;
+  }();
+  return layout;
+}
+
+constexpr RowWords noteswords{"a line of the notes", "the notes go", "they"};
+
+// A time of day, "H:MM", "HH:MM" or "HH:MM:SS": s from midnight.
+bool readtimeofday(std::string_view text, double& seconds) {
+  const auto number = [&text](std::size_t least, std::size_t most, int limit, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (n < text.size() && n < most && text[n] >= '0' && text[n] <= '9')
+      value = value * 10 + (text[n++] - '0');
+    text.remove_prefix(n);
+    return n >= least && value <= limit;
+  };
+  const auto colon = [&text] {
+    if (text.empty() || text.front() != ':') return false;
+    text.remove_prefix(1);
+    return true;
+  };
+  int hours = 0, minutes = 0, secs = 0;
+  if (!number(1, 2, 23, hours) || !colon() || !number(2, 2, 59, minutes)) return false;
+  if (!text.empty() && (!colon() || !number(2, 2, 59, secs))) return false;
+  if (!text.empty()) return false;
+  seconds = 3600.0 * hours + 60.0 * minutes + secs;
+  return true;
+}
 
 // "N steady legs" in words.
 std::string legcount(std::size_t n) {
@@ -21,6 +66,96 @@ std::string legcount(std::size_t n) {
 }
 
 }  // namespace
+
+PilotNotes parsenotes(LineReader& lines, const std::string& name) {
+  const ColumnLayout& layout = noteslayout();
+  Faults faults{name, 0, {}, {}, 0};
+  PilotNotes notes;
+  ColumnHeader h{};
+  std::array<ColumnRange, quantitycount> ranges{};
+  std::size_t columns = 0;
+  bool header = false;
+  std::size_t bytes = 0;
+  std::string_view row, content;
+  while (nextrow(lines, faults, bytes, noteswords, row, content)) {
+    const int line = faults.line;
+
+    if (!header) {
+      header = true;
+      const bool readable = readcolumnheader(faults, row, h, layout);
+      columns = splitfields(row).size();
+      if (!readable) break;
+      for (Quantity q : {ias, oat, alt}) ranges[q] = rangeof(*h.named[q]);
+      notes.units = headerunits(h);
+      continue;
+    }
+
+    std::vector<std::string_view> values;
+    if (!rowvalues(faults, row, content, h, columns, true, values)) {
+      faults.endline();
+      continue;
+    }
+    if (notes.points.size() == cardpointlimit) {
+      faults.add(0, "one row more than the " + std::to_string(cardpointlimit) +
+                        " speed points the notes may hold");
+      break;
+    }
+    NotedPoint p{line, 0, {}, 0, 0, 0, {}};
+    double v[quantitycount] = {};
+    if (h.config >= 0) {
+      const std::string_view field = values[static_cast<std::size_t>(h.config)];
+      if (const std::string fault = configcellfault(field); !fault.empty())
+        faults.add(columnof(row, field), fault);
+      p.config = std::string(field);
+    }
+    for (Quantity q : {start, ias, oat, alt}) {
+      const std::string_view field = values[static_cast<std::size_t>(h.at[q])];
+      const int column = columnof(row, field);
+      const std::string colname(h.named[q]->name);
+      if (field.empty()) {
+        faults.add(column, colname + " is empty");
+      } else if (q == start) {
+        if (!readtimeofday(field, p.start))
+          faults.add(column, "start " + quoted(field) + " is not a time of day, HH:MM or HH:MM:SS");
+        p.starttext = std::string(field);
+      } else if (!readnumber(field, v[q])) {
+        faults.add(column, colname + " " + quoted(field) + " is not a number");
+      } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
+        faults.add(column,
+                   colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
+      }
+    }
+    if (!faults.ofline.empty()) {
+      faults.endline();
+      continue;
+    }
+    p.kias = basevalue(*h.named[ias], v[ias]);
+    p.tempF = basevalue(*h.named[oat], v[oat]);
+    p.pressAlt = basevalue(*h.named[alt], v[alt]);
+    notes.points.push_back(std::move(p));
+  }
+  faults.endline();
+  if (!faults.any()) {
+    if (!header)
+      throw faults.filefault("no header row: the first row names the columns " +
+                             cardheader(layout));
+    if (notes.points.empty()) throw faults.filefault("no speed point under the header");
+  }
+  if (faults.any()) throw faults.error();
+  return notes;
+}
+
+PilotNotes parsenotes(std::istream& in, const std::string& name) {
+  LineReader lines = linereader(in, cardlinelimit);
+  return parsenotes(lines, name);
+}
+
+PilotNotes parsenotes(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
+  return parsenotes(in, name);
+}
+
+bool isnotes(std::string_view head) { return namesacolumn(head, noteslayout()); }
 
 void applynotes(FlightLog& log, const PilotNotes& notes, const std::string& name,
                 double utcoffset) {

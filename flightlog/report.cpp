@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "card/columns.h"
+#include "core/checkedmath.h"
 #include "core/text.h"
 #include "files/textinput.h"
 #include "flightlog/legs.h"
@@ -152,46 +156,44 @@ std::string mixedtext(const FlightLog& log, const SpeedPointFound& point) {
   return "mixed speed, IAS " + fixedtext(low, 0, 1) + " to " + fixedtext(high, 0, 1) + " kt";
 }
 
-// A leg's comment line in a card: "# point 1 leg 2: 10:01:35 to 10:02:35, 60 s, 61 samples".
+// A leg's comment in a card: "point 1 leg 2: 10:01:35 to 10:02:35, 60 s, 61 samples".
 std::string legcomment(const FlightLeg& l, int point, int leg) {
-  return "# point " + std::to_string(point) + " leg " + std::to_string(leg) + ": " + l.starttext +
+  return "point " + std::to_string(point) + " leg " + std::to_string(leg) + ": " + l.starttext +
          " to " + l.endtext + ", " + fixedtext(l.end - l.start, 0, 0) + " s, " +
-         count(l.samples, "sample", "samples") + "\n";
+         count(l.samples, "sample", "samples");
 }
 
 // A track's legs without the pilot's notes as a card to fill in: each group by time a point
 // (legsbytime, a guess to check), the legs' ground speed and track given, their airspeed,
 // temperature and altitude cells empty.
 std::string trackcard(const FlightLog& log, const std::string& name, const std::string& tracks) {
-  std::string out = "# Steady legs of " + shownfield(name) + ", a " + formattext(log.format) +
-                    ", grouped by time and track\n"
-                    "# into points to check. Fill in each leg's kias, oat_f and alt_ft: the track "
-                    "holds no\n# airspeed, temperature or pressure altitude.\n# " +
-                    tracks + "\n";
-  out += "point,leg,kias,gs,track,oat_f,alt_ft\n";
-  int point = 0;
+  CardComments comments;
+  comments.head = "Steady legs of " + shownfield(name) + ", a " + formattext(log.format) +
+                  ", grouped by time and track\n"
+                  "into points to check. Fill in each leg's kias, oat_f and alt_ft: the track "
+                  "holds no\nairspeed, temperature or pressure altitude.\n" +
+                  tracks;
+  std::vector<CardPoint> points;
   for (const std::vector<std::size_t>& group : legsbytime(log.legs)) {
-    if (static_cast<std::size_t>(point) == cardpointlimit) {
-      out += "# The legs from " + log.legs[group.front()].starttext +
-             " are left out: a card holds at most " + std::to_string(cardpointlimit) + " points.\n";
+    if (points.size() == cardpointlimit) {
+      comments.tail = "The legs from " + log.legs[group.front()].starttext +
+                      " are left out: a card holds at most " + std::to_string(cardpointlimit) +
+                      " points.";
       break;
     }
-    ++point;
-    for (std::size_t k = 0; k < group.size(); ++k) {
-      const FlightLeg& l = log.legs[group[k]];
-      const int leg = static_cast<int>(k) + 1;
-      out += legcomment(l, point, leg) + std::to_string(point) + "," + std::to_string(leg) + ",," +
-             numbertext(l.groundspeed, 1) + "," + numbertext(l.track, 1) + ",,\n";
+    CardPoint point{static_cast<int>(points.size()) + 1, 0, {}, {}, {}, {}};
+    comments.legs.emplace_back();
+    for (std::size_t i : group) {
+      const FlightLeg& l = log.legs[i];
+      const int leg = static_cast<int>(point.legs.size()) + 1;
+      comments.legs.back().push_back(legcomment(l, point.point, leg));
+      point.legnumbers.push_back(leg);
+      point.legs.push_back({l.groundspeed, nan, l.track, nan, nan});
     }
+    points.push_back(std::move(point));
   }
-  if (point == 0) out += "# No steady leg in the track.\n";
-  return out;
-}
-
-// A leg's sigma for its card, to a hundredth (it is a tenth or more); an empty cell, the
-// reading model's, where it has none.
-std::string sigmatext(double sigma) {
-  return std::isfinite(sigma) ? fixedtext(sigma, 0, 2) : std::string();
+  if (points.empty()) comments.tail = "No steady leg in the track.";
+  return cardtext(points, {}, false, comments);
 }
 
 }  // namespace
@@ -313,41 +315,30 @@ std::string flightlogwindtext(const LogFormat& format) {
 }
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {
-  std::string tracks = trackstext(log.format);
-  for (std::size_t at = tracks.find('\n'); at != std::string::npos; at = tracks.find('\n', at))
-    tracks.replace(at, 1, "\n# "), at += 3;
+  const std::string tracks = trackstext(log.format);
   const bool track = log.format.track != TrackFamily::none;
   if (track && log.notesname.empty()) return trackcard(log, name, tracks);
-  std::string out =
-      "# Speed points found in " + shownfield(name) + ", a " + formattext(log.format) +
-      (track ? ", by the pilot's notes " + shownfield(log.notesname) : "") + "\n# " + tracks + "\n";
+  CardComments comments;
+  comments.head = "Speed points found in " + shownfield(name) + ", a " + formattext(log.format) +
+                  (track ? ", by the pilot's notes " + shownfield(log.notesname) : "") + "\n" +
+                  tracks;
   const std::string leftout = flightlogcardleftout(log);
-  if (!leftout.empty()) out += "# The " + leftout + ".\n";
-  const std::vector<CardPoint> points = tocardpoints(log);
-  // The configuration last, where a point has one: a card's last column takes its commas.
-  const bool configs = std::any_of(points.begin(), points.end(),
-                                   [](const CardPoint& p) { return !p.config.empty(); });
-  out += std::string("point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd") +
-         (configs ? ",config" : "") + "\n";
-  for (std::size_t p = 0; p < points.size() && p < cardpointlimit; ++p) {
+  if (!leftout.empty()) comments.head += "\nThe " + leftout + ".";
+  std::vector<CardPoint> points = tocardpoints(log);
+  if (points.size() > cardpointlimit) points.resize(cardpointlimit);
+  for (std::size_t p = 0; p < points.size(); ++p) {
     const CardPoint& point = points[p];
-    if (point.mixedspeed)
-      out += "# point " + std::to_string(point.point) + ": " + mixedtext(log, log.points[p]) + "\n";
-    for (std::size_t k = 0; k < point.legs.size(); ++k) {
-      const FlightLeg& l = log.legs[log.points[p].legs[k]];
-      const LegObservation& leg = point.legs[k];
-      out += legcomment(l, point.point, point.legnumbers[k]);
-      out += std::to_string(point.point) + "," + std::to_string(point.legnumbers[k]) + "," +
-             numbertext(leg.kias, 1) + "," + numbertext(leg.groundspeed, 1) + "," +
-             numbertext(leg.track, 1) + "," + numbertext(leg.tempF, 1) + "," +
-             numbertext(leg.pressAlt, 0) + "," + sigmatext(leg.sigma.groundspeed) + "," +
-             sigmatext(leg.sigma.track) + "," + sigmatext(leg.sigma.kias) +
-             (configs ? "," + point.config : "") + "\n";
-    }
+    comments.points.push_back(point.mixedspeed ? "point " + std::to_string(point.point) + ": " +
+                                                     mixedtext(log, log.points[p])
+                                               : std::string());
+    comments.legs.emplace_back();
+    for (std::size_t k = 0; k < point.legs.size(); ++k)
+      comments.legs.back().push_back(
+          legcomment(log.legs[log.points[p].legs[k]], point.point, point.legnumbers[k]));
   }
   if (points.empty())
-    out += track ? "# No speed point in the notes.\n" : "# No speed point in the log.\n";
-  return out;
+    comments.tail = track ? "No speed point in the notes." : "No speed point in the log.";
+  return cardtext(points, {}, true, comments);
 }
 
 std::string flightlogcardleftout(const FlightLog& log) {

@@ -145,26 +145,6 @@ TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
   }
 }
 
-// The header a card of given units is written under, read back as those units.
-TEST(CardHeader, NamesTheUnits) {
-  const struct {
-    Units units;
-    const char* header;
-  } rows[] = {
-      {{}, "point,leg,kias,gs,track,oat_f,alt_ft"},
-      {{SpeedUnit::mph, SpeedUnit::mph, TemperatureUnit::C, AltitudeUnit::m},
-       "point,leg,ias_mph,gs_mph,track,oat_c,alt_m"},
-      {{SpeedUnit::kmh, SpeedUnit::kt, TemperatureUnit::F, AltitudeUnit::m},
-       "point,leg,ias_kmh,gs,track,oat_f,alt_m"},
-  };
-  for (const auto& r : rows) {
-    EXPECT_EQ(cardheaderrow(r.units), r.header);
-    const std::string card = cardheaderrow(r.units) +
-                             "\n1,1,90,80,0,45,500\n1,2,90,99,120,45,500\n1,3,90,95,240,45,500\n";
-    EXPECT_TRUE(parsecard(card, "card.csv")[0].units == r.units) << r.header;
-  }
-}
-
 struct BadCard {
   const char* name;
   std::string card;

@@ -1,11 +1,11 @@
 // The pilot's notes of a track's speed points, read with a card's names, units and ranges.
+#include "flightlog/notes.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "card/card.h"
 
 namespace vestrel {
 namespace {
