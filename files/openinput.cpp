@@ -166,8 +166,14 @@ InputFile openinput(const std::string& path, const std::string& shown, const Inp
   }
   file.stream = std::make_unique<std::istream>(file.bytes.get());
   const std::string_view head = file.bytes->head;
-  for (std::size_t i = 0; i < formats.size() && file.format < 0; ++i)
-    if (formats[i].knows(head)) file.format = static_cast<int>(i);
+  for (std::size_t i = 0; i < formats.size() && file.format < 0; ++i) {
+    const InputFormat& f = formats[i];
+    int learned = 0;  // what a format that does not know the bytes learned is no one's
+    if (f.learns ? f.learns(head, learned) : f.knows(head)) {
+      file.format = static_cast<int>(i);
+      file.learned = learned;
+    }
+  }
   if (file.format < 0)
     throw std::runtime_error(shown + ": not " + formatlist(formats) + ": it looks like " +
                              lookslike(head));
