@@ -31,6 +31,9 @@ struct InputFormat {
   bool (*learns)(std::string_view head, int& learned) = nullptr;
 };
 
+// Whether format knows head, and what it learned while looking in learned.
+bool knowsof(const InputFormat& format, std::string_view head, int& learned);
+
 struct InputLimits {
   long long bytes = 0;   // at most this many bytes read; 0 for no limit
   bool streams = false;  // a FIFO or a character device is read as a stream; else refused
