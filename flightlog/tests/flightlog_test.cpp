@@ -90,6 +90,19 @@ const FormatRules& rulesof(std::string_view head, InputKind kind) {
   return reader->rules;
 }
 
+// Each row of the readers' table is whole: it is known by one test of the first bytes, and a
+// log's has its header reader, a track's its fixes, each its name in a listing.
+TEST(ReadersTable, EachRowIsWhole) {
+  for (const InputReader& r : inputreaders()) {
+    SCOPED_TRACE(r.format.name);
+    EXPECT_NE((r.format.knows == nullptr), (r.format.learns == nullptr));
+    EXPECT_NE(r.read, nullptr);
+    EXPECT_EQ(r.rules.header != nullptr, r.rules.kind == InputKind::log);
+    EXPECT_EQ(r.rules.fixes != nullptr, r.rules.kind == InputKind::track);
+    EXPECT_EQ(std::string(r.rules.listed).empty(), r.rules.kind == InputKind::card);
+  }
+}
+
 TEST(LogFamilies, ToldFromTheFirstLine) {
   const struct {
     const char* name;
