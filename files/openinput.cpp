@@ -114,6 +114,10 @@ std::string formatlist(const std::vector<InputFormat>& formats) {
 
 }  // namespace
 
+bool knowsof(const InputFormat& format, std::string_view head, int& learned) {
+  return format.learns ? format.learns(head, learned) : format.knows(head);
+}
+
 InputBytes::InputBytes(int fd, long long limit)
     : fd(fd), limit(limit > 0 ? limit : 0), left(limit > 0 ? limit : -1), served(0) {}
 
@@ -166,8 +170,13 @@ InputFile openinput(const std::string& path, const std::string& shown, const Inp
   }
   file.stream = std::make_unique<std::istream>(file.bytes.get());
   const std::string_view head = file.bytes->head;
-  for (std::size_t i = 0; i < formats.size() && file.format < 0; ++i)
-    if (formats[i].knows(head)) file.format = static_cast<int>(i);
+  for (std::size_t i = 0; i < formats.size() && file.format < 0; ++i) {
+    int learned = 0;  // what a format that does not know the bytes learned is no one's
+    if (knowsof(formats[i], head, learned)) {
+      file.format = static_cast<int>(i);
+      file.learned = learned;
+    }
+  }
   if (file.format < 0)
     throw std::runtime_error(shown + ": not " + formatlist(formats) + ": it looks like " +
                              lookslike(head));

@@ -21,11 +21,18 @@ namespace vestrel {
 constexpr std::size_t headbytes = 1 << 16;
 
 // A reader's mark in the table of kinds: its name as a message lists it ("a test card") and
-// whether it knows the first bytes of a file.
+// whether it knows the first bytes of a file. A format that learns something while looking
+// (which of its layouts the file opens on, say) gives learns in the place of knows: whether it
+// knows them, and in learned a number of its own, handed to its reader so that the reader
+// need not tell it again.
 struct InputFormat {
   const char* name;
   bool (*knows)(std::string_view head);
+  bool (*learns)(std::string_view head, int& learned) = nullptr;
 };
+
+// Whether format knows head, and what it learned while looking in learned.
+bool knowsof(const InputFormat& format, std::string_view head, int& learned);
 
 struct InputLimits {
   long long bytes = 0;   // at most this many bytes read; 0 for no limit
@@ -55,6 +62,7 @@ struct InputFile {
   std::string shown;  // how messages name it
   FileIdentity identity;
   int format = -1;  // index of the first format of the table that knows it
+  int learned = 0;  // what that format learned of it while looking; 0 where it learns nothing
   std::unique_ptr<InputBytes> bytes;
   std::unique_ptr<std::istream> stream;  // every byte, from the first
 
@@ -63,10 +71,11 @@ struct InputFile {
 };
 
 // Opens path to be read, bounded by limits, reads its first headbytes and tells its kind
-// by the first format in formats that knows them. Throws std::runtime_error, one line
-// starting with shown: "cannot read: why" (missing, a folder, a FIFO or device where
-// streams are not allowed, larger than the limit), or "not FORMAT, FORMAT or FORMAT: it
-// looks like WHAT" when no format knows the bytes, each name of the formats once.
+// by the first format in formats that knows them, keeping what it learned. Throws
+// std::runtime_error, one line starting with shown: "cannot read: why" (missing, a folder,
+// a FIFO or device where streams are not allowed, larger than the limit), or "not FORMAT,
+// FORMAT or FORMAT: it looks like WHAT" when no format knows the bytes, each name of the
+// formats once.
 InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
                     const std::vector<InputFormat>& formats);
 

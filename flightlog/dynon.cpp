@@ -18,7 +18,7 @@ bool isdynonlog(std::string_view head) {
   return false;
 }
 
-LogHeader readdynonheader(LogLines& in, std::string_view first, LogFormat&) {
+LogHeader readdynonheader(LogLines& in, std::string_view first, int, LogFormat&) {
   LogHeader header;
   std::string_view name, unit;
   for (std::string_view f : splitfields(first)) {

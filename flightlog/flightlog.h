@@ -1,15 +1,17 @@
 // A flight's own data log, read for the three-leg method: the steady legs it holds and the
 // speed points they form, so that nothing is written on a kneeboard or typed.
 //
-// Two families of log, told from the content: Garmin CSV data logs (a "#airframe_info,"
-// line, then a row of units or of long names with units, then the short column names; or
-// what is left of them when the first line is cut) and Dynon SkyView user data logs (one
-// header row, units in parentheses). Columns are found by name; a log is read a row at a
-// time into running sums, in bounded memory.
+// Two families of log, told from the content by their rows of the readers' table
+// (flightlog/input.h): Garmin CSV data logs (a "#airframe_info," line, then a row of units or
+// of long names with units, then the short column names; or what is left of them when the
+// first line is cut) and Dynon SkyView user data logs (one header row, units in
+// parentheses). Columns are found by name; a log is read a row at a time into running sums,
+// in bounded memory.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <string>
@@ -20,23 +22,47 @@
 
 namespace vestrel {
 
-enum class LogFamily {
-  none,    // not a data log read here (a test card, say)
-  garmin,  // Garmin CSV data log, flight deck or touch-screen EFIS
-  dynon,   // Dynon SkyView user data log
+// What an input holds speed points as.
+enum class InputKind {
+  card,   // speed points as the pilot wrote them
+  log,    // a flight's own data log: its steady legs and the points they form
+  track,  // a GPS track of fixes (flightlog/track.h): times and positions, often ground speed
+          // and course, no airspeed; its steady legs, whose points need the pilot's notes
 };
 
-// The family of a log, from its first bytes (the first line is enough).
-LogFamily logfamily(std::string_view head);
-
-// A track of GPS fixes, from a tablet, a phone or a panel GPS (flightlog/track.h): times and
-// positions, often ground speed and course, no airspeed.
-enum class TrackFamily {
-  none,  // not a track
-  gpx,   // GPX 1.0 or 1.1
-  kml,   // KML with a gx:Track
-  nmea,  // NMEA 0183 sentences
+// How a family of data log signs the magnetic variation it logs.
+enum class VariationSign {
+  unread,    // its variation, where it logs one, is not read
+  bytracks,  // east positive in a log of magnetic tracks (true = track + variation), west
+             // positive in a log of true tracks
 };
+
+struct LogLines;   // flightlog/logfamily.h
+struct LogHeader;  // flightlog/logfamily.h
+struct LogFormat;
+struct FlightLog;
+struct TrackFix;  // flightlog/track.h
+using TrackFixes = std::function<void(const TrackFix&)>;
+
+// What is the same in every file of one format: its row of the readers' table
+// (flightlog/input.cpp) holds it, and every log or track that row reads points to it, so that
+// the listing, the strip chart and the reading of the variation ask it and never tell the
+// format again.
+struct FormatRules {
+  InputKind kind;
+  const char* listed = "";  // its name as a listing gives it: "Garmin data log", "GPX track"
+  VariationSign variation = VariationSign::unread;
+  // A log's header, its columns and their units, from its first line (a byte-order mark
+  // dropped) on, by what its row learned of the file's first bytes.
+  LogHeader (*header)(LogLines& in, std::string_view first, int learned,
+                      LogFormat& format) = nullptr;
+  // A track's fixes, each handed to fix in the file's order, counted into log (track.h).
+  void (*fixes)(std::istream& in, const std::string& name, FlightLog& log,
+                const TrackFixes& fix) = nullptr;
+};
+
+// The rules of a log made by hand (a test's), of no format read here.
+inline constexpr FormatRules handmadelog{InputKind::log, "data log"};
 
 constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
 constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
@@ -63,13 +89,12 @@ enum class VariationCheck {
 };
 
 struct LogFormat {
-  LogFamily family = LogFamily::none;
+  const FormatRules* rules = &handmadelog;  // its format's: of the row of the table that read it
   std::string product;    // the unit the log names ("GDU 460"); empty where it names none
   bool magnetic = false;  // tracks are magnetic
   // Magnetic variation, deg east (true = magnetic + variation): the median of the log's own
   // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
   double variation = std::numeric_limits<double>::quiet_NaN();
-  TrackFamily track = TrackFamily::none;  // a track's format; family is none with it
   VariationCheck variationcheck = VariationCheck::none;
   // The median of the course between successive positions less the track, deg: nan where
   // the variation was not checked.
@@ -156,18 +181,19 @@ struct FlightLogOptions {
   double leastleg = 30;  // a steady stretch shorter than this, s, is no leg
 };
 
+// Throws std::invalid_argument for a leastleg that is not a positive number of seconds.
+void checkoptions(const FlightLogOptions& options);
+
 constexpr std::size_t loglinelimit = 1 << 16;  // bytes of a line of a log, at most
 constexpr std::size_t loglegsmax = 20000;      // legs of one log, at most
 
-// The legs and speed points of the log read from in. name is the log's file name, for
+// The legs and speed points of the log read from in, its family told from its first line by
+// the rows of logs of the readers' table (flightlog/input.h). name is the log's file name, for
 // messages. Throws std::runtime_error worded "name:line: what is wrong" on a log that
 // cannot be read: not a data log, a quantity missing (naming the columns found), a line
 // over loglinelimit bytes, a unit not known; std::invalid_argument for a leastleg that is not
 // a positive number of seconds.
 FlightLog readflightlog(std::istream& in, const std::string& name,
-                        const FlightLogOptions& options = {});
-// The same from lines, a reader of loglinelimit whose first line may have been peeked at.
-FlightLog readflightlog(LineReader& lines, const std::string& name,
                         const FlightLogOptions& options = {});
 
 // Whether the tracks of the points as a card holds them, and so the wind reduced from them,

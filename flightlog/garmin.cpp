@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::size_t productlength = 64;  // characters of the product name kept
 
+// The row a Garmin log opens on, as it is told.
+enum Opening {
+  wholeheader,   // its own first line, "#airframe_info,..."
+  cutfirstline,  // the row of units or of long names
+  cuttwolines,   // the short column names
+};
+
 std::string product(std::string_view airframeinfo) {
   constexpr std::string_view key = "product=\"";
   const std::size_t at = airframeinfo.find(key);
@@ -75,22 +82,27 @@ LogHeader columnsof(bool unitsgiven, std::string_view unitstext, long long unitl
 
 }  // namespace
 
-bool isgarminlog(std::string_view head) {
-  return !crlineends(head) && firstline(head).substr(0, 14) == "#airframe_info";
-}
-
-bool isgarmincutlog(std::string_view head) {
+bool knowsgarminlog(std::string_view head, int& opening) {
+  if (crlineends(head)) return false;
   const std::string_view first = firstline(head);
-  return !crlineends(head) && (namesrow(first) || unitsornames(first));
+  if (first.substr(0, 14) == "#airframe_info")
+    opening = wholeheader;
+  else if (namesrow(first))
+    opening = cuttwolines;
+  else if (unitsornames(first))
+    opening = cutfirstline;
+  else
+    return false;
+  return true;
 }
 
-LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format) {
+LogHeader readgarminheader(LogLines& in, std::string_view first, int opening, LogFormat& format) {
   std::string_view line;
   bool cutshort, stop;
   // Without its first line (cut by a converter, or edited in a spreadsheet), the log opens
   // on the row of units or long names, or on the short names themselves.
-  if (!isgarminlog(first)) {
-    if (namesrow(first)) return columnsof(false, {}, in.line, first);
+  if (opening == cuttwolines) return columnsof(false, {}, in.line, first);
+  if (opening == cutfirstline) {
     const long long unitline = in.line;
     const std::string unitstext(first);
     if (!in.next(line, cutshort, stop) || stop)

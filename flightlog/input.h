@@ -1,10 +1,15 @@
 // Every input that holds speed points, behind one table of readers: a test card, a flight's
 // data log (and its families), a GPS track (and its formats), told from their first bytes.
-// Adding a format is adding a reader and a row.
+// A row of the table is all that is known of its format, as a GDAL driver is: its name in
+// messages, how its first bytes are known (and what is learned while looking), its reader,
+// and its rules (flightlog.h: how a listing names it, whether it is a track, how its
+// variation is signed, its own part of the reading). Nothing else tells the formats apart:
+// adding a format is its file and its row.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card/card.h"
@@ -12,12 +17,6 @@
 #include "flightlog/flightlog.h"
 
 namespace vestrel {
-
-enum class InputKind {
-  card,   // speed points as the pilot wrote them
-  log,    // a flight's own data log: its steady legs and the points they form
-  track,  // a GPS track: its steady legs, whose points need the pilot's notes
-};
 
 struct FlightInput {
   InputKind kind;
@@ -27,12 +26,17 @@ struct FlightInput {
 
 struct InputReader {
   InputFormat format;  // its name in messages, and whether it knows a file's first bytes
-  InputKind kind;
-  FlightInput (*read)(InputFile& file, const FlightLogOptions& options);
+  // The file read by the reader of its kind, with the rules of its row.
+  FlightInput (*read)(InputFile& file, const FormatRules& rules, const FlightLogOptions& options);
+  FormatRules rules;  // its kind, and a log's or a track's rules
 };
 
 // The readers, in the order a file's first bytes are offered to them.
 const std::vector<InputReader>& inputreaders();
+
+// The first reader of kind that knows head, as openinput asks them, with what it learned in
+// learned; nullptr where none does.
+const InputReader* readerof(std::string_view head, InputKind kind, int& learned);
 
 // The input at path opened and told by the readers' table (files/openinput.h says how).
 InputFile openflightinput(const std::string& path, const std::string& shown,

@@ -1,6 +1,7 @@
 // What differs between the families of data log: how each is told from its first line and
-// how its header gives the columns and their units. Everything after the header, the rows
-// read into samples, is common to them (read.cpp).
+// how its header gives the columns and their units, each family in a file of its own
+// (garmin.cpp, dynon.cpp) and its row of the readers' table (input.cpp). Everything after
+// the header, the rows read into samples, is common to them (read.cpp).
 #pragma once
 
 #include <stdexcept>
@@ -40,17 +41,27 @@ struct LogHeader {
 // A long column name split into its name and the unit in its closing parentheses.
 void splitunit(std::string_view field, std::string_view& name, std::string_view& unit);
 
+// The first line of a log, a byte-order mark dropped. Throws "name:1: empty: not a data log"
+// where it has none, as in.next throws where it cannot be read.
+std::string firstlogline(LogLines& in);
+
+// The log whose first line in has read: its header by the family's reader of rules, with what
+// its row learned of the file's first bytes, then its rows, into its legs and speed points.
+// Throws as readflightlog does (flightlog.h); options are checked before.
+FlightLog readlogrows(LogLines& in, std::string_view first, const FormatRules& rules, int learned,
+                      const FlightLogOptions& options);
+
 // Garmin CSV data logs: a "#airframe_info," line, then a row of units (flight decks,
 // starting with #) or of long names with units (the touch-screen EFIS), then the short
 // column names. Without the first line (edited in a spreadsheet, or cut by a converter) the
 // log opens on the row of units or long names, or on the short names ("Lcl Date,Lcl Time,
-// ..."): it is read by those names, in the family's usual units.
-bool isgarminlog(std::string_view head);
-bool isgarmincutlog(std::string_view head);
-LogHeader readgarminheader(LogLines& in, std::string_view first, LogFormat& format);
+// ..."): it is read by those names, in the family's usual units. Which row it opens on is
+// learned as the log is told, in opening, and its header read by it.
+bool knowsgarminlog(std::string_view head, int& opening);
+LogHeader readgarminheader(LogLines& in, std::string_view first, int opening, LogFormat& format);
 
 // Dynon SkyView user data logs: one header row, the units in parentheses; tracks true.
 bool isdynonlog(std::string_view head);
-LogHeader readdynonheader(LogLines& in, std::string_view first, LogFormat& format);
+LogHeader readdynonheader(LogLines& in, std::string_view first, int, LogFormat& format);
 
 }  // namespace vestrel

@@ -170,29 +170,6 @@ double cell(const RowReader& rr, const std::vector<std::string_view>& fields, Qu
   return value * rr.unit[q].scale + rr.unit[q].offset;
 }
 
-// The header of the log's family: the columns, their units and the line of their names.
-LogHeader readheader(LogLines& in, LogFormat& format) {
-  std::string_view line;
-  bool cutshort, stop;
-  if (!in.next(line, cutshort, stop)) throw in.fault(1, "empty: not a data log");
-  const std::string firstline(line);
-  std::string_view first = firstline;
-  if (first.substr(0, byteordermark.size()) == byteordermark)
-    first.remove_prefix(byteordermark.size());
-  format.family = logfamily(first);
-  switch (format.family) {
-    case LogFamily::garmin:
-      return readgarminheader(in, first, format);
-    case LogFamily::dynon:
-      return readdynonheader(in, first, format);
-    case LogFamily::none:
-      break;
-  }
-  throw in.fault(1,
-                 "not a data log: the first line is neither a Garmin \"#airframe_info\" line "
-                 "nor a Dynon SkyView header");
-}
-
 // The column of each quantity, with its unit; a fault naming what is missing and the
 // columns found when no leg can be made from them.
 void findcolumns(const LogLines& r, const std::vector<LogColumn>& columns, const LogFormat& format,
@@ -204,7 +181,7 @@ void findcolumns(const LogLines& r, const std::vector<LogColumn>& columns, const
   }
   rr.at.fill(-1);
   for (int q = 0; q < quantitycount; ++q) {
-    if (q == qmagvar && format.family != LogFamily::garmin) continue;  // its sign is Garmin's
+    if (q == qmagvar && format.rules->variation == VariationSign::unread) continue;
     for (std::string_view wanted : quantitycolumns()[q].names) {
       for (std::size_t i = 0; i < columns.size() && rr.at[q] < 0; ++i)
         if (shortnames[i] == wanted || longnames[i] == wanted) rr.at[q] = static_cast<int>(i);
@@ -322,14 +299,24 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
                               " steady legs: not the log of a flight");
 }
 
+// The variation east as a log signs its readings.
+double eastvariation(const LogFormat& format, double logged) {
+  switch (format.rules->variation) {
+    case VariationSign::bytracks:
+      return format.magnetic ? logged : -logged;
+    case VariationSign::unread:
+      break;
+  }
+  return nan;
+}
+
 // The log's variation, the median of its readings so that a garbled cell or two cannot move
-// it. The flight decks log an easterly variation as positive, their magnetic track plus it the
-// course flown (true = TRK + MagVar); the touch-screen EFIS, whose track is true already, logs
-// it as negative. Where the log has positions, the course between them tells which sign the
-// log's magnetic tracks take.
+// it, signed as its family signs it: the Garmin flight decks log an easterly variation as
+// positive, their magnetic track plus it the course flown (true = TRK + MagVar); the
+// touch-screen EFIS, whose track is true already, logs it as negative. Where the log has
+// positions, the course between them tells which sign the log's magnetic tracks take.
 void readvariation(const RowReader& rr, LogFormat& format) {
-  const double logged = rr.magvar.median();
-  format.variation = (format.magnetic ? logged : -logged) + 0.0;
+  format.variation = eastvariation(format, rr.magvar.median()) + 0.0;
   if (!format.magnetic || rr.courses.n < positionleastcourses) return;
   format.positionoffset = rr.courses.median();
   const auto fits = [&format](double variation) {
@@ -347,26 +334,26 @@ void readvariation(const RowReader& rr, LogFormat& format) {
 
 }  // namespace
 
-LogFamily logfamily(std::string_view head) {
-  if (isgarminlog(head) || isgarmincutlog(head)) return LogFamily::garmin;
-  if (isdynonlog(head)) return LogFamily::dynon;
-  return LogFamily::none;
-}
-
-FlightLog readflightlog(std::istream& in, const std::string& name,
-                        const FlightLogOptions& options) {
-  LineReader lines = linereader(in, loglinelimit);
-  return readflightlog(lines, name, options);
-}
-
-FlightLog readflightlog(LineReader& lines, const std::string& name,
-                        const FlightLogOptions& options) {
+void checkoptions(const FlightLogOptions& options) {
   if (!(options.leastleg > 0 && std::isfinite(options.leastleg)))
     throw std::invalid_argument("the shortest leg must be a positive number of seconds");
-  LogLines r{lines, name};
+}
+
+std::string firstlogline(LogLines& in) {
+  std::string_view line;
+  bool cutshort, stop;
+  if (!in.next(line, cutshort, stop)) throw in.fault(1, "empty: not a data log");
+  if (line.substr(0, byteordermark.size()) == byteordermark)
+    line.remove_prefix(byteordermark.size());
+  return std::string(line);
+}
+
+FlightLog readlogrows(LogLines& r, std::string_view first, const FormatRules& rules, int learned,
+                      const FlightLogOptions& options) {
   FlightLog log;
   log.leastleg = options.leastleg;
-  const LogHeader header = readheader(r, log.format);
+  log.format.rules = &rules;
+  const LogHeader header = rules.header(r, first, learned, log.format);
   RowReader rr;
   findcolumns(r, header.columns, log.format, rr);
   // A flight deck's track is magnetic, the EFIS's true, unless its unit says otherwise.

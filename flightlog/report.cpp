@@ -29,21 +29,15 @@ std::string rightaligned(const std::string& s, std::size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 
+// Its format as its row lists it, and the unit a log names: "Garmin data log (GDU 460)".
 std::string formattext(const LogFormat& f) {
-  switch (f.track) {
-    case TrackFamily::gpx:
-      return "GPX track";
-    case TrackFamily::kml:
-      return "KML track";
-    case TrackFamily::nmea:
-      return "NMEA 0183 track";
-    case TrackFamily::none:
-      break;
-  }
-  std::string text = f.family == LogFamily::dynon ? "Dynon SkyView data log" : "Garmin data log";
+  std::string text = f.rules->listed;
   if (!f.product.empty()) text += " (" + shownfield(f.product) + ")";
   return text;
 }
+
+// A track's fixes carry no airspeed, temperature or pressure altitude, and true tracks.
+bool istrack(const LogFormat& f) { return f.rules->kind == InputKind::track; }
 
 // The log's variation as a chart gives it: "13.0 deg E".
 std::string variationtext(const LogFormat& f) {
@@ -52,7 +46,7 @@ std::string variationtext(const LogFormat& f) {
 
 // How the tracks stand: one line, and where the log's positions say more, a second.
 std::string trackstext(const LogFormat& f) {
-  if (f.track != TrackFamily::none)
+  if (istrack(f))
     return "Tracks true: each leg's ground speed and track are its displacement over its time.";
   if (!f.magnetic) return "Tracks true.";
   if (!truetracks(f))
@@ -199,7 +193,7 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
 }  // namespace
 
 std::string flightlogtext(const FlightLog& log) {
-  const bool track = log.format.track != TrackFamily::none;
+  const bool track = istrack(log.format);
   std::string out = formattext(log.format) + ": " +
                     (track ? count(log.rows, "fix", "fixes") : count(log.rows, "row", "rows"));
   const long long left = log.nofix + log.novalue + log.cut + log.notime;
@@ -297,13 +291,13 @@ std::string flightlogline(const FlightLog& log) {
   if (!log.notesname.empty()) line += " by the notes " + shownfield(log.notesname);
   line += ", " + count(static_cast<long long>(log.legs.size()), "steady leg", "steady legs") +
           ", " + count(static_cast<long long>(log.points.size()), "speed point", "speed points");
-  if (log.format.track == TrackFamily::none && !truetracks(log.format))
+  if (!istrack(log.format) && !truetracks(log.format))
     line += "; wind from magnetic north: no variation in the log";
   return line;
 }
 
 std::string flightlogwindtext(const LogFormat& format) {
-  if (format.track != TrackFamily::none) return "Wind from: true north, as the track's.\n";
+  if (istrack(format)) return "Wind from: true north, as the track's.\n";
   if (!format.magnetic) return "Wind from: true north, as the log's tracks.\n";
   if (!truetracks(format))
     return "Wind from: magnetic north, as the log's tracks: the log gives no variation.\n";
@@ -316,7 +310,7 @@ std::string flightlogwindtext(const LogFormat& format) {
 
 std::string flightlogcard(const FlightLog& log, const std::string& name) {
   const std::string tracks = trackstext(log.format);
-  const bool track = log.format.track != TrackFamily::none;
+  const bool track = istrack(log.format);
   if (track && log.notesname.empty()) return trackcard(log, name, tracks);
   CardComments comments;
   comments.head = "Speed points found in " + shownfield(name) + ", a " + formattext(log.format) +

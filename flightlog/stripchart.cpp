@@ -204,7 +204,7 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
                        Qt::AlignRight | Qt::AlignVCenter, qtext(fixedtext(i * step + 0.0, 0, 0)));
     }
     // A track holds no airspeed, and its altitude is the GPS's height, not pressure altitude.
-    const bool track = log.format.track != TrackFamily::none;
+    const bool track = log.format.rules->kind == InputKind::track;
     const char* title = !track                ? paneltitles[q]
                         : q == courseias      ? "indicated airspeed (kt): none in a track"
                         : q == coursealtitude ? "height (ft, GPS)"
@@ -228,7 +228,7 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
   }
   // The caption, and where a point is of mixed speed, the key to its hatching beside it:
   // the two centred together.
-  const QString caption = log.format.track != TrackFamily::none
+  const QString caption = log.format.rules->kind == InputKind::track
                               ? QStringLiteral("time in the track, UTC")
                               : QStringLiteral("time in the log");
   const QString key = QStringLiteral("a point of mixed speed");

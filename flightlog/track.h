@@ -4,10 +4,11 @@
 // on the ellipsoid, and the pilot's notes supply the airspeed, temperature and altitude.
 //
 // One reader a format, each in a file of its own (gpx.cpp, kml.cpp, nmea.cpp) and each told
-// from the file's first bytes, hands on the same fixes in the file's order. XML is read a
-// block at a time with QXmlStreamReader: no document type declaration, so no entity but
-// XML's own and nothing the file names is read, tokens and nesting bounded. A file of any
-// size is read or refused in one line "name:line: what is wrong".
+// from the file's first bytes by its row of the readers' table (input.cpp), hands on the same
+// fixes in the file's order. XML is read a block at a time with QXmlStreamReader: no document
+// type declaration, so no entity but XML's own and nothing the file names is read, tokens and
+// nesting bounded. A file of any size is read or refused in one line "name:line: what is
+// wrong".
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ struct TrackFix {
   double bank;                 // deg; nan where the file gives none
 };
 
-using TrackFixes = std::function<void(const TrackFix&)>;
+// The fixes handed on one by one: TrackFixes (flightlog.h, beside the formats' rules).
 
 constexpr std::size_t trackheadbytes = 4096;    // bytes a track's format is told from
 constexpr std::size_t trackfixesmax = 1 << 20;  // fixes of a KML file held, at most
@@ -45,7 +46,6 @@ constexpr int xmldepthmax = 256;                // XML elements nested, at most
 bool isgpx(std::string_view head);
 bool iskml(std::string_view head);
 bool isnmea(std::string_view head);
-TrackFamily trackfamily(std::string_view head);
 
 // Each reader hands fix every point of the track that has a time, in the file's order, and
 // counts into log: rows (the track's points), notime (points without a readable time), cut
@@ -69,8 +69,9 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
 // sentences passed over. A sentence without its checksum, or failing it, is left out.
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
-// The steady legs of the track read from in, told from its first bytes. name is the file's
-// name, for messages. The legs carry the ground speed and track of their displacement, the
+// The steady legs of the track read from in, its format told from its first trackheadbytes
+// by the rows of tracks of the readers' table (flightlog/input.h). name is the file's name,
+// for messages. The legs carry the ground speed and track of their displacement, the
 // file's own speeds and courses beside them, their geometric height, and no airspeed,
 // temperature or pressure altitude (nan): a track forms no speed point by itself. Steadiness
 // is judged on the file's ground speeds and courses, or where it has none on those of
@@ -80,5 +81,10 @@ void readnmea(std::istream& in, const std::string& name, FlightLog& log, const T
 // seconds.
 FlightLog readtrack(std::istream& in, const std::string& name,
                     const FlightLogOptions& options = {});
+
+// The same, the format told already: in, every byte from the first, read by the fixes of rules.
+// Options are checked before.
+FlightLog readtrackfixes(std::istream& in, const std::string& name, const FormatRules& rules,
+                         const FlightLogOptions& options);
 
 }  // namespace vestrel

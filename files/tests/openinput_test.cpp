@@ -56,6 +56,13 @@ bool knowsab(std::string_view head) { return head.substr(0, 2) == "ab"; }
 bool knowsa(std::string_view head) { return head.substr(0, 1) == "a"; }
 const std::vector<InputFormat> formats{{"an ab file", knowsab}, {"an a file", knowsa}};
 
+// A format that learns while looking: its mark's second letter, even where it does not know
+// the bytes.
+bool learnsb(std::string_view head, int& learned) {
+  learned = head.size() > 1 ? head[1] : -1;
+  return head.substr(0, 2) == "bb";
+}
+
 // What the stream gives, up to its end or a failed read.
 std::string readall(InputFile& f) {
   std::string text;
@@ -98,6 +105,15 @@ TEST_F(OpenInput, TellsTheKindByTheFirstFormatThatKnowsIt) {
                  "v: not an ab file or an a file: it looks like comma-separated text whose first "
                  "row is 'Time,Lat'");
   }
+  // What a format learned while looking is handed on with the file it knows, and only then.
+  std::vector<InputFormat> learning = formats;
+  learning.insert(learning.begin(), {"a bb file", nullptr, learnsb});
+  const InputFile bb = openinput(write("u", "bbc"), "u", {}, learning);
+  EXPECT_EQ(bb.format, 0);
+  EXPECT_EQ(bb.learned, 'b');
+  const InputFile ac = openinput(write("t", "acb"), "t", {}, learning);
+  EXPECT_EQ(ac.format, 2);
+  EXPECT_EQ(ac.learned, 0);
 }
 
 TEST_F(OpenInput, StreamsEveryByteFromTheFirst) {

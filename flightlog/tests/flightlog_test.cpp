@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "core/checkedmath.h"
 #include "core/text.h"
 #include "flightlog/course.h"
+#include "flightlog/input.h"
 #include "flightlog/legs.h"
 #include "flightlog/logtext.h"
 #include "flightlog/report.h"
@@ -80,37 +82,63 @@ FlownLog twopoints() {
   return f;
 }
 
-TEST(LogFamily, ToldFromTheFirstLine) {
+// The rules of the first row of the readers' table of kind that knows head.
+const FormatRules& rulesof(std::string_view head, InputKind kind) {
+  int learned = 0;
+  const InputReader* reader = readerof(head, kind, learned);
+  if (reader == nullptr) throw std::logic_error("no reader knows the head");
+  return reader->rules;
+}
+
+// Each row of the readers' table is whole: it is known by one test of the first bytes, and a
+// log's has its header reader, a track's its fixes, each its name in a listing.
+TEST(ReadersTable, EachRowIsWhole) {
+  for (const InputReader& r : inputreaders()) {
+    SCOPED_TRACE(r.format.name);
+    EXPECT_NE((r.format.knows == nullptr), (r.format.learns == nullptr));
+    EXPECT_NE(r.read, nullptr);
+    EXPECT_EQ(r.rules.header != nullptr, r.rules.kind == InputKind::log);
+    EXPECT_EQ(r.rules.fixes != nullptr, r.rules.kind == InputKind::track);
+    EXPECT_EQ(std::string(r.rules.listed).empty(), r.rules.kind == InputKind::card);
+  }
+}
+
+TEST(LogFamilies, ToldFromTheFirstLine) {
   const struct {
     const char* name;
     std::string head;
-    LogFamily family;
+    const char* family;  // as a listing names it
   } cases[] = {
-      {"Garmin", "#airframe_info, log_version=\"1.00\"\n#yyy-mm-dd,hh:mm:ss", LogFamily::garmin},
+      {"Garmin", "#airframe_info, log_version=\"1.00\"\n#yyy-mm-dd,hh:mm:ss", "Garmin data log"},
       {"Garmin after a byte-order mark", "\xEF\xBB\xBF#airframe_info,product=\"GDU 460\"",
-       LogFamily::garmin},
-      {"Dynon", "Session Time,System Time,GPS Date & Time,Pitch (deg)\n1,2,3,4", LogFamily::dynon},
+       "Garmin data log"},
+      {"Dynon", "Session Time,System Time,GPS Date & Time,Pitch (deg)\n1,2,3,4",
+       "Dynon SkyView data log"},
       {"Dynon, the GPS clock alone", "gps date & time,Indicated Airspeed (knots)",
-       LogFamily::dynon},
-      {"a test card", "# flight 12\npoint,leg,kias,gs,track,oat_f,alt_ft\n", LogFamily::none},
+       "Dynon SkyView data log"},
+      {"a test card", "# flight 12\npoint,leg,kias,gs,track,oat_f,alt_ft\n", "none"},
       {"Garmin without its first line: the decks' units",
-       "#yyy-mm-dd, hh:mm:ss,   hh:mm, ft Baro\n  Lcl Date, Lcl Time", LogFamily::garmin},
+       "#yyy-mm-dd, hh:mm:ss,   hh:mm, ft Baro\n  Lcl Date, Lcl Time", "Garmin data log"},
       {"Garmin without its first line: the EFIS's long names",
-       "Date (yyyy-mm-dd),Time (hh:mm:ss),UTC Time (hh:mm:ss)", LogFamily::garmin},
+       "Date (yyyy-mm-dd),Time (hh:mm:ss),UTC Time (hh:mm:ss)", "Garmin data log"},
       {"Garmin without its first two lines: the short names",
-       "  Lcl Date, Lcl Time, UTCOfst,  AltInd", LogFamily::garmin},
-      {"Dynon's name on a later line", "Pitch (deg)\nSession Time", LogFamily::none},
-      {"airframe line not at the start", " #airframe_info,", LogFamily::none},
-      {"empty", "", LogFamily::none},
+       "  Lcl Date, Lcl Time, UTCOfst,  AltInd", "Garmin data log"},
+      {"Dynon's name on a later line", "Pitch (deg)\nSession Time", "none"},
+      {"airframe line not at the start", " #airframe_info,", "none"},
+      {"empty", "", "none"},
   };
-  for (const auto& c : cases) EXPECT_EQ(logfamily(c.head), c.family) << c.name;
+  for (const auto& c : cases) {
+    int learned = 0;
+    const InputReader* reader = readerof(c.head, InputKind::log, learned);
+    EXPECT_STREQ(reader != nullptr ? reader->rules.listed : "none", c.family) << c.name;
+  }
 }
 
 // A Garmin log without its first line (edited in a spreadsheet, or cut by a converter) keeps
 // its row of column names: read by them, in the family's usual units, it gives the whole log's
 // legs, points, tracks and variation. Without its units or long names too, the decks' name of
 // the altimeter setting (BaroA, the EFIS's Baro) tells that the tracks are magnetic.
-TEST(LogFamily, AGarminLogWithoutItsFirstLineIsReadByItsNames) {
+TEST(LogFamilies, AGarminLogWithoutItsFirstLineIsReadByItsNames) {
   const struct {
     const char* name;
     LogLayout layout;
@@ -128,7 +156,7 @@ TEST(LogFamily, AGarminLogWithoutItsFirstLineIsReadByItsNames) {
     std::size_t at = 0;
     for (int i = 0; i < c.cut; ++i) at = whole.find('\n', at) + 1;
     const FlightLog read = readtext(whole), cut = readtext(whole.substr(at));
-    EXPECT_EQ(cut.format.family, LogFamily::garmin) << c.name;
+    EXPECT_STREQ(cut.format.rules->listed, "Garmin data log") << c.name;
     EXPECT_EQ(cut.format.product, "") << c.name;
     EXPECT_EQ(cut.format.magnetic, c.layout == LogLayout::flightdeck) << c.name;
     EXPECT_DOUBLE_EQ(cut.format.variation, 13) << c.name;
@@ -142,6 +170,18 @@ TEST(LogFamily, AGarminLogWithoutItsFirstLineIsReadByItsNames) {
       EXPECT_EQ(cut.legs[i].oat, read.legs[i].oat) << c.name;
     }
     EXPECT_EQ(flightlogtext(cut).substr(0, 29), "Garmin data log: 625 rows\nTra") << c.name;
+
+    // Opened as an input, it is read by the row it opens on as its row learned it.
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("cut.csv").toStdString();
+    std::ofstream(path, std::ios::binary) << whole.substr(at);
+    InputFile file = openflightinput(path, "cut.csv", {});
+    const FlightInput input = readinput(file);
+    ASSERT_TRUE(input.log) << c.name;
+    EXPECT_EQ(input.log->rows, cut.rows) << c.name;
+    EXPECT_EQ(input.log->legs.size(), cut.legs.size()) << c.name;
+    EXPECT_EQ(input.log->format.magnetic, cut.format.magnetic) << c.name;
+    EXPECT_EQ(input.points.size(), 2u) << c.name;
   }
 }
 
@@ -407,8 +447,8 @@ TEST_P(Layouts, FindTheLegsFlownWithTheirTimesAndMeans) {
   FlownTruth truth;
   const FlightLog log = readtext(flownlog(f, &truth));
 
-  EXPECT_EQ(log.format.family,
-            c.layout == LogLayout::skyview ? LogFamily::dynon : LogFamily::garmin);
+  EXPECT_STREQ(log.format.rules->listed,
+               c.layout == LogLayout::skyview ? "Dynon SkyView data log" : "Garmin data log");
   EXPECT_EQ(log.format.magnetic, c.magnetic);
   if (c.layout == LogLayout::skyview)
     EXPECT_TRUE(std::isnan(log.format.variation));
@@ -914,7 +954,7 @@ TEST(FlightLogText, SaysWhetherTheWindIsTrueOrMagnetic) {
   };
   for (const auto& c : cases) {
     LogFormat format;
-    format.family = LogFamily::garmin;
+    format.rules = &rulesof("#airframe_info,", InputKind::log);
     format.magnetic = c.magnetic;
     format.variation = c.variation;
     EXPECT_EQ(flightlogwindtext(format), c.text) << c.magnetic << " " << c.variation;
@@ -986,7 +1026,7 @@ TEST(FlightLogText, SaysTheLogInOneLine) {
             "Garmin data log (GDU 1040), 1 steady leg, 1 speed point; wind from magnetic north: no "
             "variation in the log");
   log.format = LogFormat{};
-  log.format.track = TrackFamily::gpx;
+  log.format.rules = &rulesof("<gpx>", InputKind::track);
   log.notesname = "notes.csv";
   EXPECT_EQ(flightlogline(log), "GPX track by the notes notes.csv, 1 steady leg, 1 speed point");
 }
@@ -996,7 +1036,7 @@ TEST(FlightLogText, SaysTheLogInOneLine) {
 // program reads it back.
 TEST(FlightLogCard, HoldsWhatACardMayHold) {
   FlightLog log;
-  log.format.family = LogFamily::dynon;
+  log.format.rules = &rulesof("Session Time", InputKind::log);
   const std::size_t points = cardpointlimit + 2;
   for (std::size_t p = 0; p < points; ++p) {
     SpeedPointFound found;

@@ -20,6 +20,7 @@
 #include "core/checkedmath.h"
 #include "core/text.h"
 #include "flightlog/geodesy.h"
+#include "flightlog/input.h"
 #include "flightlog/legs.h"
 #include "flightlog/notes.h"
 #include "flightlog/report.h"
@@ -78,36 +79,38 @@ TEST(Geodesy, DirectionIsClockwiseFromNorth) {
     EXPECT_EQ(direction(c.east, c.north), c.degrees) << c.east << "," << c.north;
 }
 
-TEST(TrackFamily, ToldFromTheFirstBytes) {
+TEST(TrackFormats, ToldFromTheFirstBytes) {
   const struct {
     const char* name;
     std::string head;
-    TrackFamily family;
+    const char* format;  // as a listing names it
   } cases[] = {
-      {"GPX", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\">", TrackFamily::gpx},
+      {"GPX", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\">", "GPX track"},
       {"GPX after a byte-order mark, a comment and a document type",
        "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- a < b --><!DOCTYPE gpx [<!ENTITY a \"b\">]>\n"
        "<gpx>",
-       TrackFamily::gpx},
-      {"GPX of a prefix", "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\">",
-       TrackFamily::gpx},
+       "GPX track"},
+      {"GPX of a prefix", "<g:gpx xmlns:g=\"http://www.topografix.com/GPX/1/0\">", "GPX track"},
       {"KML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"x\"  xmlns:gx=\"y\">\n",
-       TrackFamily::kml},
+       "KML track"},
       {"NMEA", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n",
-       TrackFamily::nmea},
-      {"NMEA of another talker", "$GNGGA,123519,4807.038,N", TrackFamily::nmea},
+       "NMEA 0183 track"},
+      {"NMEA of another talker", "$GNGGA,123519,4807.038,N", "NMEA 0183 track"},
       {"NMEA begun in the middle of a sentence", "38,N,01131.000*47\r\n$GPGSV,3,1,",
-       TrackFamily::nmea},
-      {"the root's name cut by the head", "<?xml version=\"1.0\"?><gp", TrackFamily::none},
-      {"another XML file", "<?xml version=\"1.0\"?><html><body>", TrackFamily::none},
-      {"a comment never closed", "<!-- <gpx>", TrackFamily::none},
-      {"a test card", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,80,90,10,45,4500\n",
-       TrackFamily::none},
-      {"a data log", "#airframe_info, log_version=\"1.00\"\n", TrackFamily::none},
-      {"a dollar amount", "$12,50 paid\n", TrackFamily::none},
-      {"empty", "", TrackFamily::none},
+       "NMEA 0183 track"},
+      {"the root's name cut by the head", "<?xml version=\"1.0\"?><gp", "none"},
+      {"another XML file", "<?xml version=\"1.0\"?><html><body>", "none"},
+      {"a comment never closed", "<!-- <gpx>", "none"},
+      {"a test card", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,80,90,10,45,4500\n", "none"},
+      {"a data log", "#airframe_info, log_version=\"1.00\"\n", "none"},
+      {"a dollar amount", "$12,50 paid\n", "none"},
+      {"empty", "", "none"},
   };
-  for (const auto& c : cases) EXPECT_EQ(trackfamily(c.head), c.family) << c.name;
+  for (const auto& c : cases) {
+    int learned = 0;
+    const InputReader* reader = readerof(c.head, InputKind::track, learned);
+    EXPECT_STREQ(reader != nullptr ? reader->rules.listed : "none", c.format) << c.name;
+  }
 }
 
 // What a reader handed on, each fix's text kept.
@@ -559,13 +562,11 @@ TEST_P(FlownTracks, HoldTheLegsFlownWithTheirGroundVelocity) {
   std::istringstream in(text);
   const FlightLog log = readtrack(in, "flown");
 
-  const TrackFamily families[] = {TrackFamily::gpx, TrackFamily::gpx, TrackFamily::gpx,
-                                  TrackFamily::kml, TrackFamily::nmea};
-  EXPECT_EQ(log.format.track, families[static_cast<int>(c.layout)]);
-  EXPECT_EQ(log.format.family, LogFamily::none);
-  const char* names[] = {
-      "GPX track: ", "GPX track: ", "GPX track: ", "KML track: ", "NMEA 0183 track: "};
-  EXPECT_EQ(flightlogtext(log).rfind(names[static_cast<int>(c.layout)], 0), 0u);
+  const char* formats[] = {"GPX track", "GPX track", "GPX track", "KML track", "NMEA 0183 track"};
+  EXPECT_STREQ(log.format.rules->listed, formats[static_cast<int>(c.layout)]);
+  EXPECT_EQ(log.format.rules->kind, InputKind::track);
+  EXPECT_EQ(flightlogtext(log).rfind(std::string(formats[static_cast<int>(c.layout)]) + ": ", 0),
+            0u);
   EXPECT_EQ(log.rows, static_cast<long long>(std::ceil((truth.legs[3][1] - f.clock + 5) * c.rate)));
   EXPECT_EQ(log.notime + log.cut + log.corrupt, 0);
   EXPECT_EQ(log.date, "2024-05-04");  // UTC, of the first fix
