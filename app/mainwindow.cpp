@@ -1,7 +1,5 @@
 #include "mainwindow.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,20 +22,16 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -55,9 +49,11 @@
 #include "helpview.h"
 #include "legbox.h"
 #include "pointfile.h"
+#include "settings.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
+#include "unitsmenu.h"
 #include "verdicttext.h"
 
 namespace {
@@ -82,18 +78,6 @@ constexpr char formfile[] = "UIvestrel.ui";
 constexpr char cardanchor[] = "card";  // the help page's part on vestrel-card
 constexpr int copiedtime = 2000;       // ms that "Copied" stays in the status bar
 
-// The pilot's settings: one file, found as Qt's own settings are, from XDG_CONFIG_HOME or
-// HOME. Read only when it is a regular file of at most settingslimit bytes: Qt would wait
-// for ever on a FIFO for its writer, and read a file of any size whole.
-constexpr char settingsname[] = "/vestrel/vestrel.conf";
-constexpr qint64 settingslimit = 64 * 1024;  // the window writes a few lines
-
-// The units as the settings keep them, by their names.
-constexpr char speedkey[] = "units/speed";
-constexpr char temperaturekey[] = "units/temperature";
-constexpr char altitudekey[] = "units/altitude";
-constexpr char folderkey[] = "files/folder";
-
 // Makes the window's own widgets where the form has the standard ones: every leg value
 // box a LegBox, the picture's placeholder the picture.
 QWidget* windowwidget(const QString& className, QWidget* parent, const QString& name) {
@@ -106,23 +90,6 @@ QWidget* windowwidget(const QString& className, QWidget* parent, const QString& 
   if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view"))
     return new GroundVelocityView(parent);
   return nullptr;
-}
-
-QString settingspath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QLatin1String(settingsname);
-}
-
-// Why the settings at path may not be read or written; empty when they may (none yet is
-// fine: they are written when first chosen).
-std::string settingsfault(const QString& path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-    return errno == ENOENT ? std::string() : std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (status.st_size > settingslimit)
-    return "larger than " + std::to_string(settingslimit / 1024) + " KiB";
-  return "";
 }
 
 std::runtime_error formerror(const std::string& what) {
@@ -334,62 +301,24 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (labelnames[q] != nullptr &&
         (unitlabels[q] = findChild<QLabel*>(QLatin1String(labelnames[q]))) != nullptr)
       unitlabeltexts[q] = unitlabels[q]->text();
-  speedactions = {action("speedkt"), action("speedmph"), action("speedkmh")};
-  temperatureactions = {action("temperatureF"), action("temperatureC")};
-  altitudeactions = {action("altitudeft"), action("altitudem")};
-  const auto offer = [this](QAction* choice, const std::function<void(vestrel::Units&)>& pick) {
-    if (choice == nullptr) return;
-    choice->setCheckable(true);
-    connect(choice, &QAction::triggered, this, [this, pick] {
-      vestrel::Units next = chosen;
-      pick(next);
-      setunits(next, true);
-    });
-  };
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    offer(speedactions[i], [i](vestrel::Units& u) {
-      u.airspeed = u.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-    });
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    offer(temperatureactions[i],
-          [i](vestrel::Units& u) { u.temperature = static_cast<vestrel::TemperatureUnit>(i); });
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    offer(altitudeactions[i],
-          [i](vestrel::Units& u) { u.altitude = static_cast<vestrel::AltitudeUnit>(i); });
+  unitactions = vestrel::findunitactions(*this);
+  for (std::size_t i = 0; i < vestrel::unitchoicecount; ++i)
+    if (QAction* choice = unitactions[i]) {
+      choice->setCheckable(true);
+      connect(choice, &QAction::triggered, this, [this, i] { chooseunit(i); });
+    }
   // Those chosen in an earlier run, of the units this form offers.
-  settingsfile = settingspath();
-  const std::string unreadable = settingsfault(settingsfile);
-  if (!unreadable.empty()) {
+  const vestrel::Settings kept = vestrel::readsettings();
+  settingsfile = kept.path;
+  if (!kept.fault.empty()) {
     say(QStringLiteral("Settings not read from %1: %2; default units, none kept")
-            .arg(settingsfile, QString::fromStdString(unreadable)));
+            .arg(settingsfile, QString::fromStdString(kept.fault)));
     settingsfile.clear();
   }
-  const std::unique_ptr<QSettings> stored =
-      settingsfile.isEmpty() ? nullptr
-                             : std::make_unique<QSettings>(settingsfile, QSettings::NativeFormat);
-  const auto setting = [&stored](const char* key) {
-    return stored ? stored->value(QLatin1String(key)).toString() : QString();
-  };
-  vestrel::Units saved;
-  const QString speed = setting(speedkey);
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    if (speedactions[i] != nullptr &&
-        speed == QLatin1String(vestrel::unitname(static_cast<vestrel::SpeedUnit>(i))))
-      saved.airspeed = saved.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-  const QString temperature = setting(temperaturekey);
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    if (temperatureactions[i] != nullptr &&
-        temperature == QLatin1String(vestrel::unitname(static_cast<vestrel::TemperatureUnit>(i))))
-      saved.temperature = static_cast<vestrel::TemperatureUnit>(i);
-  const QString altitude = setting(altitudekey);
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    if (altitudeactions[i] != nullptr &&
-        altitude == QLatin1String(vestrel::unitname(static_cast<vestrel::AltitudeUnit>(i))))
-      saved.altitude = static_cast<vestrel::AltitudeUnit>(i);
-  setunits(saved, false);
+  setunits(vestrel::keptunits(unitactions, kept), false);
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
-  folder = setting(folderkey);
+  folder = kept.folder;
   const auto opendialog = [this] {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
@@ -397,7 +326,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
                        "*.KML *.nmea *.NMEA);;All files (*)"));
     if (path.isEmpty()) return;
     folder = QFileInfo(path).absolutePath();
-    keep({{folderkey, folder}});
+    vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
     openfile(path);
   };
   const auto savedialog = [this] {
@@ -408,7 +337,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
     folder = QFileInfo(path).absolutePath();
-    keep({{folderkey, folder}});
+    vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
     savefile(path);
   };
   if (QAction* open = action("openaction"))
@@ -638,17 +567,11 @@ void MainWindow::setunits(const vestrel::Units& next, bool remember) {
   if (groundvelocity_view != nullptr)
     static_cast<GroundVelocityView*>(groundvelocity_view)->setunit(chosen.airspeed);
   showresult();
-  if (!remember) return;
-  keep({{speedkey, QLatin1String(vestrel::unitname(chosen.airspeed))},
-        {temperaturekey, QLatin1String(vestrel::unitname(chosen.temperature))},
-        {altitudekey, QLatin1String(vestrel::unitname(chosen.altitude))}});
+  if (remember) vestrel::keepunits(settingsfile, chosen);
 }
 
-void MainWindow::keep(std::initializer_list<std::pair<const char*, QString>> values) {
-  // Looked at again: the file may have been replaced since the start.
-  if (settingsfile.isEmpty() || !settingsfault(settingsfile).empty()) return;
-  QSettings settings(settingsfile, QSettings::NativeFormat);
-  for (const auto& [key, value] : values) settings.setValue(QLatin1String(key), value);
+void MainWindow::chooseunit(std::size_t choice) {
+  setunits(vestrel::withunit(chosen, vestrel::unitchoices[choice].unit), true);
 }
 
 void MainWindow::showunits() {
@@ -671,16 +594,7 @@ void MainWindow::showunits() {
         boxes[leg][q]->setAccessibleName(name);
       }
   }
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    if (speedactions[i] != nullptr)
-      speedactions[i]->setChecked(chosen.airspeed == static_cast<vestrel::SpeedUnit>(i));
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    if (temperatureactions[i] != nullptr)
-      temperatureactions[i]->setChecked(chosen.temperature ==
-                                        static_cast<vestrel::TemperatureUnit>(i));
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    if (altitudeactions[i] != nullptr)
-      altitudeactions[i]->setChecked(chosen.altitude == static_cast<vestrel::AltitudeUnit>(i));
+  vestrel::tickunits(unitactions, chosen);
 }
 
 void MainWindow::say(const QString& line) {

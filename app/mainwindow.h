@@ -8,12 +8,12 @@
 #include <QUrl>
 #include <QVariant>
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "core/units.h"
+#include "unitsmenu.h"
 
 class QAction;
 class QCheckBox;
@@ -59,8 +59,9 @@ class MainWindow : public QMainWindow {
   struct Result;  // what the result shows, to show it again in other units
 
   void setunits(const vestrel::Units& next, bool remember);
-  void showunits();   // the unit labels, the boxes' names and the menu's ticks
-  void showresult();  // the result lines and details again, in the chosen units
+  void chooseunit(std::size_t choice);  // an entry of the Units menu
+  void showunits();                     // the unit labels, the boxes' names and the menu's ticks
+  void showresult();                    // the result lines and details again, in the chosen units
   // Why the box of leg and quantity q cannot be used to solve or save; empty when it can.
   std::string refusal(int leg, int q, const char* todo) const;
   void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
@@ -75,8 +76,6 @@ class MainWindow : public QMainWindow {
   // or took leg 1's value before and has not been typed into since.
   void offer(int q);
   void say(const QString& line);  // one line on the status bar
-  // Writes settings, where they may be written: never over anything but a regular file.
-  void keep(std::initializer_list<std::pair<const char*, QString>> values);
 
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
@@ -107,11 +106,8 @@ class MainWindow : public QMainWindow {
   QMainWindow* helpwindow = nullptr;       // made when first needed
   int helpimages = 0;                      // images the help window's page asked for
 
-  vestrel::Units chosen;  // airspeed and ground speed alike
-  // The Units menu's actions, each optional, in the order of the units' enumerations.
-  std::array<QAction*, 3> speedactions{};
-  std::array<QAction*, 2> temperatureactions{};
-  std::array<QAction*, 2> altitudeactions{};
+  vestrel::Units chosen;               // airspeed and ground speed alike
+  vestrel::UnitActions unitactions{};  // the Units menu's, each optional
   // Optional: the label of each quantity's unit beside its boxes, and its text in the form.
   std::array<QLabel*, 5> unitlabels{};
   std::array<QString, 5> unitlabeltexts;
