@@ -44,4 +44,19 @@ bool sameunit(int q, const Units& a, const Units& b) {
   return std::string(unitof(q, a)) == unitof(q, b);
 }
 
+LegObservation observation(const std::array<double, quantitycount>& numbers,
+                           const ReadingSigmas& sigma) {
+  return {numbers[gs], numbers[ias], numbers[trk], numbers[alt], numbers[oat], sigma};
+}
+
+std::array<double, quantitycount> byquantity(const LegObservation& leg) {
+  std::array<double, quantitycount> numbers{};
+  numbers[ias] = leg.kias;
+  numbers[gs] = leg.groundspeed;
+  numbers[trk] = leg.track;
+  numbers[oat] = leg.tempF;
+  numbers[alt] = leg.pressAlt;
+  return numbers;
+}
+
 }  // namespace vestrel

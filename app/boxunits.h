@@ -2,7 +2,10 @@
 // pilot's chosen units in the boxes and texts, kt, deg F and ft in the solve.
 #pragma once
 
+#include <array>
+
 #include "core/units.h"
+#include "solver/solver.h"
 
 namespace vestrel {
 
@@ -21,5 +24,12 @@ double perbase(int q, const Units& u);
 const char* unitof(int q, const Units& u);
 const char* wordsof(int q, const Units& u);
 bool sameunit(int q, const Units& a, const Units& b);
+
+// A leg's five numbers by quantity, in the boxes' order (that of a card's columns too), as the
+// solver takes a leg: ground speed, indicated airspeed, track, pressure altitude, temperature;
+// and a leg's numbers by quantity again.
+LegObservation observation(const std::array<double, quantitycount>& numbers,
+                           const ReadingSigmas& sigma);
+std::array<double, quantitycount> byquantity(const LegObservation& leg);
 
 }  // namespace vestrel

@@ -5,14 +5,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +23,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBrowser>
-#include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -39,16 +33,14 @@
 #include <vector>
 
 #include "boxunits.h"
-#include "card/reduce.h"
 #include "core/text.h"
-#include "files/writefile.h"
-#include "flightlog/legs.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "groundvelocityview.h"
 #include "helpview.h"
 #include "legbox.h"
 #include "pointfile.h"
+#include "pointpicker.h"
 #include "settings.h"
 #include "solver/quality.h"
 #include "solver/solver.h"
@@ -125,42 +117,6 @@ LegBox* legbox(QDoubleSpinBox* box) { return static_cast<LegBox*>(box); }
 
 QString boxname(int leg, int q) {
   return QStringLiteral("Leg %1 %2").arg(leg + 1).arg(QLatin1String(nouns[q]));
-}
-
-// A list of a file's points to pick one from, in a dialog over the window: picked is told
-// the index its row (or its row's parent) holds. Rows are added to the list, then openlist.
-QTreeWidget* picklist(QWidget* window, const QString& title, const QString& accessiblename,
-                      const QStringList& headers, const std::function<void(std::size_t)>& picked) {
-  auto* dialog = new QDialog(window);
-  dialog->setObjectName(QStringLiteral("pointlist"));
-  dialog->setWindowTitle(title);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto* list = new QTreeWidget(dialog);
-  list->setObjectName(QStringLiteral("points"));
-  list->setAccessibleName(accessiblename);
-  list->setUniformRowHeights(true);
-  list->setAllColumnsShowFocus(true);
-  list->setHeaderLabels(headers);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, dialog);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QObject::connect(list, &QTreeWidget::itemActivated, dialog, &QDialog::accept);
-  QObject::connect(dialog, &QDialog::accepted, window, [list, picked] {
-    if (const QTreeWidgetItem* item = list->currentItem())
-      picked(item->data(0, Qt::UserRole).toULongLong());
-  });
-  return list;
-}
-
-void openlist(QTreeWidget* list) {
-  list->setCurrentItem(list->topLevelItem(0));
-  list->header()->resizeSections(QHeaderView::ResizeToContents);
-  auto* dialog = static_cast<QDialog*>(list->parentWidget());
-  dialog->resize(dialog->sizeHint().expandedTo(QSize(560, 320)));
-  dialog->open();
 }
 
 }  // namespace
@@ -319,35 +275,16 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
   folder = kept.folder;
-  const auto opendialog = [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
-        QStringLiteral("Test cards, flight logs and GPS tracks (*.csv *.CSV *.gpx *.GPX *.kml "
-                       "*.KML *.nmea *.NMEA);;All files (*)"));
-    if (path.isEmpty()) return;
-    folder = QFileInfo(path).absolutePath();
-    vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
-    openfile(path);
-  };
-  const auto savedialog = [this] {
-    QFileDialog dialog(this, QStringLiteral("Save the legs as a test card"), folder,
-                       QStringLiteral("Test cards (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    folder = QFileInfo(path).absolutePath();
-    vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
-    savefile(path);
-  };
   if (QAction* open = action("openaction"))
-    connect(open, &QAction::triggered, this, opendialog);
+    connect(open, &QAction::triggered, this, &MainWindow::opendialog);
   else
-    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, opendialog);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &MainWindow::opendialog);
   if (QAction* save = action("saveaction"))
-    connect(save, &QAction::triggered, this, savedialog);
+    connect(save, &QAction::triggered, this, &MainWindow::savedialog);
   else
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, savedialog);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            &MainWindow::savedialog);
 }
 
 MainWindow::~MainWindow() = default;
@@ -430,6 +367,8 @@ void MainWindow::showabout() {
 QVariant MainWindow::loadResource(int type, const QUrl& name) {
   return vestrel::helpresource(type, name, helppage, helpimages);
 }
+
+int MainWindow::legroom() const { return useleg4 != nullptr ? 4 : 3; }
 
 bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }
 
@@ -603,191 +542,79 @@ void MainWindow::say(const QString& line) {
   statusBar()->showMessage(shown);
 }
 
+void MainWindow::opendialog() {
+  const QString path = vestrel::askopenpath(this, folder);
+  if (path.isEmpty()) return;
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  openfile(path);
+}
+
+void MainWindow::savedialog() {
+  const QString path = vestrel::asksavepath(this, folder);
+  if (path.isEmpty()) return;
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  savefile(path);
+}
+
 void MainWindow::openfile(const QString& path) {
-  auto file = std::make_shared<vestrel::PointsFile>();
+  std::shared_ptr<const vestrel::PointsFile> file;
   try {
-    *file = vestrel::readpointsfile(path);
+    file = std::make_shared<const vestrel::PointsFile>(vestrel::readpointsfile(path));
   } catch (const std::exception& e) {
     say(QString::fromStdString(e.what()));
     return;
   }
   const QString name = QFileInfo(path).fileName();
-  if (file->track)
-    picklegs(file, name, QFileInfo(path).absoluteFilePath());
-  else if (file->points.size() == 1)
-    fillpoint(*file, 0, name);
-  else
-    pickpoint(file, name);
+  if (file->track) {
+    const QString where = QFileInfo(path).absoluteFilePath();
+    vestrel::picklegs(this, *file, name, chosen, [this, file, name, where](std::size_t g) {
+      fill(vestrel::legsfill(*file, g, name, where, legroom(), trackpoint));
+    });
+  } else if (file->points.size() == 1) {
+    fill(vestrel::pointfill(*file, 0, name, legroom()));
+  } else {
+    vestrel::pickpoint(this, *file, name, chosen, [this, file, name](std::size_t i) {
+      fill(vestrel::pointfill(*file, i, name, legroom()));
+    });
+  }
 }
 
-void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
-                           const QString& name) {
-  const vestrel::CardPoint& p = file.points[index];
-  const int room = useleg4 != nullptr ? 4 : 3;
-  const int legs = static_cast<int>(p.legs.size());
-  if (legs > room) {
-    say(QStringLiteral("Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it "
-                       "with vestrel-card")
-            .arg(p.point)
-            .arg(name)
-            .arg(legs)
-            .arg(QLatin1String(countword(room).c_str())));
+void MainWindow::fill(const vestrel::BoxFill& point) {
+  if (!point.refusal.isEmpty()) {
+    say(point.refusal);
     return;
   }
+  // Nothing of the file before stays: the result is of this point alone, even when it cannot
+  // be solved.
   filling = true;
-  for (int leg = 0; leg < legs; ++leg) {
-    const vestrel::LegObservation& l = p.legs[leg];
-    const double base[quantitycount] = {l.kias, l.groundspeed, l.track, l.tempF, l.pressAlt};
-    for (int q = 0; q < quantitycount; ++q)
-      legbox(boxes[leg][q])->setquantity(base[q], inunit(q, base[q], chosen));
-  }
-  // Nothing of the file before stays: the legs the point lacks are emptied, and the result
-  // is of this point alone, even when it cannot be solved.
-  for (int leg = legs; leg < room; ++leg)
-    for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
-  filling = false;
-  following = {};
-  trackpoint.clear();
-  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
-  *result = Result();
-  result->opened.fill(true);
-  for (int leg = 0; leg < legs; ++leg) result->sigmas[leg] = p.legs[leg].sigma;
-  for (QLabel* label : {wind_output, cal_output, details_output})
-    if (label != nullptr) label->clear();
-  if (groundvelocity_view != nullptr)
-    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
-  solveit();
-  QString line = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
-  if (!file.note.empty()) line += QStringLiteral(": ") + QString::fromStdString(file.note);
-  say(line);
-}
-
-void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file,
-                           const QString& name) {
-  // A list of the points, each with what the card would say of it, to pick one from.
-  const bool log = !file->times.empty();
-  QStringList headers{QStringLiteral("Point")};
-  if (log) headers << QStringLiteral("Time");
-  headers << QStringLiteral("IAS (%1)").arg(QLatin1String(vestrel::unitname(chosen.airspeed)))
-          << QStringLiteral("Altitude (%1)").arg(QLatin1String(vestrel::unitname(chosen.altitude)))
-          << QStringLiteral("Legs") << QStringLiteral("Warnings");
-  QTreeWidget* list = picklist(this, QStringLiteral("Open a speed point of %1").arg(name),
-                               QStringLiteral("Speed points in %1").arg(name), headers,
-                               [this, file, name](std::size_t i) { fillpoint(*file, i, name); });
-  list->setRootIsDecorated(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (std::size_t i = 0; i < file->points.size(); ++i) {
-    const vestrel::CardRow row = vestrel::reducecard({file->points[i]}).front();
-    QStringList cells{QString::number(row.point)};
-    if (log) cells << QString::fromStdString(file->times[i]);
-    cells << QString::fromStdString(
-                 vestrel::fixedtext(vestrel::speedfromkt(row.kias, chosen.airspeed), 0, 1))
-          << QString::fromStdString(
-                 vestrel::fixedtext(vestrel::altfromft(row.alt, chosen.altitude), 0, 0))
-          << QString::number(row.legs) << QString::fromStdString(row.warning);
-    auto* item = new QTreeWidgetItem(list, cells);
-    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-  }
-  QApplication::restoreOverrideCursor();
-  openlist(list);
-}
-
-void MainWindow::picklegs(const std::shared_ptr<const vestrel::PointsFile>& file,
-                          const QString& name, const QString& path) {
-  // Each group of legs a row, its legs beneath it: picking a leg picks its group.
-  QTreeWidget* list = picklist(
-      this, QStringLiteral("Open the legs of a speed point of %1").arg(name),
-      QStringLiteral("Steady legs of %1, grouped by time").arg(name),
-      {QStringLiteral("Point"), QStringLiteral("Leg"), QStringLiteral("Time (UTC)"),
-       QStringLiteral("Track (deg T)"),
-       QStringLiteral("GS (%1)").arg(QLatin1String(vestrel::unitname(chosen.groundspeed)))},
-      [this, file, name, path](std::size_t g) { filllegs(*file, g, name, path); });
-  for (std::size_t g = 0; g < file->groups.size(); ++g) {
-    const std::vector<std::size_t>& group = file->groups[g];
-    const vestrel::FlightLeg &first = file->legs[group.front()], &last = file->legs[group.back()];
-    auto* row = new QTreeWidgetItem(
-        list, {QString::number(g + 1),
-               QString::number(group.size()) +
-                   (group.size() == 1 ? QStringLiteral(" leg") : QStringLiteral(" legs")),
-               QString::fromStdString(first.starttext + " to " + last.endtext)});
-    row->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
-    for (std::size_t k = 0; k < group.size(); ++k) {
-      const vestrel::FlightLeg& l = file->legs[group[k]];
-      auto* leg = new QTreeWidgetItem(
-          row, {QString(), QString::number(k + 1), QString::fromStdString(l.starttext),
-                QString::fromStdString(vestrel::fixedtext(l.track, 0, 0)),
-                QString::fromStdString(vestrel::fixedtext(
-                    vestrel::speedfromkt(l.groundspeed, chosen.groundspeed), 0, 1))});
-      leg->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
-    }
-  }
-  list->expandAll();
-  openlist(list);
-}
-
-void MainWindow::filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
-                          const QString& path) {
-  const std::vector<std::size_t>& which = file.groups[group];
-  const int room = useleg4 != nullptr ? 4 : 3;
-  const int legs = static_cast<int>(which.size());
-  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
-  if (legs > room) {
-    say(point + QStringLiteral(" has %1 legs, more than the window takes (%2): reduce it with "
-                               "vestrel-card and your notes (--notes)")
-                    .arg(legs)
-                    .arg(QLatin1String(countword(room).c_str())));
-    return;
-  }
-  if (legs < static_cast<int>(vestrel::pointleastlegs)) {
-    say(point +
-        QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
-            .arg(legs)
-            .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
-            .arg(QLatin1String(countword(static_cast<int>(vestrel::pointleastlegs)).c_str())));
-    return;
-  }
-  // The airspeed, temperature and altitude held belong to one point: those in the boxes stay
-  // only when they were typed for this one.
-  const vestrel::FlightLeg& first = file.legs[which.front()];
-  const QString picked = path + QLatin1Char('\n') + QString::fromStdString(first.starttext) +
-                         QLatin1Char('\n') + QString::number(legs);
-  const bool same = picked == trackpoint;
-  filling = true;
-  for (int leg = 0; leg < room; ++leg)
+  for (int leg = 0; leg < legroom(); ++leg)
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = legbox(boxes[leg][q]);
-      if (leg < legs && (q == gs || q == trk)) {
-        const vestrel::FlightLeg& l = file.legs[which[leg]];
-        const double base = q == gs ? l.groundspeed : l.track;
-        box->setquantity(base, inunit(q, base, chosen));
-        following[leg][q] = false;
-      } else if (leg >= legs || !same) {
+      if (const std::optional<double> base = point.quantities[leg][q])
+        box->setquantity(*base, inunit(q, *base, chosen));
+      else if (point.kept[leg][q])
+        continue;
+      else
         box->edit()->clear();
-        following[leg][q] = false;
-      }
+      following[leg][q] = false;
     }
   filling = false;
-  trackpoint = picked;
-  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
-  // The legs' own sigmas of ground speed and track; the airspeed is read as typed.
+  trackpoint = point.trackpoint;
+  if (useleg4 != nullptr) useleg4->setChecked(point.legs == 4);
   *result = Result();
-  result->opened[gs] = result->opened[trk] = true;
-  for (int leg = 0; leg < legs; ++leg) {
-    const vestrel::ReadingSigmas& own = file.legs[which[leg]].sigma;
-    result->sigmas[leg] = {own.groundspeed, own.track, vestrel::iassigma};
-  }
+  result->opened = point.opened;
+  result->sigmas = point.sigmas;
   for (QLabel* label : {wind_output, cal_output, details_output})
     if (label != nullptr) label->clear();
   if (groundvelocity_view != nullptr)
     static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
-  showstale(false);
-  say(QStringLiteral("Opened point %1 of %2, %3 legs from %4 UTC, their ground speeds and tracks "
-                     "(true): type the indicated airspeed, temperature and pressure altitude held "
-                     "into leg 1, and the other legs take them")
-          .arg(group + 1)
-          .arg(name)
-          .arg(legs)
-          .arg(QString::fromStdString(first.starttext)));
+  if (point.solve)
+    solveit();
+  else
+    showstale(false);
+  say(point.said);
 }
 
 void MainWindow::offer(int q) {
@@ -804,19 +631,10 @@ void MainWindow::offer(int q) {
 
 bool MainWindow::savefile(const QString& path) {
   const int legcount = fourlegs() ? 4 : 3;
-  // A leg's own sigmas, where an opened file gave them, go with it, in the speeds' unit.
-  const std::array<vestrel::ReadingSigmas, 4>& sigmas = result->sigmas;
-  const bool ownsigmas = std::any_of(sigmas.begin(), sigmas.begin() + legcount, [](const auto& s) {
-    return s.groundspeed != vestrel::gssigma || s.track != vestrel::tracksigma ||
-           s.kias != vestrel::iassigma;
-  });
-  const std::string sdunit = chosen.airspeed == vestrel::SpeedUnit::kt    ? ""
-                             : chosen.airspeed == vestrel::SpeedUnit::mph ? "_mph"
-                                                                          : "_kmh";
-  std::string card = vestrel::cardheaderrow(chosen) +
-                     (ownsigmas ? ",gs_sd" + sdunit + ",track_sd,ias_sd" + sdunit : "") + "\n";
+  std::vector<vestrel::LegObservation> legs;
+  std::vector<std::array<int, quantitycount>> places(legcount);
   for (int leg = 0; leg < legcount; ++leg) {
-    card += "1," + std::to_string(leg + 1);
+    std::array<double, quantitycount> numbers{};
     for (int q = 0; q < quantitycount; ++q) {
       const std::string why = refusal(leg, q, "save");
       if (!why.empty()) {
@@ -824,20 +642,14 @@ bool MainWindow::savefile(const QString& path) {
         return false;
       }
       const LegBox* box = legbox(boxes[leg][q]);
-      card += "," + vestrel::fixedtext(*box->number(), 0, box->decimals());
+      numbers[q] = *box->number();
+      places[leg][q] = box->decimals();
     }
-    if (ownsigmas) {
-      const auto speed = [this](double kt) {
-        return vestrel::fixedtext(vestrel::speedfromkt(kt, chosen.airspeed), 0, 2);
-      };
-      card += "," + speed(sigmas[leg].groundspeed) + "," +
-              vestrel::fixedtext(sigmas[leg].track, 0, 2) + "," + speed(sigmas[leg].kias);
-    }
-    card += "\n";
+    legs.push_back(vestrel::observation(numbers, result->sigmas[leg]));
   }
+  const std::string card = vestrel::legscard(legs, places, chosen);
   try {
-    vestrel::writewhole(QFile::encodeName(path).toStdString(),
-                        QFileInfo(path).fileName().toStdString(), QByteArray::fromStdString(card));
+    vestrel::writepointsfile(path, card);
   } catch (const std::exception& e) {
     say(QString::fromStdString(e.what()));
     return false;

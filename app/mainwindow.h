@@ -22,7 +22,7 @@ class QLabel;
 class QPushButton;
 
 namespace vestrel {
-struct PointsFile;
+struct BoxFill;
 }
 
 class MainWindow : public QMainWindow {
@@ -64,14 +64,9 @@ class MainWindow : public QMainWindow {
   void showresult();                    // the result lines and details again, in the chosen units
   // Why the box of leg and quantity q cannot be used to solve or save; empty when it can.
   std::string refusal(int leg, int q, const char* todo) const;
-  void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
-  void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
-  // A track's legs grouped by time, and the legs of the group picked in the boxes; path
-  // tells the track's points apart from another file's.
-  void picklegs(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name,
-                const QString& path);
-  void filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
-                const QString& path);
+  void opendialog();
+  void savedialog();
+  void fill(const vestrel::BoxFill& point);  // a file's point into the boxes, or why not
   // Leg 1's value of quantity q, just typed, to the same box of each other leg that is empty
   // or took leg 1's value before and has not been typed into since.
   void offer(int q);
@@ -79,6 +74,7 @@ class MainWindow : public QMainWindow {
 
   void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
   bool fourlegs() const;       // the fourth leg is in the form and switched on
+  int legroom() const;         // of the legs the form has boxes for
   // Opens the help page, at anchor when one is given: in the desktop's browser where the
   // page may go there and a browser takes it, else in a help window of the program's own; a
   // line in the status bar says why when it is shown here, or cannot be shown at all.
