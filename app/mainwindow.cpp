@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -182,18 +181,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
   setWindowIcon(vestrel::loadicon(vestrel::iconbeside(form)));  // or the default icon
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
-  // The link says what the help holds; its address (the page beside the form, or the web
-  // site when that is missing) is in the tooltip, escaped, since a folder may be named
-  // anything.
   helppage = vestrel::helppage(form);
-  const QString address = helppage.isLocalFile() ? helppage.toLocalFile() : helppage.toString();
-  advertise->setText(
-      QStringLiteral("<a href=\"%1\">Help: the method, flying the legs, every warning (F1)</a>")
-          .arg(QString::fromLatin1(helppage.toEncoded()).toHtmlEscaped()));
-  advertise->setToolTip(
-      QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
-  advertise->setOpenExternalLinks(false);
-  advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+  vestrel::showhelplink(*advertise, helppage);
   connect(advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
   // The Help menu, where the form has it: the page by F1 whatever the form says, the
   // vestrel-card part of it, and About. Without it F1 still opens the page.
@@ -208,7 +197,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   if (QAction* manual = action("manualaction"))
     connect(manual, &QAction::triggered, this, [this] { showhelp(QLatin1String(cardanchor)); });
   if (QAction* about = action("aboutaction"))
-    connect(about, &QAction::triggered, this, &MainWindow::showabout);
+    connect(about, &QAction::triggered, this, [this] { vestrel::showabout(this); });
   // On press, not on release: a press released outside the button still solves.
   connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
   solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
@@ -345,23 +334,6 @@ bool MainWindow::showhelpwindow(const QString& anchor) {
   if (!anchor.isEmpty())
     if (auto* browser = helpwindow->findChild<QTextBrowser*>()) browser->scrollToAnchor(anchor);
   return true;
-}
-
-void MainWindow::showabout() {
-  auto* box =
-      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vestrel"),
-                      QStringLiteral("Vestrel %1\n"
-                                     "Airspeed calibration by the three-leg GPS method: the window "
-                                     "for one speed point, vestrel-card for a whole flight.\n"
-                                     "Free software under the MIT licence: use, copy, change and "
-                                     "share it. It comes with no warranty.")
-                          .arg(QLatin1String(VESTREL_VERSION)),
-                      QMessageBox::Ok, this);
-  box->setObjectName(QStringLiteral("aboutbox"));
-  box->setTextFormat(Qt::PlainText);
-  box->setIconPixmap(windowIcon().pixmap(64));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
 }
 
 QVariant MainWindow::loadResource(int type, const QUrl& name) {

@@ -80,7 +80,6 @@ class MainWindow : public QMainWindow {
   // line in the status bar says why when it is shown here, or cannot be shown at all.
   void showhelp(const QString& anchor);
   bool showhelpwindow(const QString& anchor);  // false, with why on the status bar
-  void showabout();                            // the version and the licence
   // What the help window's page may load (Qt asks the parent of a text document that has
   // one): its images beside it, nothing else.
   Q_INVOKABLE QVariant loadResource(int type, const QUrl& name);
