@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "formloader.h"
 #include "groundvelocityview.h"
 #include "legbox.h"
 

@@ -20,9 +20,6 @@ class QWidget;
 
 namespace vestrel {
 
-// The form file, in a folder findform finds.
-inline constexpr char formfile[] = "UIvestrel.ui";
-
 // The widgets of the window's form; those marked optional are null where the form lacks them.
 struct FormWidgets {
   // Per leg, by quantity (the boxes' order: indicated airspeed, ground speed, track,
