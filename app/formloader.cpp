@@ -141,7 +141,7 @@ void writequietly(int fd, const std::string& text) {
 }  // namespace
 
 QString findform() {
-  const QString name = QStringLiteral("UIvestrel.ui");
+  const QString name = QLatin1String(formfile);
   const QString bin = QCoreApplication::applicationDirPath();
   const QString data = QDir::cleanPath(bin + QStringLiteral("/../share/vestrel"));
   QStringList places{QDir::currentPath()};

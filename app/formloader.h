@@ -125,6 +125,9 @@ inline constexpr int tabledepthlimit = 4;
 // form nests 2.
 inline constexpr int layoutdepthlimit = 8;
 
+// The form's file name, wherever findform finds it.
+inline constexpr char formfile[] = "UIvestrel.ui";
+
 // The program's form: "UIvestrel.ui" in the working directory when there is one there,
 // else in the installed data folder ../share/vestrel beside the program, else beside the
 // program. A folder has the form when anything by that name is there: a form there that

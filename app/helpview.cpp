@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -194,6 +196,36 @@ QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked) 
   ++asked;
   const QImage image = loadpng(file, iconlimit);
   return image.isNull() ? none : image;
+}
+
+void showhelplink(QLabel& label, const QUrl& page) {
+  // The address (the page beside the form, or the web site when that is missing) escaped,
+  // since a folder may be named anything.
+  const QString address = page.isLocalFile() ? page.toLocalFile() : page.toString();
+  label.setText(
+      QStringLiteral("<a href=\"%1\">Help: the method, flying the legs, every warning (F1)</a>")
+          .arg(QString::fromLatin1(page.toEncoded()).toHtmlEscaped()));
+  label.setToolTip(
+      QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
+  label.setOpenExternalLinks(false);
+  label.setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
+}
+
+void showabout(QWidget* window) {
+  auto* box =
+      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vestrel"),
+                      QStringLiteral("Vestrel %1\n"
+                                     "Airspeed calibration by the three-leg GPS method: the window "
+                                     "for one speed point, vestrel-card for a whole flight.\n"
+                                     "Free software under the MIT licence: use, copy, change and "
+                                     "share it. It comes with no warranty.")
+                          .arg(QLatin1String(VESTREL_VERSION)),
+                      QMessageBox::Ok, window);
+  box->setObjectName(QStringLiteral("aboutbox"));
+  box->setTextFormat(Qt::PlainText);
+  box->setIconPixmap(window->windowIcon().pixmap(64));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 }  // namespace vestrel

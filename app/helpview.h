@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QMainWindow;
 class QObject;
 class QString;
@@ -67,5 +68,12 @@ QMainWindow* helpwindow(const QUrl& page, QObject* loader, QWidget* owner);
 // in asked). Any other image is one transparent pixel and any other resource empty, never
 // null: Qt would otherwise read the file the page names itself.
 QVariant helpresource(int type, const QUrl& name, const QUrl& page, int& asked);
+
+// The link to the help page at page in label, which the window follows itself: its text says
+// what the help holds, its address is in the tooltip.
+void showhelplink(QLabel& label, const QUrl& page);
+
+// Help > About over window: the version and the licence, with the window's icon.
+void showabout(QWidget* window);
 
 }  // namespace vestrel

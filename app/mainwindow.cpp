@@ -1,200 +1,42 @@
 #include "mainwindow.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QDoubleSpinBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QScrollArea>
-#include <QSettings>
 #include <QShortcut>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBrowser>
-#include <QTreeWidget>
-#include <QUrl>
-#include <QVBoxLayout>
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include <exception>
 
-#include "boxunits.h"
-#include "card/reduce.h"
-#include "core/text.h"
-#include "files/writefile.h"
-#include "flightlog/legs.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "groundvelocityview.h"
 #include "helpview.h"
 #include "legbox.h"
 #include "pointfile.h"
+#include "pointpicker.h"
+#include "settings.h"
 #include "solver/quality.h"
-#include "solver/solver.h"
 #include "solver/verdict.h"
+#include "unitsmenu.h"
 #include "verdicttext.h"
 
 namespace {
 
 using vestrel::alt;
-using vestrel::countword;
-using vestrel::gs;
 using vestrel::ias;
 using vestrel::inbase;
 using vestrel::inunit;
-using vestrel::nouns;
 using vestrel::oat;
-using vestrel::perbase;
-using vestrel::quantities;
 using vestrel::quantitycount;
-using vestrel::sameunit;
-using vestrel::trk;
-using vestrel::unitof;
-using vestrel::wordsof;
 
-constexpr char formfile[] = "UIvestrel.ui";
 constexpr char cardanchor[] = "card";  // the help page's part on vestrel-card
 constexpr int copiedtime = 2000;       // ms that "Copied" stays in the status bar
-
-// The pilot's settings: one file, found as Qt's own settings are, from XDG_CONFIG_HOME or
-// HOME. Read only when it is a regular file of at most settingslimit bytes: Qt would wait
-// for ever on a FIFO for its writer, and read a file of any size whole.
-constexpr char settingsname[] = "/vestrel/vestrel.conf";
-constexpr qint64 settingslimit = 64 * 1024;  // the window writes a few lines
-
-// The units as the settings keep them, by their names.
-constexpr char speedkey[] = "units/speed";
-constexpr char temperaturekey[] = "units/temperature";
-constexpr char altitudekey[] = "units/altitude";
-constexpr char folderkey[] = "files/folder";
-
-// Makes the window's own widgets where the form has the standard ones: every leg value
-// box a LegBox, the picture's placeholder the picture.
-QWidget* windowwidget(const QString& className, QWidget* parent, const QString& name) {
-  if ((className == QLatin1String("QDoubleSpinBox") || className == QLatin1String("QSpinBox")) &&
-      name.startsWith(QLatin1String("box"))) {
-    auto* box = new LegBox(parent);
-    if (className == QLatin1String("QSpinBox")) box->setDecimals(0);  // whole numbers
-    return box;
-  }
-  if (className == QLatin1String("QWidget") && name == QLatin1String("groundvelocity_view"))
-    return new GroundVelocityView(parent);
-  return nullptr;
-}
-
-QString settingspath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-         QLatin1String(settingsname);
-}
-
-// Why the settings at path may not be read or written; empty when they may (none yet is
-// fine: they are written when first chosen).
-std::string settingsfault(const QString& path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-    return errno == ENOENT ? std::string() : std::strerror(errno);
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (status.st_size > settingslimit)
-    return "larger than " + std::to_string(settingslimit / 1024) + " KiB";
-  return "";
-}
-
-std::runtime_error formerror(const std::string& what) {
-  return std::runtime_error(std::string(formfile) + ": " + what);
-}
-
-QWidget* namedwidget(QMainWindow* window, const QString& name) {
-  QWidget* widget = window->findChild<QWidget*>(name);
-  if (widget == nullptr) throw formerror("no widget named " + name.toStdString());
-  return widget;
-}
-
-std::runtime_error wrongkind(const QWidget* widget, const char* kind) {
-  return formerror("widget " + widget->objectName().toStdString() + " is a " +
-                   widget->metaObject()->className() + ", not a " + kind);
-}
-
-template <typename Kind>
-Kind* formwidget(QMainWindow* window, const char* name, const char* kind) {
-  QWidget* widget = namedwidget(window, QLatin1String(name));
-  if (Kind* typed = qobject_cast<Kind*>(widget)) return typed;
-  throw wrongkind(widget, kind);
-}
-
-// A leg value box: whole-number and decimal spin boxes of the form are both made LegBoxes.
-QDoubleSpinBox* numberbox(QMainWindow* window, const QString& name) {
-  QWidget* widget = namedwidget(window, name);
-  if (auto* box = dynamic_cast<LegBox*>(widget)) return box;
-  throw wrongkind(widget, "numeric spin box");
-}
-
-LegBox* legbox(QDoubleSpinBox* box) { return static_cast<LegBox*>(box); }
-
-QString boxname(int leg, int q) {
-  return QStringLiteral("Leg %1 %2").arg(leg + 1).arg(QLatin1String(nouns[q]));
-}
-
-// A list of a file's points to pick one from, in a dialog over the window: picked is told
-// the index its row (or its row's parent) holds. Rows are added to the list, then openlist.
-QTreeWidget* picklist(QWidget* window, const QString& title, const QString& accessiblename,
-                      const QStringList& headers, const std::function<void(std::size_t)>& picked) {
-  auto* dialog = new QDialog(window);
-  dialog->setObjectName(QStringLiteral("pointlist"));
-  dialog->setWindowTitle(title);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto* list = new QTreeWidget(dialog);
-  list->setObjectName(QStringLiteral("points"));
-  list->setAccessibleName(accessiblename);
-  list->setUniformRowHeights(true);
-  list->setAllColumnsShowFocus(true);
-  list->setHeaderLabels(headers);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, dialog);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QObject::connect(list, &QTreeWidget::itemActivated, dialog, &QDialog::accept);
-  QObject::connect(dialog, &QDialog::accepted, window, [list, picked] {
-    if (const QTreeWidgetItem* item = list->currentItem())
-      picked(item->data(0, Qt::UserRole).toULongLong());
-  });
-  return list;
-}
-
-void openlist(QTreeWidget* list) {
-  list->setCurrentItem(list->topLevelItem(0));
-  list->header()->resizeSections(QHeaderView::ResizeToContents);
-  auto* dialog = static_cast<QDialog*>(list->parentWidget());
-  dialog->resize(dialog->sizeHint().expandedTo(QSize(560, 320)));
-  dialog->open();
-}
 
 }  // namespace
 
@@ -215,43 +57,13 @@ struct MainWindow::Result {
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags), result(std::make_unique<Result>()) {
   const QString form = vestrel::findform();
-  vestrel::loadform(this, form, windowwidget);
+  vestrel::loadform(this, form, vestrel::windowwidget);
   statusBar();  // the form's, or one of the window's own: says what Copy and help did
-  // At a large scale on a small screen the whole form stays reachable by scrolling; a
-  // screen that holds it gets it as it is.
-  if (const QScreen* where = screen()) {
-    const QSize available = where->availableGeometry().size();
-    const QSize need = minimumSizeHint();
-    if (need.width() > available.width() || need.height() > available.height())
-      if (QWidget* content = takeCentralWidget()) {
-        auto* scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(content);
-        setCentralWidget(scroll);
-      }
-    resize(size().boundedTo(available));
-  }
-
-  useleg4 = findChild<QCheckBox*>(QStringLiteral("useleg4"));
-  const int legs = useleg4 != nullptr ? 4 : 3;  // without its switch a fourth leg is ignored
-  for (int leg = 0; leg < legs; ++leg)
-    for (int q = 0; q < quantitycount; ++q)
-      boxes[leg][q] = numberbox(this, QStringLiteral("box%1%2").arg(quantities[q]).arg(leg + 1));
-  solvebutton = formwidget<QPushButton>(this, "solvebutton", "QPushButton");
-  advertise = formwidget<QLabel>(this, "advertise", "QLabel");
-  wind_output = formwidget<QLabel>(this, "wind_output", "QLabel");
-  cal_output = formwidget<QLabel>(this, "cal_output", "QLabel");
-  details_output = findChild<QLabel*>(QStringLiteral("details_output"));
-  copybutton = findChild<QPushButton*>(QStringLiteral("copybutton"));
-  if (QWidget* view = findChild<QWidget*>(QStringLiteral("groundvelocity_view"))) {
-    // Only the loader's own picture will do; another kind under that name is the form's fault.
-    if (dynamic_cast<GroundVelocityView*>(view) == nullptr) throw wrongkind(view, "QWidget");
-    groundvelocity_view = view;
-  }
-  freshpalette = wind_output->palette();
+  vestrel::fitscreen(*this);
+  ui = vestrel::findwidgets(*this);
+  freshpalette = ui.wind_output->palette();
   // The result is reached by Tab and selected from the keyboard, to be read or copied.
-  for (QLabel* label : {wind_output, cal_output, details_output})
+  for (QLabel* label : resultlabels())
     if (label != nullptr) {
       label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
       label->setFocusPolicy(Qt::StrongFocus);
@@ -259,58 +71,41 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
   setWindowIcon(vestrel::loadicon(vestrel::iconbeside(form)));  // or the default icon
   setWindowTitle(QStringLiteral("Vestrel Airspeed Calibration"));
-  // The link says what the help holds; its address (the page beside the form, or the web
-  // site when that is missing) is in the tooltip, escaped, since a folder may be named
-  // anything.
   helppage = vestrel::helppage(form);
-  const QString address = helppage.isLocalFile() ? helppage.toLocalFile() : helppage.toString();
-  advertise->setText(
-      QStringLiteral("<a href=\"%1\">Help: the method, flying the legs, every warning (F1)</a>")
-          .arg(QString::fromLatin1(helppage.toEncoded()).toHtmlEscaped()));
-  advertise->setToolTip(
-      QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(address.toHtmlEscaped()));
-  advertise->setOpenExternalLinks(false);
-  advertise->setTextInteractionFlags(Qt::LinksAccessibleByKeyboard | Qt::LinksAccessibleByMouse);
-  connect(advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
+  vestrel::showhelplink(*ui.advertise, helppage);
+  connect(ui.advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
   // The Help menu, where the form has it: the page by F1 whatever the form says, the
   // vestrel-card part of it, and About. Without it F1 still opens the page.
-  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
-  if (QAction* help = action("helpaction")) {
-    help->setShortcut(QKeySequence::HelpContents);
-    connect(help, &QAction::triggered, this, [this] { showhelp(QString()); });
+  if (ui.helpaction != nullptr) {
+    ui.helpaction->setShortcut(QKeySequence::HelpContents);
+    connect(ui.helpaction, &QAction::triggered, this, [this] { showhelp(QString()); });
   } else {
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             [this] { showhelp(QString()); });
   }
-  if (QAction* manual = action("manualaction"))
-    connect(manual, &QAction::triggered, this, [this] { showhelp(QLatin1String(cardanchor)); });
-  if (QAction* about = action("aboutaction"))
-    connect(about, &QAction::triggered, this, &MainWindow::showabout);
+  if (ui.manualaction != nullptr)
+    connect(ui.manualaction, &QAction::triggered, this,
+            [this] { showhelp(QLatin1String(cardanchor)); });
+  if (ui.aboutaction != nullptr)
+    connect(ui.aboutaction, &QAction::triggered, this, [this] { vestrel::showabout(this); });
   // On press, not on release: a press released outside the button still solves.
-  connect(solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
-  solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
-  if (copybutton != nullptr) connect(copybutton, &QPushButton::clicked, this, &MainWindow::copyit);
+  connect(ui.solvebutton, &QPushButton::pressed, this, &MainWindow::solveit);
+  ui.solvebutton->setAutoDefault(true);  // Return or Enter on the focused button presses it
+  if (ui.copybutton != nullptr)
+    connect(ui.copybutton, &QPushButton::clicked, this, &MainWindow::copyit);
   connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C), this),
           &QShortcut::activated, this, &MainWindow::copyit);
   connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
           &QMainWindow::close);
-  for (int leg = 0; leg < legs; ++leg)
+
+  for (int leg = 0; leg < legroom(); ++leg)
     for (int q = 0; q < quantitycount; ++q) {
-      LegBox* box = legbox(boxes[leg][q]);
+      LegBox* box = ui.boxes[leg][q];
       box->keeprange();
       // Every Return or Enter solves with what is typed, however quickly they follow.
       connect(box->edit(), &QLineEdit::returnPressed, this, &MainWindow::solveit);
-      // An edit, not the same numbers shown in another unit, makes the result stale, and
-      // the leg's readings the pilot's own where it changes what the file gave. A box that
-      // took leg 1's value is the pilot's own once anything else is put in it.
-      const auto edited = [this, leg, q] {
-        if (converting) return;
-        showstale(true);
-        if (result->opened[q]) result->sigmas[leg] = {};
-        following[leg][q] = false;
-      };
-      connect(box->edit(), &QLineEdit::textChanged, this, edited);
-      connect(box, &QDoubleSpinBox::textChanged, this, edited);
+      connect(box->edit(), &QLineEdit::textChanged, this, [this, leg, q] { edited(leg, q); });
+      connect(box, &QDoubleSpinBox::textChanged, this, [this, leg, q] { edited(leg, q); });
       // The airspeed, temperature and altitude are held on every leg of a point: typed once,
       // into leg 1.
       if (leg == 0 && (q == ias || q == oat || q == alt)) {
@@ -318,127 +113,303 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
         connect(box, &QDoubleSpinBox::textChanged, this, [this, q] { offer(q); });
       }
     }
-  if (useleg4 != nullptr) {
+  if (ui.useleg4 != nullptr) {
     const auto enableleg4 = [this](bool on) {
-      for (QDoubleSpinBox* box : boxes[3]) box->setEnabled(on);
+      for (LegBox* box : ui.boxes[3]) box->setEnabled(on);
     };
-    enableleg4(useleg4->isChecked());
-    connect(useleg4, &QCheckBox::toggled, this, enableleg4);
-    connect(useleg4, &QCheckBox::toggled, this, [this] { showstale(true); });
+    enableleg4(ui.useleg4->isChecked());
+    connect(ui.useleg4, &QCheckBox::toggled, this, enableleg4);
+    connect(ui.useleg4, &QCheckBox::toggled, this, [this] { showstale(true); });
   }
 
   // The units: the Units menu's actions and the labels beside the boxes, where the form has
-  // them. A unit without its action is never chosen.
-  const char* const labelnames[quantitycount] = {"unitIAS", "unitGS", nullptr, "unitT", "unitAlt"};
+  // them; those chosen in an earlier run, of the units this form offers.
   for (int q = 0; q < quantitycount; ++q)
-    if (labelnames[q] != nullptr &&
-        (unitlabels[q] = findChild<QLabel*>(QLatin1String(labelnames[q]))) != nullptr)
-      unitlabeltexts[q] = unitlabels[q]->text();
-  speedactions = {action("speedkt"), action("speedmph"), action("speedkmh")};
-  temperatureactions = {action("temperatureF"), action("temperatureC")};
-  altitudeactions = {action("altitudeft"), action("altitudem")};
-  const auto offer = [this](QAction* choice, const std::function<void(vestrel::Units&)>& pick) {
-    if (choice == nullptr) return;
-    choice->setCheckable(true);
-    connect(choice, &QAction::triggered, this, [this, pick] {
-      vestrel::Units next = chosen;
-      pick(next);
-      setunits(next, true);
-    });
-  };
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    offer(speedactions[i], [i](vestrel::Units& u) {
-      u.airspeed = u.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-    });
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    offer(temperatureactions[i],
-          [i](vestrel::Units& u) { u.temperature = static_cast<vestrel::TemperatureUnit>(i); });
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    offer(altitudeactions[i],
-          [i](vestrel::Units& u) { u.altitude = static_cast<vestrel::AltitudeUnit>(i); });
-  // Those chosen in an earlier run, of the units this form offers.
-  settingsfile = settingspath();
-  const std::string unreadable = settingsfault(settingsfile);
-  if (!unreadable.empty()) {
+    if (ui.unitlabels[q] != nullptr) unitlabeltexts[q] = ui.unitlabels[q]->text();
+  for (std::size_t i = 0; i < vestrel::unitchoicecount; ++i)
+    if (QAction* choice = ui.unitactions[i]) {
+      choice->setCheckable(true);
+      connect(choice, &QAction::triggered, this, [this, i] { chooseunit(i); });
+    }
+  const vestrel::Settings kept = vestrel::readsettings();
+  settingsfile = kept.path;
+  if (!kept.fault.empty()) {
     say(QStringLiteral("Settings not read from %1: %2; default units, none kept")
-            .arg(settingsfile, QString::fromStdString(unreadable)));
+            .arg(settingsfile, QString::fromStdString(kept.fault)));
     settingsfile.clear();
   }
-  const std::unique_ptr<QSettings> stored =
-      settingsfile.isEmpty() ? nullptr
-                             : std::make_unique<QSettings>(settingsfile, QSettings::NativeFormat);
-  const auto setting = [&stored](const char* key) {
-    return stored ? stored->value(QLatin1String(key)).toString() : QString();
-  };
-  vestrel::Units saved;
-  const QString speed = setting(speedkey);
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    if (speedactions[i] != nullptr &&
-        speed == QLatin1String(vestrel::unitname(static_cast<vestrel::SpeedUnit>(i))))
-      saved.airspeed = saved.groundspeed = static_cast<vestrel::SpeedUnit>(i);
-  const QString temperature = setting(temperaturekey);
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    if (temperatureactions[i] != nullptr &&
-        temperature == QLatin1String(vestrel::unitname(static_cast<vestrel::TemperatureUnit>(i))))
-      saved.temperature = static_cast<vestrel::TemperatureUnit>(i);
-  const QString altitude = setting(altitudekey);
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    if (altitudeactions[i] != nullptr &&
-        altitude == QLatin1String(vestrel::unitname(static_cast<vestrel::AltitudeUnit>(i))))
-      saved.altitude = static_cast<vestrel::AltitudeUnit>(i);
-  setunits(saved, false);
+  setunits(vestrel::keptunits(ui.unitactions, kept), false);
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
-  folder = setting(folderkey);
-  const auto opendialog = [this] {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
-        QStringLiteral("Test cards, flight logs and GPS tracks (*.csv *.CSV *.gpx *.GPX *.kml "
-                       "*.KML *.nmea *.NMEA);;All files (*)"));
-    if (path.isEmpty()) return;
-    folder = QFileInfo(path).absolutePath();
-    keep({{folderkey, folder}});
-    openfile(path);
-  };
-  const auto savedialog = [this] {
-    QFileDialog dialog(this, QStringLiteral("Save the legs as a test card"), folder,
-                       QStringLiteral("Test cards (*.csv)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString path = dialog.selectedFiles().first();
-    folder = QFileInfo(path).absolutePath();
-    keep({{folderkey, folder}});
-    savefile(path);
-  };
-  if (QAction* open = action("openaction"))
-    connect(open, &QAction::triggered, this, opendialog);
+  folder = kept.folder;
+  if (ui.openaction != nullptr)
+    connect(ui.openaction, &QAction::triggered, this, &MainWindow::opendialog);
   else
-    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, opendialog);
-  if (QAction* save = action("saveaction"))
-    connect(save, &QAction::triggered, this, savedialog);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &MainWindow::opendialog);
+  if (ui.saveaction != nullptr)
+    connect(ui.saveaction, &QAction::triggered, this, &MainWindow::savedialog);
   else
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, savedialog);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+            &MainWindow::savedialog);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::copyit() {
-  const int legcount = fourlegs() ? 4 : 3;
-  QString text = windowTitle() + QLatin1Char('\n');
-  for (int leg = 0; leg < legcount; ++leg) {
-    text += QStringLiteral("Leg %1:").arg(leg + 1);
-    for (int q = 0; q < quantitycount; ++q)
-      text += QStringLiteral("%1 %2 %3 %4")
-                  .arg(q == 0 ? QString() : QStringLiteral(","), QLatin1String(nouns[q]),
-                       legbox(boxes[leg][q])->cleanText(), QLatin1String(unitof(q, chosen)));
-    text += QLatin1Char('\n');
+int MainWindow::legroom() const { return ui.useleg4 != nullptr ? 4 : 3; }
+
+int MainWindow::legcount() const {
+  return ui.useleg4 != nullptr && ui.useleg4->isChecked() ? 4 : 3;
+}
+
+MainWindow::BoxLegs MainWindow::readlegs(Reading how) {
+  const char* todo = how == Reading::solve ? "solve" : "save";
+  const int legs = legcount();
+  // As they stand now: a box taking its text as its value tells of an edit.
+  const std::array<vestrel::ReadingSigmas, 4> sigmas = result->sigmas;
+  BoxLegs read;
+  for (int leg = 0; leg < legs; ++leg) {
+    std::array<double, quantitycount> numbers{};
+    std::array<int, quantitycount> places{};
+    for (int q = 0; q < quantitycount; ++q) {
+      LegBox* box = ui.boxes[leg][q];
+      std::string why = vestrel::boxrefusal(*box, leg, q, chosen, todo);
+      if (!why.empty()) return {{}, {}, std::pair(leg, q), std::move(why)};
+      if (how == Reading::solve) {
+        // A number shown in another unit than it was typed or opened in is rounded there:
+        // the box's exact quantity is solved, so that a round trip of units keeps the answer.
+        const vestrel::Units units = chosen;
+        numbers[q] = *box->quantity([q, units](double typed) { return inbase(q, typed, units); });
+        box->interpretText();
+      } else {
+        numbers[q] = *box->number();
+      }
+      places[q] = box->decimals();
+    }
+    read.legs.push_back(vestrel::observation(numbers, sigmas[leg]));
+    read.places.push_back(places);
   }
-  for (QLabel* label : {wind_output, cal_output, details_output})
+  return read;
+}
+
+void MainWindow::solveit() {
+  // Each box's pending text counts, and a box that holds no number or one outside its range
+  // refuses the solve: a result is never made from numbers other than those shown.
+  const BoxLegs read = readlegs(Reading::solve);
+  if (read.refused) {
+    showstale(true);
+    QLabel* where = ui.details_output != nullptr ? ui.details_output : ui.cal_output;
+    where->setText(QString::fromStdString(read.why));
+    where->setPalette(freshpalette);
+    result->refused = read.refused;
+    return;
+  }
+  result->refused.reset();
+  const std::vector<vestrel::LegObservation>& legs = read.legs;
+  try {
+    result->verdict = vestrel::pointverdict(legs);
+    result->failed = false;
+    showresult();
+    showstale(false);
+    if (ui.groundvelocity_view != nullptr) {
+      // The result already stands: a failure here only leaves the picture empty.
+      vestrel::GroundVelocityPicture picture;
+      try {
+        picture = vestrel::groundvelocitypicture(legs, *result->verdict);
+      } catch (const std::exception&) {
+        picture = {};
+      }
+      picture.unit = chosen.airspeed;
+      ui.groundvelocity_view->setpicture(picture);
+    }
+  } catch (const std::exception&) {
+    result->failed = true;
+    result->failedlegs = legs;
+    showresult();
+    vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window
+    showstale(true);                          // the kept wind line belongs to earlier inputs
+    ui.cal_output->setPalette(freshpalette);
+    if (ui.details_output != nullptr) ui.details_output->setPalette(freshpalette);
+    if (ui.groundvelocity_view != nullptr) ui.groundvelocity_view->setpicture({});
+  }
+}
+
+void MainWindow::copyit() {
+  QString text = windowTitle() + QLatin1Char('\n');
+  // The boxes' texts as they stand, a number or not: what the pilot sees.
+  for (int leg = 0; leg < legcount(); ++leg)
+    text += vestrel::legtext(leg, ui.boxes[leg], chosen) + QLatin1Char('\n');
+  for (QLabel* label : resultlabels())
     if (label != nullptr && !label->text().isEmpty()) text += label->text() + QLatin1Char('\n');
   if (stale) text += QStringLiteral("(The result above was solved from earlier inputs.)\n");
   QApplication::clipboard()->setText(text);
   statusBar()->showMessage(QStringLiteral("Copied"), copiedtime);
+}
+
+void MainWindow::showresult() {
+  const Result& r = *result;
+  std::string details;
+  if (r.verdict) {
+    const auto [wind, calibration] = resultlines(*r.verdict, chosen);
+    ui.wind_output->setText(QString::fromStdString(wind));
+    if (!r.failed) ui.cal_output->setText(QString::fromStdString(calibration));
+    details = detailstext(*r.verdict, chosen);
+  }
+  if (r.failed) {
+    ui.cal_output->setText(QStringLiteral("Solver Error."));
+    details = vestrel::solvefailurereason(r.failedlegs);
+  }
+  if (r.verdict || r.failed)
+    if (ui.details_output != nullptr) ui.details_output->setText(QString::fromStdString(details));
+  if (r.refused) {
+    // The refusal stands where the details would: said again in the boxes' units.
+    const auto [leg, q] = *r.refused;
+    const std::string why = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, "solve");
+    QLabel* where = ui.details_output != nullptr ? ui.details_output : ui.cal_output;
+    if (!why.empty()) where->setText(QString::fromStdString(why));
+  }
+}
+
+void MainWindow::showstale(bool now) {
+  stale = now;
+  QPalette p = freshpalette;
+  if (stale)
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+      p.setColor(group, QPalette::WindowText,
+                 freshpalette.color(QPalette::Disabled, QPalette::WindowText));
+  for (QLabel* label : resultlabels())
+    if (label != nullptr) label->setPalette(p);
+  if (ui.groundvelocity_view != nullptr) ui.groundvelocity_view->showstale(stale);
+}
+
+void MainWindow::edited(int leg, int q) {
+  // An edit, not the same numbers shown in another unit, makes the result stale, and the
+  // leg's readings the pilot's own where it changes what the file gave. A box that took leg
+  // 1's value is the pilot's own once anything else is put in it.
+  if (converting) return;
+  showstale(true);
+  if (result->opened[q]) result->sigmas[leg] = {};
+  following[leg][q] = false;
+}
+
+void MainWindow::offer(int q) {
+  if (converting || filling) return;
+  const QString typed = ui.boxes[0][q]->edit()->text();
+  for (int leg = 1; leg < 4; ++leg) {
+    LegBox* box = ui.boxes[leg][q];
+    if (box == nullptr) continue;
+    if (!following[leg][q] && !box->cleanText().isEmpty()) continue;  // the pilot's own
+    if (box->edit()->text() != typed) box->edit()->setText(typed);
+    following[leg][q] = true;
+  }
+}
+
+void MainWindow::chooseunit(std::size_t choice) {
+  setunits(vestrel::withunit(chosen, vestrel::unitchoices[choice].unit), true);
+}
+
+void MainWindow::setunits(const vestrel::Units& next, bool remember) {
+  // Each box shows the same quantity in the new unit.
+  converting = true;
+  for (const auto& leg : ui.boxes)
+    for (int q = 0; q < quantitycount; ++q)
+      if (leg[q] != nullptr) vestrel::convertbox(*leg[q], q, chosen, next);
+  chosen = next;
+  converting = false;
+  showunits();
+  if (ui.groundvelocity_view != nullptr) ui.groundvelocity_view->setunit(chosen.airspeed);
+  showresult();
+  if (remember) vestrel::keepunits(settingsfile, chosen);
+}
+
+void MainWindow::showunits() {
+  for (int q = 0; q < quantitycount; ++q) {
+    if (ui.unitlabels[q] != nullptr)
+      ui.unitlabels[q]->setText(vestrel::unitlabeltext(q, chosen, unitlabeltexts[q]));
+    for (LegBox* box : {ui.boxes[0][q], ui.boxes[1][q], ui.boxes[2][q], ui.boxes[3][q]})
+      if (box != nullptr) box->setAccessibleName(vestrel::boxaccessiblename(*box, q, chosen));
+  }
+  vestrel::tickunits(ui.unitactions, chosen);
+}
+
+void MainWindow::say(const QString& line) {
+  QString shown = line;
+  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  statusBar()->showMessage(shown);
+}
+
+void MainWindow::opendialog() {
+  const QString path = vestrel::askopenpath(this, folder);
+  if (path.isEmpty()) return;
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  openfile(path);
+}
+
+void MainWindow::savedialog() {
+  const QString path = vestrel::asksavepath(this, folder);
+  if (path.isEmpty()) return;
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  savefile(path);
+}
+
+void MainWindow::openfile(const QString& path) {
+  std::shared_ptr<const vestrel::PointsFile> file;
+  try {
+    file = std::make_shared<const vestrel::PointsFile>(vestrel::readpointsfile(path));
+  } catch (const std::exception& e) {
+    say(QString::fromStdString(e.what()));
+    return;
+  }
+  const QString name = QFileInfo(path).fileName();
+  if (file->track) {
+    const QString where = QFileInfo(path).absoluteFilePath();
+    vestrel::picklegs(this, *file, name, chosen, [this, file, name, where](std::size_t g) {
+      fill(vestrel::legsfill(*file, g, name, where, legroom(), trackpoint));
+    });
+  } else if (file->points.size() == 1) {
+    fill(vestrel::pointfill(*file, 0, name, legroom()));
+  } else {
+    vestrel::pickpoint(this, *file, name, chosen, [this, file, name](std::size_t i) {
+      fill(vestrel::pointfill(*file, i, name, legroom()));
+    });
+  }
+}
+
+void MainWindow::fill(const vestrel::BoxFill& point) {
+  if (!point.refusal.isEmpty()) {
+    say(point.refusal);
+    return;
+  }
+  // Nothing of the file before stays: the result is of this point alone, even when it cannot
+  // be solved.
+  filling = true;
+  for (int leg = 0; leg < legroom(); ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      LegBox* box = ui.boxes[leg][q];
+      if (const std::optional<double> base = point.quantities[leg][q])
+        box->setquantity(*base, inunit(q, *base, chosen));
+      else if (point.kept[leg][q])
+        continue;
+      else
+        box->edit()->clear();
+      following[leg][q] = false;
+    }
+  filling = false;
+  trackpoint = point.trackpoint;
+  if (ui.useleg4 != nullptr) ui.useleg4->setChecked(point.legs == 4);
+  *result = Result();
+  result->opened = point.opened;
+  result->sigmas = point.sigmas;
+  for (QLabel* label : resultlabels())
+    if (label != nullptr) label->clear();
+  if (ui.groundvelocity_view != nullptr) ui.groundvelocity_view->setpicture({});
+  if (point.solve)
+    solveit();
+  else
+    showstale(false);
+  say(point.said);
 }
 
 void MainWindow::showhelp(const QString& anchor) {
@@ -481,449 +452,19 @@ bool MainWindow::showhelpwindow(const QString& anchor) {
   return true;
 }
 
-void MainWindow::showabout() {
-  auto* box =
-      new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Vestrel"),
-                      QStringLiteral("Vestrel %1\n"
-                                     "Airspeed calibration by the three-leg GPS method: the window "
-                                     "for one speed point, vestrel-card for a whole flight.\n"
-                                     "Free software under the MIT licence: use, copy, change and "
-                                     "share it. It comes with no warranty.")
-                          .arg(QLatin1String(VESTREL_VERSION)),
-                      QMessageBox::Ok, this);
-  box->setObjectName(QStringLiteral("aboutbox"));
-  box->setTextFormat(Qt::PlainText);
-  box->setIconPixmap(windowIcon().pixmap(64));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
-}
-
 QVariant MainWindow::loadResource(int type, const QUrl& name) {
   return vestrel::helpresource(type, name, helppage, helpimages);
 }
 
-bool MainWindow::fourlegs() const { return useleg4 != nullptr && useleg4->isChecked(); }
-
-void MainWindow::showstale(bool now) {
-  stale = now;
-  QPalette p = freshpalette;
-  if (stale)
-    for (const auto group : {QPalette::Active, QPalette::Inactive})
-      p.setColor(group, QPalette::WindowText,
-                 freshpalette.color(QPalette::Disabled, QPalette::WindowText));
-  for (QLabel* label : {wind_output, cal_output, details_output})
-    if (label != nullptr) label->setPalette(p);
-  if (groundvelocity_view != nullptr)
-    static_cast<GroundVelocityView*>(groundvelocity_view)->showstale(stale);
-}
-
-std::string MainWindow::refusal(int leg, int q, const char* todo) const {
-  const LegBox* box = legbox(boxes[leg][q]);
-  const std::optional<double> typed = box->number();
-  const std::string unit = unitof(q, chosen);
-  if (!typed) return boxname(leg, q).toStdString() + " holds no number: type one to " + todo;
-  if (!box->inrange(*typed))
-    return boxname(leg, q).toStdString() + " " + box->cleanText().toStdString() + " " + unit +
-           " is outside " + box->textFromValue(box->lowest()).toStdString() + " to " +
-           box->textFromValue(box->highest()).toStdString() + " " + unit + ": correct it to " +
-           todo;
-  return "";
-}
-
-void MainWindow::solveit() {
-  const int legcount = fourlegs() ? 4 : 3;
-  // Each box's pending text counts, and a box that holds no number or one outside its range
-  // refuses the solve: a result is never made from numbers other than those shown.
-  double v[4][quantitycount];  // per leg: ias, gs, track, temperature, altitude; kt, deg F, ft
-  const std::array<vestrel::ReadingSigmas, 4> sigmas = result->sigmas;
-  for (int leg = 0; leg < legcount; ++leg)
-    for (int q = 0; q < quantitycount; ++q) {
-      LegBox* box = legbox(boxes[leg][q]);
-      const std::string why = refusal(leg, q, "solve");
-      if (!why.empty()) {
-        showstale(true);
-        QLabel* where = details_output != nullptr ? details_output : cal_output;
-        where->setText(QString::fromStdString(why));
-        where->setPalette(freshpalette);
-        result->refused = {leg, q};
-        return;
-      }
-      // A number shown in another unit than it was typed or opened in is rounded there: the
-      // box's exact quantity is solved, so that a round trip of units keeps the answer.
-      const vestrel::Units units = chosen;
-      v[leg][q] = *box->quantity([q, units](double typed) { return inbase(q, typed, units); });
-      box->interpretText();
-    }
-  result->refused.reset();
-
-  std::vector<vestrel::LegObservation> legs;
-  for (int leg = 0; leg < legcount; ++leg)
-    legs.push_back({v[leg][1], v[leg][0], v[leg][2], v[leg][4], v[leg][3], sigmas[leg]});
-  try {
-    result->verdict = vestrel::pointverdict(legs);
-    result->failed = false;
-    showresult();
-    showstale(false);
-    if (groundvelocity_view != nullptr) {
-      // The result already stands: a failure here only leaves the picture empty.
-      vestrel::GroundVelocityPicture picture;
-      try {
-        picture = vestrel::groundvelocitypicture(legs, *result->verdict);
-      } catch (const std::exception&) {
-        picture = {};
-      }
-      picture.unit = chosen.airspeed;
-      static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture(picture);
-    }
-  } catch (const std::exception&) {
-    result->failed = true;
-    result->failedlegs = legs;
-    showresult();
-    vestrel::diagnosticline("Solver Error");  // at once, and never stopping the window
-    showstale(true);                          // the kept wind line belongs to earlier inputs
-    cal_output->setPalette(freshpalette);
-    if (details_output != nullptr) details_output->setPalette(freshpalette);
-    if (groundvelocity_view != nullptr)
-      static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
-  }
-}
-
-void MainWindow::showresult() {
-  const Result& r = *result;
-  std::string details;
-  if (r.verdict) {
-    const auto [wind, calibration] = resultlines(*r.verdict, chosen);
-    wind_output->setText(QString::fromStdString(wind));
-    if (!r.failed) cal_output->setText(QString::fromStdString(calibration));
-    details = detailstext(*r.verdict, chosen);
-  }
-  if (r.failed) {
-    cal_output->setText(QStringLiteral("Solver Error."));
-    details = vestrel::solvefailurereason(r.failedlegs);
-  }
-  if (r.verdict || r.failed)
-    if (details_output != nullptr) details_output->setText(QString::fromStdString(details));
-  if (r.refused) {
-    // The refusal stands where the details would: said again in the boxes' units.
-    const std::string why = refusal(r.refused->first, r.refused->second, "solve");
-    QLabel* where = details_output != nullptr ? details_output : cal_output;
-    if (!why.empty()) where->setText(QString::fromStdString(why));
-  }
-}
-
-void MainWindow::setunits(const vestrel::Units& next, bool remember) {
-  // Each box shows the same quantity in the new unit, its range the form's converted and
-  // rounded outward, its decimals enough to hold the form's resolution. A box without a
-  // number keeps what it shows.
-  converting = true;
-  for (int leg = 0; leg < 4; ++leg)
-    for (int q = 0; q < quantitycount; ++q) {
-      if (boxes[leg][q] == nullptr || sameunit(q, chosen, next)) continue;
-      LegBox* box = legbox(boxes[leg][q]);
-      const vestrel::Units before = chosen;
-      const std::optional<double> base =
-          box->quantity([q, before](double v) { return inbase(q, v, before); });
-      const int places = vestrel::decimalsfor(perbase(q, next), box->formplaces());
-      if (sameunit(q, next, vestrel::Units{}))  // the form's own unit: its own range
-        box->setunit(box->formlowest(), box->formhighest(), box->formplaces());
-      else
-        box->setunit(vestrel::roundedout(inunit(q, box->formlowest(), next), places, false),
-                     vestrel::roundedout(inunit(q, box->formhighest(), next), places, true),
-                     places);
-      if (base) box->setquantity(*base, inunit(q, *base, next));
-    }
-  chosen = next;
-  converting = false;
-  showunits();
-  if (groundvelocity_view != nullptr)
-    static_cast<GroundVelocityView*>(groundvelocity_view)->setunit(chosen.airspeed);
-  showresult();
-  if (!remember) return;
-  keep({{speedkey, QLatin1String(vestrel::unitname(chosen.airspeed))},
-        {temperaturekey, QLatin1String(vestrel::unitname(chosen.temperature))},
-        {altitudekey, QLatin1String(vestrel::unitname(chosen.altitude))}});
-}
-
-void MainWindow::keep(std::initializer_list<std::pair<const char*, QString>> values) {
-  // Looked at again: the file may have been replaced since the start.
-  if (settingsfile.isEmpty() || !settingsfault(settingsfile).empty()) return;
-  QSettings settings(settingsfile, QSettings::NativeFormat);
-  for (const auto& [key, value] : values) settings.setValue(QLatin1String(key), value);
-}
-
-void MainWindow::showunits() {
-  const vestrel::Units form;
-  for (int q = 0; q < quantitycount; ++q) {
-    const bool own = sameunit(q, chosen, form);
-    if (unitlabels[q] != nullptr)
-      unitlabels[q]->setText(own        ? unitlabeltexts[q]
-                             : q == oat ? QStringLiteral("\u00b0") + unitof(q, chosen)
-                                        : QLatin1String(unitof(q, chosen)));
-    // "Leg 1 indicated airspeed in knots" names the unit it is in.
-    const QString formunit = QStringLiteral(" in ") + wordsof(q, form);
-    for (int leg = 0; leg < 4; ++leg)
-      if (boxes[leg][q] != nullptr) {
-        const LegBox* box = legbox(boxes[leg][q]);
-        QString name = box->formaccessiblename();
-        if (!own && name.endsWith(formunit))
-          name = name.left(name.size() - formunit.size()) + QStringLiteral(" in ") +
-                 wordsof(q, chosen);
-        boxes[leg][q]->setAccessibleName(name);
-      }
-  }
-  for (std::size_t i = 0; i < speedactions.size(); ++i)
-    if (speedactions[i] != nullptr)
-      speedactions[i]->setChecked(chosen.airspeed == static_cast<vestrel::SpeedUnit>(i));
-  for (std::size_t i = 0; i < temperatureactions.size(); ++i)
-    if (temperatureactions[i] != nullptr)
-      temperatureactions[i]->setChecked(chosen.temperature ==
-                                        static_cast<vestrel::TemperatureUnit>(i));
-  for (std::size_t i = 0; i < altitudeactions.size(); ++i)
-    if (altitudeactions[i] != nullptr)
-      altitudeactions[i]->setChecked(chosen.altitude == static_cast<vestrel::AltitudeUnit>(i));
-}
-
-void MainWindow::say(const QString& line) {
-  QString shown = line;
-  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  statusBar()->showMessage(shown);
-}
-
-void MainWindow::openfile(const QString& path) {
-  auto file = std::make_shared<vestrel::PointsFile>();
-  try {
-    *file = vestrel::readpointsfile(path);
-  } catch (const std::exception& e) {
-    say(QString::fromStdString(e.what()));
-    return;
-  }
-  const QString name = QFileInfo(path).fileName();
-  if (file->track)
-    picklegs(file, name, QFileInfo(path).absoluteFilePath());
-  else if (file->points.size() == 1)
-    fillpoint(*file, 0, name);
-  else
-    pickpoint(file, name);
-}
-
-void MainWindow::fillpoint(const vestrel::PointsFile& file, std::size_t index,
-                           const QString& name) {
-  const vestrel::CardPoint& p = file.points[index];
-  const int room = useleg4 != nullptr ? 4 : 3;
-  const int legs = static_cast<int>(p.legs.size());
-  if (legs > room) {
-    say(QStringLiteral("Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it "
-                       "with vestrel-card")
-            .arg(p.point)
-            .arg(name)
-            .arg(legs)
-            .arg(QLatin1String(countword(room).c_str())));
-    return;
-  }
-  filling = true;
-  for (int leg = 0; leg < legs; ++leg) {
-    const vestrel::LegObservation& l = p.legs[leg];
-    const double base[quantitycount] = {l.kias, l.groundspeed, l.track, l.tempF, l.pressAlt};
-    for (int q = 0; q < quantitycount; ++q)
-      legbox(boxes[leg][q])->setquantity(base[q], inunit(q, base[q], chosen));
-  }
-  // Nothing of the file before stays: the legs the point lacks are emptied, and the result
-  // is of this point alone, even when it cannot be solved.
-  for (int leg = legs; leg < room; ++leg)
-    for (QDoubleSpinBox* box : boxes[leg]) legbox(box)->edit()->clear();
-  filling = false;
-  following = {};
-  trackpoint.clear();
-  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
-  *result = Result();
-  result->opened.fill(true);
-  for (int leg = 0; leg < legs; ++leg) result->sigmas[leg] = p.legs[leg].sigma;
-  for (QLabel* label : {wind_output, cal_output, details_output})
-    if (label != nullptr) label->clear();
-  if (groundvelocity_view != nullptr)
-    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
-  solveit();
-  QString line = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
-  if (!file.note.empty()) line += QStringLiteral(": ") + QString::fromStdString(file.note);
-  say(line);
-}
-
-void MainWindow::pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file,
-                           const QString& name) {
-  // A list of the points, each with what the card would say of it, to pick one from.
-  const bool log = !file->times.empty();
-  QStringList headers{QStringLiteral("Point")};
-  if (log) headers << QStringLiteral("Time");
-  headers << QStringLiteral("IAS (%1)").arg(QLatin1String(vestrel::unitname(chosen.airspeed)))
-          << QStringLiteral("Altitude (%1)").arg(QLatin1String(vestrel::unitname(chosen.altitude)))
-          << QStringLiteral("Legs") << QStringLiteral("Warnings");
-  QTreeWidget* list = picklist(this, QStringLiteral("Open a speed point of %1").arg(name),
-                               QStringLiteral("Speed points in %1").arg(name), headers,
-                               [this, file, name](std::size_t i) { fillpoint(*file, i, name); });
-  list->setRootIsDecorated(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (std::size_t i = 0; i < file->points.size(); ++i) {
-    const vestrel::CardRow row = vestrel::reducecard({file->points[i]}).front();
-    QStringList cells{QString::number(row.point)};
-    if (log) cells << QString::fromStdString(file->times[i]);
-    cells << QString::fromStdString(
-                 vestrel::fixedtext(vestrel::speedfromkt(row.kias, chosen.airspeed), 0, 1))
-          << QString::fromStdString(
-                 vestrel::fixedtext(vestrel::altfromft(row.alt, chosen.altitude), 0, 0))
-          << QString::number(row.legs) << QString::fromStdString(row.warning);
-    auto* item = new QTreeWidgetItem(list, cells);
-    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
-  }
-  QApplication::restoreOverrideCursor();
-  openlist(list);
-}
-
-void MainWindow::picklegs(const std::shared_ptr<const vestrel::PointsFile>& file,
-                          const QString& name, const QString& path) {
-  // Each group of legs a row, its legs beneath it: picking a leg picks its group.
-  QTreeWidget* list = picklist(
-      this, QStringLiteral("Open the legs of a speed point of %1").arg(name),
-      QStringLiteral("Steady legs of %1, grouped by time").arg(name),
-      {QStringLiteral("Point"), QStringLiteral("Leg"), QStringLiteral("Time (UTC)"),
-       QStringLiteral("Track (deg T)"),
-       QStringLiteral("GS (%1)").arg(QLatin1String(vestrel::unitname(chosen.groundspeed)))},
-      [this, file, name, path](std::size_t g) { filllegs(*file, g, name, path); });
-  for (std::size_t g = 0; g < file->groups.size(); ++g) {
-    const std::vector<std::size_t>& group = file->groups[g];
-    const vestrel::FlightLeg &first = file->legs[group.front()], &last = file->legs[group.back()];
-    auto* row = new QTreeWidgetItem(
-        list, {QString::number(g + 1),
-               QString::number(group.size()) +
-                   (group.size() == 1 ? QStringLiteral(" leg") : QStringLiteral(" legs")),
-               QString::fromStdString(first.starttext + " to " + last.endtext)});
-    row->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
-    for (std::size_t k = 0; k < group.size(); ++k) {
-      const vestrel::FlightLeg& l = file->legs[group[k]];
-      auto* leg = new QTreeWidgetItem(
-          row, {QString(), QString::number(k + 1), QString::fromStdString(l.starttext),
-                QString::fromStdString(vestrel::fixedtext(l.track, 0, 0)),
-                QString::fromStdString(vestrel::fixedtext(
-                    vestrel::speedfromkt(l.groundspeed, chosen.groundspeed), 0, 1))});
-      leg->setData(0, Qt::UserRole, static_cast<qulonglong>(g));
-    }
-  }
-  list->expandAll();
-  openlist(list);
-}
-
-void MainWindow::filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
-                          const QString& path) {
-  const std::vector<std::size_t>& which = file.groups[group];
-  const int room = useleg4 != nullptr ? 4 : 3;
-  const int legs = static_cast<int>(which.size());
-  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
-  if (legs > room) {
-    say(point + QStringLiteral(" has %1 legs, more than the window takes (%2): reduce it with "
-                               "vestrel-card and your notes (--notes)")
-                    .arg(legs)
-                    .arg(QLatin1String(countword(room).c_str())));
-    return;
-  }
-  if (legs < static_cast<int>(vestrel::pointleastlegs)) {
-    say(point +
-        QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
-            .arg(legs)
-            .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
-            .arg(QLatin1String(countword(static_cast<int>(vestrel::pointleastlegs)).c_str())));
-    return;
-  }
-  // The airspeed, temperature and altitude held belong to one point: those in the boxes stay
-  // only when they were typed for this one.
-  const vestrel::FlightLeg& first = file.legs[which.front()];
-  const QString picked = path + QLatin1Char('\n') + QString::fromStdString(first.starttext) +
-                         QLatin1Char('\n') + QString::number(legs);
-  const bool same = picked == trackpoint;
-  filling = true;
-  for (int leg = 0; leg < room; ++leg)
-    for (int q = 0; q < quantitycount; ++q) {
-      LegBox* box = legbox(boxes[leg][q]);
-      if (leg < legs && (q == gs || q == trk)) {
-        const vestrel::FlightLeg& l = file.legs[which[leg]];
-        const double base = q == gs ? l.groundspeed : l.track;
-        box->setquantity(base, inunit(q, base, chosen));
-        following[leg][q] = false;
-      } else if (leg >= legs || !same) {
-        box->edit()->clear();
-        following[leg][q] = false;
-      }
-    }
-  filling = false;
-  trackpoint = picked;
-  if (useleg4 != nullptr) useleg4->setChecked(legs == 4);
-  // The legs' own sigmas of ground speed and track; the airspeed is read as typed.
-  *result = Result();
-  result->opened[gs] = result->opened[trk] = true;
-  for (int leg = 0; leg < legs; ++leg) {
-    const vestrel::ReadingSigmas& own = file.legs[which[leg]].sigma;
-    result->sigmas[leg] = {own.groundspeed, own.track, vestrel::iassigma};
-  }
-  for (QLabel* label : {wind_output, cal_output, details_output})
-    if (label != nullptr) label->clear();
-  if (groundvelocity_view != nullptr)
-    static_cast<GroundVelocityView*>(groundvelocity_view)->setpicture({});
-  showstale(false);
-  say(QStringLiteral("Opened point %1 of %2, %3 legs from %4 UTC, their ground speeds and tracks "
-                     "(true): type the indicated airspeed, temperature and pressure altitude held "
-                     "into leg 1, and the other legs take them")
-          .arg(group + 1)
-          .arg(name)
-          .arg(legs)
-          .arg(QString::fromStdString(first.starttext)));
-}
-
-void MainWindow::offer(int q) {
-  if (converting || filling) return;
-  const QString typed = legbox(boxes[0][q])->edit()->text();
-  for (int leg = 1; leg < 4; ++leg) {
-    if (boxes[leg][q] == nullptr) continue;
-    LegBox* box = legbox(boxes[leg][q]);
-    if (!following[leg][q] && !box->cleanText().isEmpty()) continue;  // the pilot's own
-    if (box->edit()->text() != typed) box->edit()->setText(typed);
-    following[leg][q] = true;
-  }
-}
-
 bool MainWindow::savefile(const QString& path) {
-  const int legcount = fourlegs() ? 4 : 3;
-  // A leg's own sigmas, where an opened file gave them, go with it, in the speeds' unit.
-  const std::array<vestrel::ReadingSigmas, 4>& sigmas = result->sigmas;
-  const bool ownsigmas = std::any_of(sigmas.begin(), sigmas.begin() + legcount, [](const auto& s) {
-    return s.groundspeed != vestrel::gssigma || s.track != vestrel::tracksigma ||
-           s.kias != vestrel::iassigma;
-  });
-  const std::string sdunit = chosen.airspeed == vestrel::SpeedUnit::kt    ? ""
-                             : chosen.airspeed == vestrel::SpeedUnit::mph ? "_mph"
-                                                                          : "_kmh";
-  std::string card = vestrel::cardheaderrow(chosen) +
-                     (ownsigmas ? ",gs_sd" + sdunit + ",track_sd,ias_sd" + sdunit : "") + "\n";
-  for (int leg = 0; leg < legcount; ++leg) {
-    card += "1," + std::to_string(leg + 1);
-    for (int q = 0; q < quantitycount; ++q) {
-      const std::string why = refusal(leg, q, "save");
-      if (!why.empty()) {
-        say(QString::fromStdString(why));
-        return false;
-      }
-      const LegBox* box = legbox(boxes[leg][q]);
-      card += "," + vestrel::fixedtext(*box->number(), 0, box->decimals());
-    }
-    if (ownsigmas) {
-      const auto speed = [this](double kt) {
-        return vestrel::fixedtext(vestrel::speedfromkt(kt, chosen.airspeed), 0, 2);
-      };
-      card += "," + speed(sigmas[leg].groundspeed) + "," +
-              vestrel::fixedtext(sigmas[leg].track, 0, 2) + "," + speed(sigmas[leg].kias);
-    }
-    card += "\n";
+  const BoxLegs read = readlegs(Reading::card);
+  if (read.refused) {
+    say(QString::fromStdString(read.why));
+    return false;
   }
+  const std::string card = vestrel::legscard(read.legs, read.places, chosen);
   try {
-    vestrel::writewhole(QFile::encodeName(path).toStdString(),
-                        QFileInfo(path).fileName().toStdString(), QByteArray::fromStdString(card));
+    vestrel::writepointsfile(path, card);
   } catch (const std::exception& e) {
     say(QString::fromStdString(e.what()));
     return false;

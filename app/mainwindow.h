@@ -8,21 +8,21 @@
 #include <QUrl>
 #include <QVariant>
 #include <array>
-#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "boxunits.h"
 #include "core/units.h"
+#include "solver/solver.h"
+#include "windowform.h"
 
-class QAction;
-class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
-class QPushButton;
 
 namespace vestrel {
-struct PointsFile;
+struct BoxFill;
 }
 
 class MainWindow : public QMainWindow {
@@ -58,68 +58,68 @@ class MainWindow : public QMainWindow {
  private:
   struct Result;  // what the result shows, to show it again in other units
 
+  // What the boxes give: for the solve, each box's quantity in kt, deg F and ft, exactly as
+  // opened or typed, the box then taking its text as its value; for a card, the number each
+  // box shows, in the chosen unit.
+  enum class Reading { solve, card };
+  struct BoxLegs {
+    // The legs in use, leg 1 first, as the solver takes a leg (ground speed, indicated
+    // airspeed, track, pressure altitude, temperature), their numbers as the reading says,
+    // with each leg's sigmas; none when a box refuses them.
+    std::vector<vestrel::LegObservation> legs;
+    std::vector<std::array<int, vestrel::quantitycount>> places;  // each box's decimals
+    std::optional<std::pair<int, int>> refused;  // leg and quantity of the box refusing them
+    std::string why;                             // and why it does
+  };
+  // The legs from the boxes, the one reading of them: three, or four with the fourth leg
+  // switched on. A box that holds no number, or one outside its range, refuses them.
+  BoxLegs readlegs(Reading how);
+  int legcount() const;  // of the legs in use
+  int legroom() const;   // of the legs the form has boxes for
+
   void setunits(const vestrel::Units& next, bool remember);
-  void showunits();   // the unit labels, the boxes' names and the menu's ticks
-  void showresult();  // the result lines and details again, in the chosen units
-  // Why the box of leg and quantity q cannot be used to solve or save; empty when it can.
-  std::string refusal(int leg, int q, const char* todo) const;
-  void fillpoint(const vestrel::PointsFile& file, std::size_t index, const QString& name);
-  void pickpoint(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name);
-  // A track's legs grouped by time, and the legs of the group picked in the boxes; path
-  // tells the track's points apart from another file's.
-  void picklegs(const std::shared_ptr<const vestrel::PointsFile>& file, const QString& name,
-                const QString& path);
-  void filllegs(const vestrel::PointsFile& file, std::size_t group, const QString& name,
-                const QString& path);
+  void chooseunit(std::size_t choice);  // an entry of the Units menu
+  void showunits();                     // the unit labels, the boxes' names and the menu's ticks
+  void showresult();                    // the result lines and details again, in the chosen units
+  void showstale(bool stale);           // grey the result as belonging to earlier inputs, or not
+  void edited(int leg, int q);          // a box's text changed
   // Leg 1's value of quantity q, just typed, to the same box of each other leg that is empty
   // or took leg 1's value before and has not been typed into since.
   void offer(int q);
-  void say(const QString& line);  // one line on the status bar
-  // Writes settings, where they may be written: never over anything but a regular file.
-  void keep(std::initializer_list<std::pair<const char*, QString>> values);
 
-  void showstale(bool stale);  // grey the result as belonging to earlier inputs, or not
-  bool fourlegs() const;       // the fourth leg is in the form and switched on
+  void opendialog();
+  void savedialog();
+  void fill(const vestrel::BoxFill& point);  // a file's point into the boxes, or why not
+  void say(const QString& line);             // one line on the status bar
+
   // Opens the help page, at anchor when one is given: in the desktop's browser where the
   // page may go there and a browser takes it, else in a help window of the program's own; a
   // line in the status bar says why when it is shown here, or cannot be shown at all.
   void showhelp(const QString& anchor);
   bool showhelpwindow(const QString& anchor);  // false, with why on the status bar
-  void showabout();                            // the version and the licence
   // What the help window's page may load (Qt asks the parent of a text document that has
   // one): its images beside it, nothing else.
   Q_INVOKABLE QVariant loadResource(int type, const QUrl& name);
 
-  // Per leg, in reading order: indicated airspeed, ground speed, track, temperature,
-  // altitude. Leg 4 is optional: null boxes when the form has no fourth leg.
-  std::array<std::array<QDoubleSpinBox*, 5>, 4> boxes{};
-  QCheckBox* useleg4 = nullptr;  // optional
-  QPushButton* solvebutton = nullptr;
-  QPushButton* copybutton = nullptr;  // optional
-  QLabel* advertise = nullptr;
-  QLabel* wind_output = nullptr;
-  QLabel* cal_output = nullptr;
-  QLabel* details_output = nullptr;        // optional: how far to trust the result
-  QWidget* groundvelocity_view = nullptr;  // optional: the method's picture of the result
-  QPalette freshpalette;                   // of the result labels as the form gives them
-  bool stale = false;                      // the result belongs to earlier inputs
-  QUrl helppage;                           // beside the form, installed, or the web site
-  QMainWindow* helpwindow = nullptr;       // made when first needed
-  int helpimages = 0;                      // images the help window's page asked for
+  // The wind, calibration and details labels, the last optional.
+  std::array<QLabel*, 3> resultlabels() const {
+    return {ui.wind_output, ui.cal_output, ui.details_output};
+  }
+
+  vestrel::FormWidgets ui;  // found once, when the form is loaded
+  std::array<QString, vestrel::quantitycount> unitlabeltexts;  // as the form gives them
+  QPalette freshpalette;              // of the result labels as the form gives them
+  bool stale = false;                 // the result belongs to earlier inputs
+  QUrl helppage;                      // beside the form, installed, or the web site
+  QMainWindow* helpwindow = nullptr;  // made when first needed
+  int helpimages = 0;                 // images the help window's page asked for
 
   vestrel::Units chosen;  // airspeed and ground speed alike
-  // The Units menu's actions, each optional, in the order of the units' enumerations.
-  std::array<QAction*, 3> speedactions{};
-  std::array<QAction*, 2> temperatureactions{};
-  std::array<QAction*, 2> altitudeactions{};
-  // Optional: the label of each quantity's unit beside its boxes, and its text in the form.
-  std::array<QLabel*, 5> unitlabels{};
-  std::array<QString, 5> unitlabeltexts;
   std::unique_ptr<Result> result;
   bool converting = false;  // the boxes are being shown in other units: no edit of the pilot's
   bool filling = false;     // the boxes are being filled from a file: nothing typed to offer
   // Per leg and quantity: the box holds leg 1's value, offered, and was not typed into since.
-  std::array<std::array<bool, 5>, 4> following{};
+  std::array<std::array<bool, vestrel::quantitycount>, 4> following{};
   // The track's point whose legs the boxes hold, its file and first leg, while the airspeed,
   // temperature and altitude boxes are those typed for it; empty for none.
   QString trackpoint;

@@ -1,6 +1,7 @@
 #include "pointfile.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
@@ -10,9 +11,11 @@
 
 #include "core/text.h"
 #include "files/openinput.h"
+#include "files/writefile.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"
 #include "flightlog/legs.h"
+#include "verdicttext.h"
 
 namespace vestrel {
 
@@ -70,6 +73,126 @@ PointsFile readpointsfile(const QString& path) {
     throw std::runtime_error(firstfault(e.what(), name));
   }
   return file;
+}
+
+BoxFill pointfill(const PointsFile& file, std::size_t index, const QString& name, int room) {
+  const CardPoint& p = file.points[index];
+  const int legs = static_cast<int>(p.legs.size());
+  BoxFill fill;
+  if (legs > room) {
+    fill.refusal = QStringLiteral(
+                       "Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it "
+                       "with vestrel-card")
+                       .arg(p.point)
+                       .arg(name)
+                       .arg(legs)
+                       .arg(QLatin1String(countword(room).c_str()));
+    return fill;
+  }
+  fill.legs = legs;
+  for (int leg = 0; leg < legs; ++leg) {
+    const std::array<double, quantitycount> base = byquantity(p.legs[leg]);
+    std::copy(base.begin(), base.end(), fill.quantities[leg].begin());
+    fill.sigmas[leg] = p.legs[leg].sigma;
+  }
+  fill.opened.fill(true);
+  fill.solve = true;
+  fill.said = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
+  if (!file.note.empty()) fill.said += QStringLiteral(": ") + QString::fromStdString(file.note);
+  return fill;
+}
+
+BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
+                 const QString& path, int room, const QString& held) {
+  const std::vector<std::size_t>& which = file.groups[group];
+  const int legs = static_cast<int>(which.size());
+  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
+  BoxFill fill;
+  if (legs > room) {
+    fill.refusal = point + QStringLiteral(
+                               " has %1 legs, more than the window takes (%2): reduce "
+                               "it with vestrel-card and your notes (--notes)")
+                               .arg(legs)
+                               .arg(QLatin1String(countword(room).c_str()));
+    return fill;
+  }
+  if (legs < static_cast<int>(pointleastlegs)) {
+    fill.refusal =
+        point + QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
+                    .arg(legs)
+                    .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
+                    .arg(QLatin1String(countword(static_cast<int>(pointleastlegs)).c_str()));
+    return fill;
+  }
+  const FlightLeg& first = file.legs[which.front()];
+  fill.trackpoint = path + QLatin1Char('\n') + QString::fromStdString(first.starttext) +
+                    QLatin1Char('\n') + QString::number(legs);
+  const bool same = fill.trackpoint == held;
+  fill.legs = legs;
+  for (int leg = 0; leg < legs; ++leg) {
+    const FlightLeg& l = file.legs[which[leg]];
+    fill.quantities[leg][gs] = l.groundspeed;
+    fill.quantities[leg][trk] = l.track;
+    for (const int q : {ias, oat, alt}) fill.kept[leg][q] = same;
+    // The legs' own sigmas of ground speed and track; the airspeed is read as typed.
+    fill.sigmas[leg] = {l.sigma.groundspeed, l.sigma.track, iassigma};
+  }
+  fill.opened[gs] = fill.opened[trk] = true;
+  fill.said = QStringLiteral(
+                  "Opened point %1 of %2, %3 legs from %4 UTC, their ground speeds and tracks "
+                  "(true): type the indicated airspeed, temperature and pressure altitude held "
+                  "into leg 1, and the other legs take them")
+                  .arg(group + 1)
+                  .arg(name)
+                  .arg(legs)
+                  .arg(QString::fromStdString(first.starttext));
+  return fill;
+}
+
+std::string legscard(const std::vector<LegObservation>& legs,
+                     const std::vector<std::array<int, quantitycount>>& places, const Units& u) {
+  const bool ownsigmas = std::any_of(legs.begin(), legs.end(), [](const LegObservation& l) {
+    return l.sigma.groundspeed != gssigma || l.sigma.track != tracksigma ||
+           l.sigma.kias != iassigma;
+  });
+  const std::string sdunit = u.airspeed == SpeedUnit::kt    ? ""
+                             : u.airspeed == SpeedUnit::mph ? "_mph"
+                                                            : "_kmh";
+  std::string card =
+      cardheaderrow(u) + (ownsigmas ? ",gs_sd" + sdunit + ",track_sd,ias_sd" + sdunit : "") + "\n";
+  for (std::size_t leg = 0; leg < legs.size(); ++leg) {
+    card += "1," + std::to_string(leg + 1);
+    const std::array<double, quantitycount> numbers = byquantity(legs[leg]);
+    for (int q = 0; q < quantitycount; ++q) card += "," + fixedtext(numbers[q], 0, places[leg][q]);
+    if (ownsigmas) {
+      const ReadingSigmas& s = legs[leg].sigma;
+      const auto speed = [&u](double kt) { return fixedtext(speedfromkt(kt, u.airspeed), 0, 2); };
+      card += "," + speed(s.groundspeed) + "," + fixedtext(s.track, 0, 2) + "," + speed(s.kias);
+    }
+    card += "\n";
+  }
+  return card;
+}
+
+void writepointsfile(const QString& path, const std::string& card) {
+  writewhole(QFile::encodeName(path).toStdString(), QFileInfo(path).fileName().toStdString(),
+             QByteArray::fromStdString(card));
+}
+
+QString askopenpath(QWidget* window, const QString& folder) {
+  return QFileDialog::getOpenFileName(
+      window, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
+      QStringLiteral("Test cards, flight logs and GPS tracks (*.csv *.CSV *.gpx *.GPX *.kml "
+                     "*.KML *.nmea *.NMEA);;All files (*)"));
+}
+
+QString asksavepath(QWidget* window, const QString& folder) {
+  QFileDialog dialog(window, QStringLiteral("Save the legs as a test card"), folder,
+                     QStringLiteral("Test cards (*.csv)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
 }
 
 }  // namespace vestrel

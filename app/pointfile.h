@@ -1,16 +1,23 @@
 // The files the window opens and saves: a test card or a flight log read for its speed
 // points, a GPS track for its steady legs, told from the content as vestrel-card tells them,
-// and a card written whole or not at all.
+// and a card written whole or not at all; File > Open's and Save's dialogs.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "boxunits.h"
 #include "card/card.h"
+#include "core/units.h"
 #include "flightlog/flightlog.h"
+#include "solver/solver.h"
+
+class QWidget;
 
 namespace vestrel {
 
@@ -36,5 +43,48 @@ struct PointsFile {
 // speed point, a track without a steady leg, or the first fault of a card and how many more
 // there are ("card.csv:7:11: track '3O7' is not a number (and 2 more faults)").
 PointsFile readpointsfile(const QString& path);
+
+// What a point of a file puts in the window's boxes, of which there are room legs, or why it
+// cannot.
+struct BoxFill {
+  QString refusal;  // why the point cannot be opened, in one line; empty when it can
+  int legs = 0;     // the point's
+  // Per leg and quantity, the quantity in kt, deg F or ft; where there is none, the box is
+  // emptied, or kept as it is where kept says so.
+  std::array<std::array<std::optional<double>, quantitycount>, 4> quantities{};
+  std::array<std::array<bool, quantitycount>, 4> kept{};
+  std::array<ReadingSigmas, 4> sigmas{};     // of each leg's readings
+  std::array<bool, quantitycount> opened{};  // the quantities the file gives
+  // The point is whole and is solved at once; a track's legs wait for what the pilot types.
+  bool solve = false;
+  QString trackpoint;  // a track's point: its file, first leg and legs; empty for any other
+  QString said;        // what the status bar says of it
+};
+
+// Speed point index of the test card or flight log (name, the file's): all its legs, their
+// sigmas those the file gave, the boxes of the legs it lacks emptied.
+BoxFill pointfill(const PointsFile& file, std::size_t index, const QString& name, int room);
+
+// A GPS track's group of legs (path tells the track's points apart from another file's):
+// their ground speeds and tracks (true) with their own sigmas, the airspeed, temperature and
+// altitude to be typed, once, into leg 1. Those in the boxes stay only when they were typed
+// for this very point, held is the track point they were typed for.
+BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
+                 const QString& path, int room, const QString& held);
+
+// The legs of one point as a test card in u: the legs' numbers as the boxes show them, in u,
+// each to the decimals of its box (places, by quantity); their sigmas (in kt and deg, as ever)
+// as three more columns, in the speeds' unit, where any leg's differ from the reading model's.
+std::string legscard(const std::vector<LegObservation>& legs,
+                     const std::vector<std::array<int, quantitycount>>& places, const Units& u);
+
+// Writes card to path whole or not at all, never over anything but a regular file. Throws
+// std::runtime_error with one line that says why, the file named by its name alone.
+void writepointsfile(const QString& path, const std::string& card);
+
+// The file the pilot picks to open, or to save the legs as a test card in, starting in
+// folder; empty when none is picked.
+QString askopenpath(QWidget* window, const QString& folder);
+QString asksavepath(QWidget* window, const QString& folder);
 
 }  // namespace vestrel
