@@ -170,11 +170,10 @@ MainWindow::BoxLegs MainWindow::readlegs(Reading how) {
   BoxLegs read;
   for (int leg = 0; leg < legs; ++leg) {
     std::array<double, quantitycount> numbers{};
-    std::array<int, quantitycount> places{};
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = ui.boxes[leg][q];
       std::string why = vestrel::boxrefusal(*box, leg, q, chosen, todo);
-      if (!why.empty()) return {{}, {}, std::pair(leg, q), std::move(why)};
+      if (!why.empty()) return {{}, std::pair(leg, q), std::move(why)};
       if (how == Reading::solve) {
         // A number shown in another unit than it was typed or opened in is rounded there:
         // the box's exact quantity is solved, so that a round trip of units keeps the answer.
@@ -182,12 +181,10 @@ MainWindow::BoxLegs MainWindow::readlegs(Reading how) {
         numbers[q] = *box->quantity([q, units](double typed) { return inbase(q, typed, units); });
         box->interpretText();
       } else {
-        numbers[q] = *box->number();
+        numbers[q] = inbase(q, *box->number(), chosen);
       }
-      places[q] = box->decimals();
     }
     read.legs.push_back(vestrel::observation(numbers, sigmas[leg]));
-    read.places.push_back(places);
   }
   return read;
 }
@@ -462,7 +459,7 @@ bool MainWindow::savefile(const QString& path) {
     say(QString::fromStdString(read.why));
     return false;
   }
-  const std::string card = vestrel::legscard(read.legs, read.places, chosen);
+  const std::string card = vestrel::legscard(read.legs, chosen);
   try {
     vestrel::writepointsfile(path, card);
   } catch (const std::exception& e) {

@@ -58,16 +58,15 @@ class MainWindow : public QMainWindow {
  private:
   struct Result;  // what the result shows, to show it again in other units
 
-  // What the boxes give: for the solve, each box's quantity in kt, deg F and ft, exactly as
+  // What the boxes give, in kt, deg F and ft: for the solve, each box's quantity exactly as
   // opened or typed, the box then taking its text as its value; for a card, the number each
-  // box shows, in the chosen unit.
+  // box shows.
   enum class Reading { solve, card };
   struct BoxLegs {
     // The legs in use, leg 1 first, as the solver takes a leg (ground speed, indicated
     // airspeed, track, pressure altitude, temperature), their numbers as the reading says,
     // with each leg's sigmas; none when a box refuses them.
     std::vector<vestrel::LegObservation> legs;
-    std::vector<std::array<int, vestrel::quantitycount>> places;  // each box's decimals
     std::optional<std::pair<int, int>> refused;  // leg and quantity of the box refusing them
     std::string why;                             // and why it does
   };

@@ -149,29 +149,15 @@ BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
   return fill;
 }
 
-std::string legscard(const std::vector<LegObservation>& legs,
-                     const std::vector<std::array<int, quantitycount>>& places, const Units& u) {
+std::string legscard(const std::vector<LegObservation>& legs, const Units& u) {
   const bool ownsigmas = std::any_of(legs.begin(), legs.end(), [](const LegObservation& l) {
     return l.sigma.groundspeed != gssigma || l.sigma.track != tracksigma ||
            l.sigma.kias != iassigma;
   });
-  const std::string sdunit = u.airspeed == SpeedUnit::kt    ? ""
-                             : u.airspeed == SpeedUnit::mph ? "_mph"
-                                                            : "_kmh";
-  std::string card =
-      cardheaderrow(u) + (ownsigmas ? ",gs_sd" + sdunit + ",track_sd,ias_sd" + sdunit : "") + "\n";
-  for (std::size_t leg = 0; leg < legs.size(); ++leg) {
-    card += "1," + std::to_string(leg + 1);
-    const std::array<double, quantitycount> numbers = byquantity(legs[leg]);
-    for (int q = 0; q < quantitycount; ++q) card += "," + fixedtext(numbers[q], 0, places[leg][q]);
-    if (ownsigmas) {
-      const ReadingSigmas& s = legs[leg].sigma;
-      const auto speed = [&u](double kt) { return fixedtext(speedfromkt(kt, u.airspeed), 0, 2); };
-      card += "," + speed(s.groundspeed) + "," + fixedtext(s.track, 0, 2) + "," + speed(s.kias);
-    }
-    card += "\n";
-  }
-  return card;
+  CardPoint point{1, 0, {}, legs, u, {}};
+  for (std::size_t leg = 0; leg < legs.size(); ++leg)
+    point.legnumbers.push_back(static_cast<int>(leg) + 1);
+  return cardtext({point}, u, ownsigmas);
 }
 
 void writepointsfile(const QString& path, const std::string& card) {

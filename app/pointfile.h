@@ -72,11 +72,11 @@ BoxFill pointfill(const PointsFile& file, std::size_t index, const QString& name
 BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
                  const QString& path, int room, const QString& held);
 
-// The legs of one point as a test card in u: the legs' numbers as the boxes show them, in u,
-// each to the decimals of its box (places, by quantity); their sigmas (in kt and deg, as ever)
-// as three more columns, in the speeds' unit, where any leg's differ from the reading model's.
-std::string legscard(const std::vector<LegObservation>& legs,
-                     const std::vector<std::array<int, quantitycount>>& places, const Units& u);
+// The legs of one point as a test card in u, written as every card is (card/columns.h): the
+// legs' numbers (in kt, deg F and ft, as the boxes show them) to the card's decimals in u;
+// their sigmas as three more columns, in the speeds' unit, where any leg's differ from the
+// reading model's.
+std::string legscard(const std::vector<LegObservation>& legs, const Units& u);
 
 // Writes card to path whole or not at all, never over anything but a regular file. Throws
 // std::runtime_error with one line that says why, the file named by its name alone.
