@@ -22,7 +22,9 @@ in order of indicated airspeed, then a least-squares curve of c against KIAS for
 configuration flown: a line, or a quadratic when at least five points fit one clearly
 better (an F-test of its squared term at the 5% level), then the handbook table read
 from it. Points within half a knot of each other count as one speed: a curve needs two
-speeds.
+speeds. How to fly and record the legs and read the result is in the help page, F1 in
+Vestrel's window; the model behind the numbers and its proof, in docs/method.md of the
+source.
 
 The card is CSV text, one row per leg, under a header row that names the columns:
   point   number of the speed point (1, 2, ...); points in any order
@@ -44,9 +46,18 @@ comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the
 its title and a date flown.
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
-A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes.
+A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes. On a terminal,
+standard error counts the points of a card of 100 or more as they are reduced.
 Every fault of a card is listed, as CARD:LINE:COLUMN: what is wrong, the first 20 of
-them and then how many more.
+them and then how many more; a message quotes at most 40 characters of a field, a
+control character as \xHH.
+
+The CSV of --csv is the table for machines, under the header
+    point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning
+(c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
+alt_m, ...), then config where the points name one and source where several files are
+given: every number in full (the shortest text that reads back the same), an empty cell
+where a point has none, and a number that rounds to zero without a sign.
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
@@ -86,27 +97,36 @@ and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and temper
 within 9 F of each other, three of them on tracks at least 30 deg apart. Magnetic tracks
 are made true with the log's own variation where it logs one; a line under the table
 says whether the wind's direction is true or magnetic. A log line holds at most 65536
-bytes, a log at most 20000 legs. After the points within 4 kt, 3 to 8 of the legs left
-in a row whose IAS lie within 10 kt, under the same rules, form a point of mixed speed
-(ordinary flying, say a lesson). A leg outside the ranges a card takes is in no point:
-the listing names the range that keeps it out. A leg's sigmas are its own: the standard
-errors of its mean ground speed, track and IAS from the scatter of its means over 10 s
-batches (samples a second apart are not independent), never below what the log shows,
-0.1 kt (1 kt where every sample reads whole knots) and 1 deg. The flight decks log the
-variation east positive (true track = TRK + MagVar); where the log has positions, the
-course between them checks its sign, and the listing says when neither sign fits. A
-pressure altitude column is read where there is one, else pressure altitude comes from
-the indicated altitude and the altimeter setting by the standard altimeter relation
-(29.92 inHg at 0 ft). A Garmin log without its first line (edited in a spreadsheet) is
-read by its row of column names.
+bytes, a log at most 20000 legs. The first line counts the rows left out and why:
+without a GPS fix, with another cell empty or no reading, cut short, or without a time.
+A Garmin log's first line starts "#airframe_info,", and a row of units starting with "#"
+and a row of short names (IAS, GndSpd, TRK, OAT, AltInd or AltB, BaroA, MagVar, ...)
+follow, or a row of long names with their units (Indicated Airspeed (kt), GPS Ground
+Track (deg), ...) and then the short names; a Dynon log has one header row, the units in
+parentheses (Session Time, GPS Date & Time, Indicated Airspeed (knots), Ground Track
+(deg), OAT (deg C), ...). Speeds may be in kt, mph, km/h or m/s, temperatures in C or F,
+altitudes in ft or m, settings in inHg or hPa. After the points within 4 kt, 3 to 8 of
+the legs left in a row whose IAS lie within 10 kt, under the same rules, form a point of
+mixed speed (ordinary flying, say a lesson). A leg outside the ranges a card takes is in
+no point: the listing names the range that keeps it out. A leg's sigmas are its own: the
+standard errors of its mean ground speed, track and IAS from the scatter of its means
+over 10 s batches, never below what the log shows, 0.1 kt (1 kt where every sample reads
+whole knots) and 1 deg. The flight decks log the variation east positive (true track =
+TRK + MagVar), made true with its median (a variation over 180 deg either way, or a
+track outside -360 to 720 deg, is no reading); where the log has positions, the course
+between them checks its sign, and the listing says when the log writes it the other way
+or neither sign fits. A pressure altitude column is read where there is one, else
+pressure altitude comes from the indicated altitude and the altimeter setting by the
+standard altimeter relation (29.92 inHg at 0 ft). A Garmin log without its first line
+(edited in a spreadsheet) is read by its row of column names.
 
 In place of a log, a GPS track of the flight may be read, told from its content: GPX 1.0
-or 1.1 (a phone's or a tablet's), KML with a gx:Track (a tablet app's) or NMEA 0183
-sentences (RMC and GGA, a panel GPS's or a logger's). Its steady legs are found as a
-log's, held to the ground speed, track and height, and each leg's ground speed and track
-are its displacement over its time, true. A track holds no airspeed, temperature or
-pressure altitude: the pilot's notes (--notes) give them, one row a speed point, under a
-header row that names the columns:
+or 1.1 (a phone's or a tablet's), KML with a gx:Track (a tablet app's, with its arrays
+of course, speed, altitude and bank) or NMEA 0183 sentences (RMC and GGA, a panel GPS's
+or a logger's). Its steady legs are found as a log's, held to the ground speed, track
+and height, and each leg's ground speed and track are its displacement over its time,
+true. A track holds no airspeed, temperature or pressure altitude: the pilot's notes
+(--notes) give them, one row a speed point, under a header row that names the columns:
   start    when the point's first leg began, HH:MM or HH:MM:SS by the track's clock,
            UTC (--utc-offset for notes kept in local time)
   kias     indicated airspeed held on every leg, kt; or ias_mph, ias_kmh
@@ -132,10 +152,11 @@ calibration: every point keeps its own wind, and one table holds them all, in or
 indicated airspeed and in the units of the first file that holds points, its column
 source saying where each came from: "card.csv point 3", or of a log or a track the time
 its first leg began, "flight.csv 10:04:00". A line for each file comes first, saying
-what it gave. The files are read as many at a time as the machine has cores, each on
-its own; on a terminal, standard error says how many are read. --legs and --legs-plot
-take one log or track given alone; --min-leg and --config apply to every log and track
-given; one file given twice, or under two names, is refused.
+what it gave. The files are read as many at a time as the machine has cores, each on its
+own; on a terminal, standard error says how many are read. --legs and --legs-plot take
+one log or track given alone; --min-leg and --config apply to every log and track given
+and are refused where none is; --notes is refused without a track; one file given twice,
+or under two names, is refused.
 
 The points of one configuration are fitted together, each configuration with its own
 curve, its colour in the plot and its block in the table, at most 8 in all: a card names
@@ -199,9 +220,9 @@ Options:
   --help              show this text
 
 An output file is written beside its place and renamed onto it only when all of it is
-written, so a failure leaves the file as it was. A FIFO or a character device (a pipe,
-a terminal, /dev/null) is written directly; a folder, a card, log, track or notes given,
-or one file for two outputs is refused before anything is read.
+written, so a failure leaves the file as it was. A FIFO or a character device (a pipe, a
+terminal, /dev/null) is written directly; a folder, a socket, a card, log, track or
+notes given, or one file for two outputs is refused before anything is read.
 
 Warnings in a row, the weightiest first: "legs disagree" (four legs or more whose
 chi-square reading errors alone leave in under 1% of points: no correction, and a line
