@@ -20,9 +20,10 @@ namespace vestrel {
 
 // The help page, in the folder of the form.
 inline constexpr char helpfile[] = "docs/help.html";
-// The largest help page read, bytes: over twice the program's own (28 kB). Rich text
-// takes time that grows faster than its length: a megabyte of paragraphs takes seconds.
-inline constexpr qint64 helplimit = 64 * 1024;
+// The largest help page read, bytes: room for the pilot's whole guide (the program's own
+// is some 60 kB) and no more. Rich text takes time that grows faster than its length: a
+// megabyte of paragraphs takes seconds.
+inline constexpr qint64 helplimit = 128 * 1024;
 // Images a help page may show: PNG files beside the page, each of at most 1024 pixels a
 // side (4 MB decoded), at most this many of them. The program's page shows one.
 inline constexpr int helpimagelimit = 8;

@@ -662,11 +662,11 @@ class HelpTest : public QObject {
     QTest::addColumn<QString>("status");  // %1: the page's path; empty: the page is shown
     const QByteArray paragraph = "<p>Fly the legs.</p>\n";
     QByteArray largest;
-    while (largest.size() + paragraph.size() <= 64 * 1024) largest += paragraph;
-    largest += QByteArray(64 * 1024 - largest.size(), ' ');
-    QTest::newRow("64 KiB") << largest << "";
-    QTest::newRow("64 KiB and a byte")
-        << largest + ' ' << "The help page %1 cannot be shown: larger than 64 KiB";
+    while (largest.size() + paragraph.size() <= 128 * 1024) largest += paragraph;
+    largest += QByteArray(128 * 1024 - largest.size(), ' ');
+    QTest::newRow("128 KiB") << largest << "";
+    QTest::newRow("128 KiB and a byte")
+        << largest + ' ' << "The help page %1 cannot be shown: larger than 128 KiB";
     QByteArray nested = "x";
     for (int depth = 0; depth < 5; ++depth)
       nested = "<table><tr><td>" + nested + "</td></tr></table>";
