@@ -14,6 +14,7 @@
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
+#include "core/checkedmath.h"
 #include "core/text.h"
 #include "solver/fourlegs.h"
 #include "solver/quality.h"
