@@ -49,8 +49,8 @@ const WarningWords& warningwords(WarningKind kind);
 
 // How far legs that disagree miss, as the verdict measures it: four legs by the sample
 // deviation of the three-leg combinations' c, five or more by the root mean square residual
-// of one wind. The card's words and the window's, {value} the number in kt as the renderer
-// writes it; the window's end where its sentence goes on.
+// of one wind. The card's words and the window's, {value} the number as the renderer writes
+// it in its unit; the window's end in ", ", where its sentence goes on.
 struct MisfitWords {
   const char* card;
   const char* window;
