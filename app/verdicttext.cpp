@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "boxunits.h"
 #include "core/text.h"
 #include "solver/solver.h"
+#include "solver/warnings.h"
 
 namespace vestrel {
 
@@ -32,18 +34,34 @@ std::string tastext(const std::vector<double>& tas, SpeedUnit unit) {
   return text + end;
 }
 
-std::string aparttext(const Warning& w, const char* noun, int q, const Units& u, int decimals) {
-  const std::string unit = unitof(q, u);
-  return "Leg " + std::to_string(w.legs[0]) + " " + noun + " " +
-         fixedtext(inunit(q, w.value, u), 0, decimals) + " " + unit +
-         " is far from the other legs' " + fixedtext(inunit(q, w.reference, u), 0, decimals) + " " +
-         unit + ": mistyped?";
-}
-
-// A chance as a percentage to 0.01%, or "under 0.01%", as the card's note gives it.
-std::string percenttext(double chance) {
-  const std::string digits = fixedtext(100 * chance, 0, 2);
-  return digits == "0.00" ? "under 0.01%" : digits + "%";
+// A warning's number in the pilot's units, as its measure says, with its unit.
+std::string numberin(Measure measure, double x, const Units& u) {
+  const auto quantity = [&u](int q, double base, int decimals) {
+    return fixedtext(inunit(q, base, u), 0, decimals) + " " + unitof(q, u);
+  };
+  switch (measure) {
+    case Measure::none:
+      return "";
+    case Measure::misfit:
+      return fixedtext(speedfromkt(x, u.airspeed), 0, 1) + " " + unitname(u.airspeed);
+    case Measure::chance:
+      return percenttext(x);
+    case Measure::solved:
+      return fixedtext(x, 0, 0);
+    case Measure::correction:
+      return signedtext(speedfromkt(x, u.airspeed), 1) + " " + unitname(u.airspeed);
+    case Measure::altitude:
+      return quantity(alt, x, 0);
+    case Measure::temperature:
+      return quantity(oat, x, 0);
+    case Measure::airspeed:
+      return quantity(ias, x, 1);
+    case Measure::angle:
+      return fixedtext(x, 0, 0) + " deg";
+    case Measure::windratio:
+      return fixedtext(100 * x, 0, 0) + "%";
+  }
+  return "";
 }
 
 // How far to trust the reported state: one sigma of c and the wind from the weighted fit,
@@ -88,58 +106,28 @@ std::string countword(int n) {
 }
 
 std::vector<std::string> warninglines(const Warning& w, const PointVerdict& v, const Units& u) {
-  using Kind = WarningKind;
-  const auto speed = [&u](double kt, int decimals) {
-    return fixedtext(speedfromkt(kt, u.airspeed), 0, decimals) + " " + unitname(u.airspeed);
+  const WarningWords& words = warningwords(w.kind);
+  if (*words.sentence == '\0') return {};
+  WarningSlots slots;
+  slots.value = numberin(words.value, w.value, u);
+  slots.reference = numberin(words.reference, w.reference, u);
+  slots.legcount = std::to_string(v.legcount);
+  slots.others = countword(v.legcount - 1);
+  // By how much, where there is a spread to give: one combination alone has none.
+  if (words.value == Measure::misfit && std::isfinite(w.value))
+    slots.misfit = wordsfilled(misfitwords(v.legcount).window, slots);
+  // The legs it names, numbered as the boxes are: in one sentence, or three to each.
+  std::string* const legs[] = {&slots.leg, &slots.otherleg, &slots.thirdleg};
+  const auto sentence = [&](std::size_t first) {
+    for (std::size_t i = 0; i < std::size(legs); ++i)
+      *legs[i] = first + i < w.legs.size() ? std::to_string(w.legs[first + i]) : "";
+    return wordsfilled(words.sentence, slots);
   };
-  switch (w.kind) {
-    case Kind::legsdisagree: {
-      // By how much, where there is a spread to give: one combination alone has none.
-      const std::string by =
-          !std::isfinite(w.value) ? ""
-          : v.legcount == 4
-              ? "c spreads +/- " + speed(w.value, 1) + " (1 sigma) between the combinations, "
-              : "they miss one wind by " + speed(w.value, 1) + " (root mean square), ";
-      return {"The legs disagree: " + by + "a misfit reading errors alone leave in " +
-              percenttext(w.reference) + " of points (the limit is " +
-              fixedtext(100 * disagreelevel, 0, 0) +
-              "%). A leg is mistyped or the wind changed: check the numbers, or fly the point "
-              "again."};
-    }
-    case Kind::suspectleg:
-      return {"Leg " + std::to_string(w.legs[0]) + " does not fit the other " +
-              countword(v.legcount - 1) + ": check its numbers"};
-    case Kind::unsolved: {
-      std::vector<std::string> lines;
-      for (std::size_t i = 0; i + 2 < w.legs.size(); i += 3)
-        lines.push_back("Legs " + std::to_string(w.legs[i]) + ", " + std::to_string(w.legs[i + 1]) +
-                        " and " + std::to_string(w.legs[i + 2]) +
-                        " could not be solved together: check their numbers");
-      return lines;
-    }
-    case Kind::nofit:
-      return {"The legs do not agree with one wind: check the numbers"};
-    case Kind::implausible:
-      return {"A correction of " + signedtext(speedfromkt(w.value, u.airspeed), 1) + " " +
-              unitname(u.airspeed) + " is implausible: check the numbers"};
-    case Kind::flattips:
-      return {
-          "The ground-velocity tips lie nearly on a line, so no circle fits them well: check the "
-          "ground speeds and tracks"};
-    case Kind::apartaltitude:
-      return {aparttext(w, "pressure altitude", alt, u, 0)};
-    case Kind::aparttemperature:
-      return {aparttext(w, "outside air temperature", oat, u, 0)};
-    case Kind::apartairspeed:
-      return {aparttext(w, "indicated airspeed", ias, u, 1)};
-    case Kind::closetracks:
-      return {"Legs " + std::to_string(w.legs[0]) + " and " + std::to_string(w.legs[1]) +
-              " are only " + fixedtext(w.value, 0, 0) + " deg apart: fly tracks further apart"};
-    case Kind::strongwind:
-      return {"The wind is " + fixedtext(100 * w.value, 0, 0) +
-              "% of the true airspeed: fly faster or in calmer air"};
-  }
-  return {};
+  if (!words.eachthree) return {sentence(0)};
+  std::vector<std::string> lines;
+  for (std::size_t first = 0; first + 2 < w.legs.size(); first += 3)
+    lines.push_back(sentence(first));
+  return lines;
 }
 
 std::string detailstext(const PointVerdict& v, const Units& u) {
@@ -147,12 +135,14 @@ std::string detailstext(const PointVerdict& v, const Units& u) {
   const std::string unit = unitname(u.airspeed);
   std::vector<std::string> lines;
   if (v.reported) lines.push_back(tastext(v.tas, u.airspeed));
+  const std::size_t unwarned = lines.size();
   for (const Warning& w : v.warnings)
     for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
+  const bool warned = lines.size() > unwarned;
   const bool disagree = std::any_of(v.warnings.begin(), v.warnings.end(), [](const Warning& w) {
     return w.kind == WarningKind::legsdisagree;
   });
-  if (v.reported && v.warnings.empty()) lines.push_back(sigmaline(v, u));
+  if (v.reported && !warned) lines.push_back(sigmaline(v, u));
   if (v.reported && v.legcount == 4 && v.legsused.size() == 4 && v.four.solvedcount >= 2)
     lines.push_back("Four legs: c " + signedtext(speed(v.four.mean[2]), 1) + " +/- " +
                     fixedtext(speed(v.four.csd), 0, 1) + " " + unit + ", true airspeed " +

@@ -1,6 +1,7 @@
 // The verdict on a speed point as the window says it: the two result lines and the details
-// under them, in the pilot's units. A renderer of the verdict, as the card's report is; it
-// adds no rule of its own.
+// under them, in the pilot's units. A renderer of the verdict, as the card's report is: the
+// warnings' sentences are those of their table (solver/warnings.h), and it adds no rule of
+// its own.
 #pragma once
 
 #include <string>

@@ -46,7 +46,8 @@ struct CardPoint {
   std::string
       config{};  // the configuration flown (flaps, gear, power), trimmed; empty: the default
   // Its legs were flown at indicated airspeeds further apart than a point's few knots, as a
-  // log's ordinary flying gives them: its row says so. A card's own points never are.
+  // log's ordinary flying gives them: its verdict says so (PointFlown). A card's own points
+  // never are.
   bool mixedspeed = false;
 };
 

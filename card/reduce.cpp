@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
 
 #include "airspeed/airspeed.h"
@@ -12,6 +13,7 @@
 #include "core/text.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
+#include "solver/warnings.h"
 
 namespace vestrel {
 
@@ -19,54 +21,54 @@ namespace {
 
 constexpr double sqinpersqft = 144;  // psi to lbf/ft^2
 
-// A warning in a word or two; the legs by the card's own numbers.
-std::string warningword(const Warning& w, const PointVerdict& v, const CardPoint& p) {
-  const auto leg = [&p](int i) { return "leg " + std::to_string(p.legnumbers[i - 1]); };
-  switch (w.kind) {
-    case WarningKind::legsdisagree:
-      return "legs disagree";
-    case WarningKind::suspectleg:
-      return leg(w.legs[0]) + " suspect";
-    case WarningKind::unsolved:
-      return fixedtext(w.value, 0, 0) + " of " + std::to_string(v.legcount) + " solved";
-    case WarningKind::nofit:
-      return "no fit";
-    case WarningKind::implausible:
-      return "implausible";
-    case WarningKind::flattips:
-      return "flat tips";
-    case WarningKind::apartaltitude:
-      return leg(w.legs[0]) + " altitude";
-    case WarningKind::aparttemperature:
-      return leg(w.legs[0]) + " temperature";
-    case WarningKind::apartairspeed:
-      return leg(w.legs[0]) + " airspeed";
-    case WarningKind::closetracks:
-      return "close tracks";
-    case WarningKind::strongwind:
-      return "strong wind";
+// A number the card's words hold: how far legs miss, to the hundredth in the card's unit of
+// airspeed, a chance, a count.
+std::string wordnumber(Measure measure, double x, SpeedUnit unit) {
+  switch (measure) {
+    case Measure::misfit:
+      return fixedtext(speedfromkt(x, unit), 0, 2) + " " + unitname(unit);
+    case Measure::chance:
+      return percenttext(x);
+    case Measure::solved:
+      return fixedtext(x, 0, 0);
+    case Measure::none:
+    case Measure::correction:
+    case Measure::altitude:
+    case Measure::temperature:
+    case Measure::airspeed:
+    case Measure::angle:
+    case Measure::windratio:
+      break;  // the row's own columns give these
   }
   return "";
 }
 
-// A chance as a percentage to 0.01%, or "under 0.01%".
-std::string percenttext(double chance) {
-  const std::string digits = fixedtext(100 * chance, 0, 2);
-  return digits == "0.00" ? "under 0.01%" : digits + "%";
+// The slots of a warning's words on the card: its legs by the card's own numbers.
+WarningSlots cardslots(const Warning& w, int legcount, const CardPoint& p) {
+  const WarningWords& words = warningwords(w.kind);
+  WarningSlots slots;
+  std::string* const legs[] = {&slots.leg, &slots.otherleg, &slots.thirdleg};
+  for (std::size_t i = 0; i < w.legs.size() && i < std::size(legs); ++i)
+    *legs[i] = std::to_string(p.legnumbers[w.legs[i] - 1]);
+  slots.value = wordnumber(words.value, w.value, p.units.airspeed);
+  slots.reference = wordnumber(words.reference, w.reference, p.units.airspeed);
+  slots.legcount = std::to_string(legcount);
+  if (words.value == Measure::misfit) slots.misfit = wordsfilled(misfitwords(legcount).card, slots);
+  return slots;
 }
 
-// Why legs that disagree give no correction: by how much, in the card's unit of airspeed,
-// and how seldom reading errors alone miss by as much.
-std::string disagreenote(const Warning& w, const PointVerdict& v, SpeedUnit unit) {
-  const std::string by = fixedtext(speedfromkt(w.value, unit), 0, 2) + " " + unitname(unit);
-  return "the legs disagree: " +
-         (v.legcount == 4 ? "c spreads +/- " + by + " between the combinations"
-                          : "they miss one wind by +/- " + by) +
-         ", a misfit reading errors alone leave in " + percenttext(w.reference) +
-         " of points (the limit is " + fixedtext(100 * disagreelevel, 0, 0) + "%)";
+// The warnings in a word or two each, joined, after the words given first.
+std::string warningtext(std::string text, const std::vector<Warning>& warnings, int legcount,
+                        const CardPoint& p) {
+  for (const Warning& w : warnings)
+    text += (text.empty() ? "" : "; ") +
+            wordsfilled(warningwords(w.kind).word, cardslots(w, legcount, p));
+  return text;
 }
 
-CardRow verdictrow(const CardPoint& p) {
+// The verdict's row.
+CardRow reducepoint(const CardPoint& p) {
+  const PointFlown flown = p.mixedspeed ? PointFlown::mixedspeed : PointFlown::onespeed;
   CardRow row{};
   row.point = p.point;
   row.legs = static_cast<int>(p.legs.size());
@@ -74,15 +76,16 @@ CardRow verdictrow(const CardPoint& p) {
   row.config = p.config;
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
   try {
-    const PointVerdict v = pointverdict(p.legs);
+    const PointVerdict v = pointverdict(p.legs, flown);
     row.kias = v.kias;
     row.alt = v.alt;
     row.tempF = v.tempF;
-    for (const Warning& w : v.warnings)
-      row.warning += (row.warning.empty() ? "" : "; ") + warningword(w, v, p);
+    row.warning = warningtext("", v.warnings, v.legcount, p);
     row.fitted = v.fit;
     if (!v.reported) {
-      row.note = disagreenote(v.warnings.front(), v, p.units.airspeed);
+      // Why there is no correction: the first warning, the heaviest, says.
+      const Warning& why = v.warnings.front();
+      row.note = wordsfilled(warningwords(why.kind).note, cardslots(why, v.legcount, p));
       return row;
     }
     row.c = v.state[2];
@@ -102,18 +105,11 @@ CardRow verdictrow(const CardPoint& p) {
     row.tempF /= row.legs;
     const std::string reason = solvefailurereason(p.legs);
     row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
-    row.warning = "solver error";
+    // The failure, then how the point was flown, which a failure does not change.
+    row.warning = warningtext("solver error", flownwarnings(flown), row.legs, p);
     row.note = reason.empty() ? e.what() : reason;
     row.fitted = false;
   }
-  return row;
-}
-
-// The verdict's row, and last, since it is how the point was flown and no fault, a point of
-// mixed speed said so.
-CardRow reducepoint(const CardPoint& p) {
-  CardRow row = verdictrow(p);
-  if (p.mixedspeed) row.warning += (row.warning.empty() ? "" : "; ") + std::string("mixed speed");
   return row;
 }
 

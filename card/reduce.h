@@ -42,9 +42,9 @@ double altimetercorrection(double kias, double c, double pressAlt);
 // One row per point of 3 to 8 legs, in order of indicated airspeed, each as pointverdict
 // decides it: a leg named suspect is left out, legs that disagree give a row without a
 // correction ("legs disagree", and a note that says by how much). A point whose solve fails
-// gets a row of nan with the warning "solver error". A point of mixed speed (CardPoint) has
-// "mixed speed" after its warnings. progress, when given, hears how many points are reduced
-// after each, so that a long run can say how far it is.
+// gets a row of nan with the warning "solver error". A point of mixed speed (CardPoint) says
+// so last, as its verdict does, after a failure too. progress, when given, hears how many
+// points are reduced after each, so that a long run can say how far it is.
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
                                 const std::function<void(std::size_t done)>& progress = {});
 

@@ -65,7 +65,7 @@ constexpr double pointoatrange = 9;    // deg F (5 deg C)
 // correction is the curve's near their mean speed, off by its slope over their spread. Legs
 // left in no point at pointiasrange may form one of mixed speed, their indicated airspeeds
 // within the verdict's own limit of a leg standing apart; the verdict decides, as for any
-// point, whether they agree.
+// point, whether they agree, and says last that they are of mixed speed (PointFlown).
 constexpr double pointmixediasrange = apartairspeed;  // kt
 static_assert(pointmixediasrange > pointiasrange, "the tighter points are formed first");
 

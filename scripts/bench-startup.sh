@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 runs=${1:-20}
 
 if [ ! -f build/CMakeCache.txt ]; then cmake -S . -B build -DCMAKE_BUILD_TYPE=Release; fi
-cmake --build build -j 2 --target vestrel barewindow mapwatch >/dev/null
+cmake -S . -B build -DVESTREL_BENCHMARKS=ON >/dev/null
+cmake --build build -j "$(nproc)" --target vestrel barewindow mapwatch >/dev/null
 folder=$(pwd)/build/app
 bare=$(pwd)/build/benchmarks/barewindow
 watch=$(pwd)/build/benchmarks/mapwatch

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DBUILD_TESTING=OFF
-cmake --build build-fuzz -j 2 --target solve_fuzzer card_fuzzer flightlog_fuzzer track_fuzzer \
+cmake --build build-fuzz -j "$(nproc)" --target solve_fuzzer card_fuzzer flightlog_fuzzer track_fuzzer \
   form_fuzzer
 
 # The fuzzers add the inputs they find to their corpus: they work on copies, so the

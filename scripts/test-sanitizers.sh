@@ -12,7 +12,7 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVESTREL_WERROR=ON -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$flags"
-cmake --build build-asan -j 2
+cmake --build build-asan -j "$(nproc)"
 
 # Qt's platform plugin, D-Bus and fontconfig keep memory until exit by design; only their
 # leaks are suppressed, ours still fail. Full stacks on every allocation let the
@@ -22,4 +22,4 @@ ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:check_initialization_order=
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
-ctest --test-dir build-asan --output-on-failure -j 2
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"

@@ -17,9 +17,9 @@ namespace {
 // The three entries of one Jacobian row and the residual of one leg: seven evaluations.
 template <typename Residuals, typename Rows>
 void legrow(Eigen::Index row, double wx, double wy, double c, const LegObservation& leg,
-            Residuals& rsd, Rows& jacobian) {
-  const auto f = [&leg](double x, double y, double z) {
-    return rsdcloverleaf(x, y, z, leg.groundspeed, leg.kias, leg.track, leg.pressAlt, leg.tempF);
+            Residuals& rsd, Rows& jacobian, LegResidual residual = rsdcloverleaf) {
+  const auto f = [&leg, residual](double x, double y, double z) {
+    return residual(x, y, z, leg.groundspeed, leg.kias, leg.track, leg.pressAlt, leg.tempF);
   };
   rsd(row) = f(wx, wy, c);
   jacobian(row, 0) = (f(wx + delta, wy, c) - f(wx - delta, wy, c)) / 2.0 / delta;
@@ -41,20 +41,22 @@ double rsdcloverleaf(double wx, double wy, double correction, double groundspeed
 std::pair<State, Jacobian> rsdjacobian(double windx, double windy, double correction, double gs1,
                                        double as1, double tk1, double hp1, double t1, double gs2,
                                        double as2, double tk2, double hp2, double t2, double gs3,
-                                       double as3, double tk3, double hp3, double t3) {
+                                       double as3, double tk3, double hp3, double t3,
+                                       LegResidual residual) {
   State rsd;
   Jacobian jacobian;
-  legrow(0, windx, windy, correction, {gs1, as1, tk1, hp1, t1}, rsd, jacobian);
-  legrow(1, windx, windy, correction, {gs2, as2, tk2, hp2, t2}, rsd, jacobian);
-  legrow(2, windx, windy, correction, {gs3, as3, tk3, hp3, t3}, rsd, jacobian);
+  legrow(0, windx, windy, correction, {gs1, as1, tk1, hp1, t1}, rsd, jacobian, residual);
+  legrow(1, windx, windy, correction, {gs2, as2, tk2, hp2, t2}, rsd, jacobian, residual);
+  legrow(2, windx, windy, correction, {gs3, as3, tk3, hp3, t3}, rsd, jacobian, residual);
   return {rsd, jacobian};
 }
 
 State iterate(const State& state, double gs1, double as1, double tk1, double hp1, double t1,
               double gs2, double as2, double tk2, double hp2, double t2, double gs3, double as3,
-              double tk3, double hp3, double t3) {
-  const auto [rsd, jacobian] = rsdjacobian(state[0], state[1], state[2], gs1, as1, tk1, hp1, t1,
-                                           gs2, as2, tk2, hp2, t2, gs3, as3, tk3, hp3, t3);
+              double tk3, double hp3, double t3, LegResidual residual) {
+  const auto [rsd, jacobian] =
+      rsdjacobian(state[0], state[1], state[2], gs1, as1, tk1, hp1, t1, gs2, as2, tk2, hp2, t2, gs3,
+                  as3, tk3, hp3, t3, residual);
   // Eigen leaves an exactly zero pivot on the diagonal of U and goes on; that is singular.
   const Eigen::PartialPivLU<Jacobian> lu(jacobian);
   if ((lu.matrixLU().diagonal().array() == 0.0).any()) throw std::runtime_error("singular matrix");
@@ -63,12 +65,12 @@ State iterate(const State& state, double gs1, double as1, double tk1, double hp1
 }
 
 State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
-                   const LegObservation& leg2, const LegObservation& leg3) {
+                   const LegObservation& leg2, const LegObservation& leg3, LegResidual residual) {
   State state(wx, wy, c);
   for (int step = 0; step < newtonsteps; ++step)
     state = iterate(state, leg1.groundspeed, leg1.kias, leg1.track, leg1.pressAlt, leg1.tempF,
                     leg2.groundspeed, leg2.kias, leg2.track, leg2.pressAlt, leg2.tempF,
-                    leg3.groundspeed, leg3.kias, leg3.track, leg3.pressAlt, leg3.tempF);
+                    leg3.groundspeed, leg3.kias, leg3.track, leg3.pressAlt, leg3.tempF, residual);
   return state;
 }
 

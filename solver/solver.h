@@ -50,22 +50,31 @@ constexpr int newtonsteps = 100;  // fixed; there is no convergence test
 double rsdcloverleaf(double wx, double wy, double correction, double groundspeed, double kias,
                      double track, double pressAlt, double tempF);
 
+// The residual a solve evaluates: rsdcloverleaf, unless a caller that must see each
+// evaluation (how many a solve makes) hands in one of its own that calls it.
+using LegResidual = double (*)(double wx, double wy, double correction, double groundspeed,
+                               double kias, double track, double pressAlt, double tempF);
+
 // Residuals of legs 1 to 3 and their Jacobian by central differences (21 residuals);
 // row i is leg i, columns wx, wy, c.
 std::pair<State, Jacobian> rsdjacobian(double windx, double windy, double correction, double gs1,
                                        double as1, double tk1, double hp1, double t1, double gs2,
                                        double as2, double tk2, double hp2, double t2, double gs3,
-                                       double as3, double tk3, double hp3, double t3);
+                                       double as3, double tk3, double hp3, double t3,
+                                       LegResidual residual = rsdcloverleaf);
 
 // One Newton step: state - inverse(J) * r, the inverse by LU with partial pivoting.
 // Throws std::runtime_error("singular matrix") on an exactly zero pivot.
 State iterate(const State& state, double gs1, double as1, double tk1, double hp1, double t1,
               double gs2, double as2, double tk2, double hp2, double t2, double gs3, double as3,
-              double tk3, double hp3, double t3);
+              double tk3, double hp3, double t3, LegResidual residual = rsdcloverleaf);
 
-// The state after exactly 100 Newton steps from (wx, wy, c). Failures pass through.
+// The state after exactly 100 Newton steps from (wx, wy, c), each of 21 residuals: 2100
+// evaluations of the residual whatever the legs, since no step looks at how far it went.
+// Failures pass through.
 State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
-                   const LegObservation& leg2, const LegObservation& leg3);
+                   const LegObservation& leg2, const LegObservation& leg3,
+                   LegResidual residual = rsdcloverleaf);
 
 // Residuals of any number of legs and their Jacobian by central differences, seven
 // residuals a leg, exactly as rsdjacobian evaluates them; row i is leg i, columns wx, wy, c.

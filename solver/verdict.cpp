@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "airspeed/airspeed.h"
 #include "core/checkedmath.h"
@@ -214,7 +215,12 @@ void apartlegs(PointVerdict& v, const std::vector<LegObservation>& legs,
 
 }  // namespace
 
-PointVerdict pointverdict(const std::vector<LegObservation>& legs) {
+std::vector<Warning> flownwarnings(PointFlown flown) {
+  if (flown == PointFlown::mixedspeed) return {{WarningKind::mixedspeed, {}, nan, nan}};
+  return {};
+}
+
+PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown flown) {
   const int n = static_cast<int>(legs.size());
   if (n < fewestlegs || n > mostlegs)
     throw std::invalid_argument("a speed point has " + std::to_string(fewestlegs) + " to " +
@@ -239,6 +245,7 @@ PointVerdict pointverdict(const std::vector<LegObservation>& legs) {
   apartlegs(v, legs, &LegObservation::pressAlt, apartaltitude, WarningKind::apartaltitude);
   apartlegs(v, legs, &LegObservation::tempF, aparttemperature, WarningKind::aparttemperature);
   apartlegs(v, legs, &LegObservation::kias, apartairspeed, WarningKind::apartairspeed);
+  for (Warning& w : flownwarnings(flown)) v.warnings.push_back(std::move(w));
   // By weight; within a kind they were found leg by leg.
   std::stable_sort(v.warnings.begin(), v.warnings.end(),
                    [](const Warning& a, const Warning& b) { return a.kind < b.kind; });

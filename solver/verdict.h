@@ -1,7 +1,8 @@
 // One verdict on the legs of one speed point: the wind and correction to report, the legs
 // they stand on, how far to trust them and what is wrong with the point, decided once, as
 // data, for every program that shows a point. The window writes sentences from it, the
-// test card short words; neither adds a rule of its own.
+// test card short words, both from one table of them (solver/warnings.h); neither adds a
+// rule of its own.
 #pragma once
 
 #include <vector>
@@ -44,6 +45,7 @@ enum class WarningKind {
   apartairspeed,     // and kt
   closetracks,       // legs: the two; value: the angle between their tracks, deg
   strongwind,        // value: the wind speed over the slowest true airspeed
+  mixedspeed,        // no fault but how the point was flown (PointFlown), said last
 };
 
 struct Warning {
@@ -78,7 +80,17 @@ struct PointVerdict {
              // fit to read a curve from
 };
 
-// The verdict on 3 to 8 legs of one point, each by solveweighted.
+// How a point's legs were flown, which is part of what the point is: at one indicated
+// airspeed, as a card's points and a log's tight ones are, or at airspeeds further apart, as a
+// log's ordinary flying gives them (flightlog/legs.h), which the verdict says last among its
+// warnings. Either way the legs are judged alike.
+enum class PointFlown { onespeed, mixedspeed };
+
+// The warnings of how a point was flown, whatever its legs give: pointverdict's last ones, and
+// what a renderer says after the failure of a point whose solve fails.
+std::vector<Warning> flownwarnings(PointFlown flown);
+
+// The verdict on 3 to 8 legs of one point, flown as flown says, each by solveweighted.
 // - Three legs: the exact solution, as solvevestrel gives it.
 // - Four legs: all four, when they agree; when they disagree and only one of the four
 //   three-leg combinations (solvefourlegs) is plausible, that one, with the leg it leaves
@@ -87,6 +99,7 @@ struct PointVerdict {
 //   out brings the others to agree is named suspect and the others reported; else nothing.
 // Throws std::invalid_argument for another count of legs; a failed solve throws as the
 // solve does (four legs: the first combination's failure when none solves).
-PointVerdict pointverdict(const std::vector<LegObservation>& legs);
+PointVerdict pointverdict(const std::vector<LegObservation>& legs,
+                          PointFlown flown = PointFlown::onespeed);
 
 }  // namespace vestrel

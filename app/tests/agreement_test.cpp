@@ -134,6 +134,14 @@ class AgreementTest : public QObject {
         << Warnings{
                {"A correction of +190.2 kt is implausible: check the numbers", "implausible"},
                {"Legs 1 and 2 are only 10 deg apart: fly tracks further apart", "close tracks"}};
+    // Legs no one wind holds: the solve does not settle on them.
+    QTest::newRow("three legs no wind fits")
+        << Legs{{51, 60.9, 98.9, 48, 2500},
+                {72, 124.8, 27.3, 48, 2500},
+                {129, 64.7, 152.1, 48, 2500}}
+        << "Calibration @  84 kts:  KCAS = KIAS + 26.1 "
+        << Warnings{{"The legs do not agree with one wind: check the numbers", "no fit"},
+                    {"A correction of +26.1 kt is implausible: check the numbers", "implausible"}};
   }
   // The window's lines and warnings, and the card's row, from the same legs.
   void sameverdict() {

@@ -942,28 +942,66 @@ TEST(Report, TableTellsTheFTest) {
             std::string::npos);
 }
 
-TEST(Report, Csv) {
-  EXPECT_EQ(cardcsv(textrows()),
-            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning\n"
-            "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,0.30000000000000016,\n"
-            "1,120,,,,,,,4550,,0.07211102550927982,solver error\n"
-            "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,0.04999999999999999,close tracks; "
-            "strong wind\n"
-            "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,0.18110770276274843,no fit\n");
+// A CSV held against the rows it must have, cell by cell. A cell expected as "~x" must be a
+// number within a billionth of x: the last of its 17 digits move with the order of the
+// arithmetic that made it, a wrong constant moves far more. Any other cell must be its text
+// exactly: the header, the empty cell of a number there is none of, a warning, and a number
+// the arithmetic leaves as it was, in the shortest text that reads back to it.
+void expectcsv(const std::string& csv, const std::vector<std::string>& expected) {
+  const auto split = [](const std::string& text, char at) {
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, at);) parts.push_back(part);
+    if (!text.empty() && text.back() == at && at == ',') parts.push_back("");
+    return parts;
+  };
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(csv.back(), '\n');
+  const std::vector<std::string> lines = split(csv, '\n');
+  ASSERT_EQ(lines.size(), expected.size()) << csv;
+  for (std::size_t r = 0; r < lines.size(); ++r) {
+    const std::vector<std::string> cells = split(lines[r], ','), want = split(expected[r], ',');
+    ASSERT_EQ(cells.size(), want.size()) << lines[r];
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      SCOPED_TRACE("line " + std::to_string(r + 1) + " cell " + std::to_string(i + 1));
+      if (want[i].empty() || want[i][0] != '~') {
+        EXPECT_EQ(cells[i], want[i]);
+        continue;
+      }
+      const double x = std::stod(want[i].substr(1));
+      std::size_t used = 0;
+      EXPECT_NEAR(std::stod(cells[i], &used), x, 1e-9 * std::fabs(x)) << cells[i];
+      EXPECT_EQ(used, cells[i].size()) << cells[i];
+    }
+  }
 }
 
+// The numbers of the rows as they were set, and the band of the line through the two
+// fitted points (Report.Table) at each point's speed: 0.3 kt at 80 KIAS and 0.05 at 130, at
+// 120 sqrt((0.2 * 0.3)^2 + (0.8 * 0.05)^2) = 0.0721, at 100 sqrt((0.6 * 0.3)^2 + (0.4 *
+// 0.05)^2) = 0.181.
+TEST(Report, Csv) {
+  expectcsv(cardcsv(textrows()),
+            {"point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning",
+             "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,~0.3,",
+             "1,120,,,,,,,4550,,~0.0721110255093,solver error",
+             "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,~0.05,close tracks; strong wind",
+             "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,~0.181107702763,no fit"});
+}
+
+// The same in km/h, mph and metres: each speed by 1.852 km/h or 1852 / 1609.344 mph a knot,
+// each altitude by 0.3048 m a foot, the directions as they were.
 TEST(Report, CsvInOtherUnits) {
-  EXPECT_EQ(
-      cardcsv(inotherunits(textrows())),
-      "point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
-      "kmh,warning\n"
-      "2,148.16,0.2315,0.5556,148.3915,158.346,240,17.549386582359023,1371.6000000000001,"
-      "0.12192000000000001,0.5556000000000003,\n"
-      "1,222.24,,,,,,,1386.8400000000001,,0.13354961924318623,solver error\n"
-      "5,240.76000000000002,-4.50962,0.09260000000000002,236.25038,250.02,0,17.20415274795196,"
-      "1371.6000000000001,-3.81,0.09259999999999999,close tracks; strong wind\n"
-      "7,185.20000000000002,-0.0074080000000000005,0.37040000000000006,185.192592,198.3492,"
-      "240.5,17.261691720353138,1371.6000000000001,-0.009144,0.3354114655166101,no fit\n");
+  expectcsv(cardcsv(inotherunits(textrows())),
+            {"point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,"
+             "c_fit_sigma_kmh,warning",
+             "2,~148.16,~0.2315,~0.5556,~148.3915,~158.346,240,~17.5493865824,~1371.6,~0.12192,"
+             "~0.5556,",
+             "1,~222.24,,,,,,,~1386.84,,~0.133549619243,solver error",
+             "5,~240.76,~-4.50962,~0.0926,~236.25038,~250.02,0,~17.204152748,~1371.6,~-3.81,"
+             "~0.0926,close tracks; strong wind",
+             "7,~185.2,~-0.007408,~0.3704,~185.192592,~198.3492,240.5,~17.2616917204,~1371.6,"
+             "~-0.009144,~0.335411465517,no fit"});
 }
 
 // The example card written again in mph, deg C and m reduces to the same calibration, told

@@ -120,6 +120,48 @@ TEST(Solver, JacobianMatchesTheDerivatives) {
   for (int leg = 0; leg < 3; ++leg) EXPECT_NEAR(j(leg, 2), -200, 1e-5);
 }
 
+// The residuals a solve evaluates, counted through its own residual.
+long evaluations = 0;
+double countedresidual(double wx, double wy, double correction, double groundspeed, double kias,
+                       double track, double pressAlt, double tempF) {
+  ++evaluations;
+  return rsdcloverleaf(wx, wy, correction, groundspeed, kias, track, pressAlt, tempF);
+}
+
+// 100 steps of 21 residuals, and no fewer when the state is exact from the start: no step
+// looks at how far it went. The count is the solve's cost, and its answer is the one the
+// residual it is handed gives.
+TEST(Solver, EverySolveMakes21By100ResidualEvaluations) {
+  const struct {
+    const char* name;
+    State start;
+    LegObservation leg1, leg2, leg3;
+  } rows[] = {
+      {"first worked example",
+       {0, 0, 0},
+       {78, 86.9, 3, 2500, 48},
+       {98, 86.9, 117, 2500, 48},
+       {81, 86.9, 233, 2500, 48}},
+      {"already exact at the start",
+       {0, 0, -5},
+       {100, 105, 0, 0, 59},
+       {100, 105, 120, 0, 59},
+       {100, 105, 240, 0, 59}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    evaluations = 0;
+    const State counted =
+        solvevestrel(r.start[0], r.start[1], r.start[2], r.leg1, r.leg2, r.leg3, countedresidual);
+    EXPECT_EQ(evaluations, 21 * 100);
+    EXPECT_EQ(counted, solvevestrel(r.start[0], r.start[1], r.start[2], r.leg1, r.leg2, r.leg3));
+  }
+  evaluations = 0;
+  rsdjacobian(0, 0, 0, 78, 86.9, 3, 2500, 48, 98, 86.9, 117, 2500, 48, 81, 86.9, 233, 2500, 48,
+              countedresidual);
+  EXPECT_EQ(evaluations, 21);
+}
+
 TEST(Solver, SingularJacobianFailsAtTheFirstStep) {
   const struct {
     const char* name;

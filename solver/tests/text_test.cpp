@@ -56,6 +56,9 @@ TEST(Texts, OfWorkedSolves) {
     const char* wind;
     const char* calibration;
   } rows[] = {
+      // Calibrated airspeed by its sea-level definition: the impact pressure is formed with the
+      // speed of sound at T0, not at the standard temperature of the pressure altitude, which
+      // gave the first point -5.0 and the high one +3.0.
       {"first",
        {78, 86.9, 3, 2500, 48},
        {98, 86.9, 117, 2500, 48},

@@ -395,6 +395,34 @@ TEST(PointVerdict, LegsThatStandApart) {
   EXPECT_TRUE(typo.fit);
 }
 
+// A point flown at mixed speeds says so after whatever its legs give, and is judged as one
+// flown at one speed: the same legs reported, the same state, the same other warnings.
+TEST(PointVerdict, MixedSpeedIsSaidLastAndChangesNothingElse) {
+  const struct {
+    const char* name;
+    Legs legs;
+  } rows[] = {
+      {"clean", firstexample},
+      {"tracks 10 deg apart", withleg(firstexample, 2, &LegObservation::track, 13)},
+      {"four legs that disagree", withleg(fourlegs, 4, &LegObservation::groundspeed, 83)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const PointVerdict one = pointverdict(r.legs);
+    const PointVerdict mixed = pointverdict(r.legs, PointFlown::mixedspeed);
+    std::vector<Kind> expected = kinds(one);
+    expected.push_back(Kind::mixedspeed);
+    EXPECT_EQ(kinds(mixed), expected);
+    EXPECT_EQ(mixed.reported, one.reported);
+    EXPECT_EQ(mixed.legsused, one.legsused);
+    EXPECT_EQ(mixed.fit, one.fit);
+    for (int i = 0; i < 3; ++i)  // nan where none is reported
+      EXPECT_TRUE(mixed.state[i] == one.state[i] ||
+                  (std::isnan(mixed.state[i]) && std::isnan(one.state[i])));
+  }
+  EXPECT_TRUE(flownwarnings(PointFlown::onespeed).empty());
+}
+
 // Failures of a solve pass through the verdict as the solve threw them.
 TEST(PointVerdict, FailedSolvesThrowAsTheSolveDoes) {
   const LegObservation same{90, 86.9, 45, 2500, 48};
