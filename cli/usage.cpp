@@ -144,8 +144,9 @@ the next row's start, in a row as a point's legs are, three of them on tracks 30
 apart, the first within 10 min of its start; they take its airspeed, temperature and
 altitude, and the point is reduced as a card's. A row that gives no point says why, by
 its line, alone or among several files; where a row's time lies on no steady leg, a line
-says when the track's legs were flown, UTC, and the --utc-offset (whole or half hours)
-that puts a steady leg at every row's start, if one does. A point of five legs or more
+says when the track's legs were flown, UTC, and the --utc-offset (of the whole hours,
+else the half hours, the nearest to the one given) that puts a steady leg at every row's
+start, if one does. A point of five legs or more
 that disagree (their ground velocities' misfit to one wind and one true airspeed has a
 chance under 1% from their readings) but fit one wind at two true airspeeds, its first
 legs at one and the rest at the other, two legs or more each (a chance of 1% or more),

@@ -101,9 +101,9 @@ bool legnear(const std::vector<FlightLeg>& legs, double start) {
   return at != legs.end() && at->start <= start + noteslate;
 }
 
-// The offset of the notes' clock, of those whole and half hours from UTC that zones keep,
-// that puts a steady leg near every row's start, the nearest to utcoffset; nan where none
-// does, or where utcoffset does already.
+// The offset of the notes' clock that puts a steady leg near every row's start: of the whole
+// hours from UTC, else of the half hours that a few zones keep, the nearest to utcoffset;
+// nan where none does, or where utcoffset does already.
 double fittingoffset(const std::vector<FlightLeg>& legs, const PilotNotes& notes,
                      double utcoffset) {
   const double middle = (legs.front().start + legs.back().end) / 2;
@@ -113,11 +113,14 @@ double fittingoffset(const std::vector<FlightLeg>& legs, const PilotNotes& notes
     });
   };
   if (fits(utcoffset)) return nan;
-  double best = nan;
-  for (double offset = -utcoffsetmost; offset <= utcoffsetmost; offset += 0.5)
-    if (fits(offset) && !(std::fabs(offset - utcoffset) >= std::fabs(best - utcoffset)))
-      best = offset;
-  return best;
+  for (const double from : {-utcoffsetmost, 0.5 - utcoffsetmost}) {
+    double best = nan;
+    for (double offset = from; offset <= utcoffsetmost; offset += 1)
+      if (fits(offset) && !(std::fabs(offset - utcoffset) >= std::fabs(best - utcoffset)))
+        best = offset;
+    if (!std::isnan(best)) return best;
+  }
+  return nan;
 }
 
 // The fit of legs' ground velocities (kt east and north) to one wind and a true airspeed for

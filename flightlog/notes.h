@@ -58,8 +58,9 @@ constexpr double utcoffsetmost = 14;   // h: the clocks of the world lie within 
 // pressure altitude, and the point its configuration. The notes' clock is utcoffset hours
 // ahead of the track's UTC; each row's time of day is taken on the day nearest the track's
 // legs. A row that gives no point says why, by its line, in log.notes; where a row's time
-// lies on no leg, log.notesclock gives the legs' span in UTC and the whole or half-hour
-// --utc-offset, if any, that puts a steady leg at every row's start. A point of five legs or
+// lies on no leg, log.notesclock gives the legs' span in UTC and the --utc-offset, if any,
+// that puts a steady leg at every row's start: of the whole hours, else of the half hours,
+// the nearest to utcoffset. A point of five legs or
 // more that disagree in one wind but fit it at two airspeeds, its first legs at one and the
 // rest at another (a row forgotten between two points), says so in its row's note. The
 // points replace log.points, in time order; log.units become the notes'. name: the notes'
