@@ -146,15 +146,14 @@ altitude, and the point is reduced as a card's. A row that gives no point says w
 its line, alone or among several files; where a row's time lies on no steady leg, a line
 says when the track's legs were flown, UTC, and the --utc-offset (of the whole hours,
 else the half hours, the nearest to the one given) that puts a steady leg at every row's
-start, if one does. A point of five legs or more
-that disagree (their ground velocities' misfit to one wind and one true airspeed has a
-chance under 1% from their readings) but fit one wind at two true airspeeds, its first
-legs at one and the rest at the other, two legs or more each (a chance of 1% or more),
-says so in its row's line: a row of the notes for the later legs seems forgotten, and
-the line says from when. Without notes the legs are
-listed (start, length, track, ground speed), and --legs writes them as a card, grouped
-by time and track into points to check, its kias, oat_f and alt_ft cells empty to fill
-in.
+start, if one does. A point of five legs or more that disagree (their ground velocities'
+misfit to one wind and one true airspeed has a chance under 1% from their readings) but
+fit one wind at two true airspeeds, its first legs at one and the rest at the other, two
+legs or more each (a chance of 1% or more), says so in its row's line: a row of the
+notes for the later legs seems forgotten, and the line says from when. Without notes the
+legs are listed (start, length, track, ground speed), and --legs writes them as a card,
+grouped by time and track into points to check, its kias, oat_f and alt_ft cells empty
+to fill in.
 
 Notes of three points at 4500 ft and 45 F, the first flown with the flaps up:
   start,kias,oat_f,alt_ft,config
