@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "files/textinput.h"
+
 namespace vestrel {
 
 std::vector<CardRow> allrows(const std::vector<InputRead>& inputs) {
@@ -14,7 +16,7 @@ std::vector<CardRow> allrows(const std::vector<InputRead>& inputs) {
         throw CalibrationRefused("the files name more than the " + std::to_string(cardconfiglimit) +
                                  " configurations one calibration may hold: " +
                                  (r.config.empty() ? "the default" : "'" + r.config + "'") +
-                                 " of '" + in.path + "' is one more");
+                                 " of '" + shownname(in.path) + "' is one more");
       rows.push_back(r);
       rows.back().units = rows.front().units;  // the first file's, for every number shown
     }

@@ -14,18 +14,12 @@ namespace vestrel {
 
 namespace {
 
-// A file's name as a table and a CSV give it: as it is where it is UTF-8 text of a line,
-// else as a message quotes it.
-std::string shownname(const std::string& path) {
-  return textfault(path).empty() ? path : shownfield(path);
-}
-
-// The file read, as it was looked at.
+// The file read, as it was looked at: nothing else is opened or read.
 InputFile openagain(const InputRead& in) {
-  InputFile file = openflightinput(in.path, in.path, in.limits);
-  if (file.identity.status.st_dev != in.identity.status.st_dev ||
-      file.identity.status.st_ino != in.identity.status.st_ino || kindof(file) != in.kind)
-    throw std::runtime_error(in.path + ": cannot read: replaced since it was looked at");
+  const std::string shown = shownname(in.path);
+  InputFile file = openflightinputagain(in.path, shown, in.identity, in.limits);
+  if (kindof(file) != in.kind)
+    throw std::runtime_error(shown + ": cannot read: replaced since it was looked at");
   return file;
 }
 
@@ -88,6 +82,9 @@ void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notesta
       r.source = name + " " + read.log->legs.at(p.legs.front()).starttext;
     }
   }
+  // Among several files a track's line is all that is said of it: every row of its notes
+  // that gives no point is said under it, as its listing alone says them.
+  if (several && read.log && !read.log->notesname.empty()) in.notesaid = notestext(*read.log);
   if (!several) in.log = std::move(read.log);
 }
 
@@ -99,7 +96,7 @@ InputRead lookat(const std::string& path, const InputLimits& limits) {
   in.limits = limits;
   std::optional<InputFile> file;
   try {
-    file = openflightinput(path, path, limits);
+    file = openflightinput(path, shownname(path), limits);
   } catch (const std::exception& e) {
     in.failure = e.what();
     return in;
@@ -117,7 +114,7 @@ InputRead lookat(const std::string& path, const InputLimits& limits) {
 }
 
 InputFile lookatnotes(const std::string& path) {
-  return openinput(path, path, {static_cast<long long>(cardbytelimit), true},
+  return openinput(path, shownname(path), {static_cast<long long>(cardbytelimit), true},
                    {{"the pilot's notes (start,kias,oat_f,alt_ft)", isnotes}});
 }
 

@@ -33,6 +33,8 @@ struct InputRead {
   std::vector<CardRow> rows;     // in order of indicated airspeed
   std::optional<FlightLog> log;  // a log's or a track's, kept when it is the only file
   std::string line;              // the file in one line among several, its name first
+  std::string notesaid;          // among several, what a track's notes' rows say, a line each:
+                                 // those that give no point and why (flightlog/report.h)
   std::string date;              // the date flown, YYYY-MM-DD; empty where it gives none
   std::string title;             // a card's "# title:"; empty where none
 };

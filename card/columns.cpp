@@ -199,6 +199,9 @@ std::string configfault(std::string_view name) {
   });
   if (static_cast<std::size_t>(characters) > cardconfiglength)
     return "is longer than " + std::to_string(cardconfiglength) + " characters";
+  if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos)
+    return std::string("begins with '") + name.front() +
+           "', which a spreadsheet takes for a formula";
   return "";
 }
 

@@ -122,8 +122,11 @@ double basevalue(const ColumnName& column, double v);
 // The free text of a leg's configuration; not one of a layout's names.
 constexpr std::string_view configcolumn = "config";
 
-// What is wrong with a configuration's name as textfault says it, or that it is longer than
-// cardconfiglength characters; empty when nothing.
+// What is wrong with a configuration's name as textfault says it, that it is longer than
+// cardconfiglength characters, or that it begins with a character a spreadsheet takes for a
+// formula's (=, +, - or @): a card and the CSVs written from it are opened in one, and a
+// card must read back as it was written, so such a name is refused where it is given. Empty
+// when nothing.
 std::string configfault(std::string_view name);
 
 // The same as a fault of a card says it, naming the column: "config 'x' is ...".

@@ -98,11 +98,17 @@ std::string leftaligned(const std::string& text, int width) {
 }
 
 // A text cell of a CSV: as it is, or quoted with its quotes doubled where it holds a comma,
-// a quote or a line end (a file's name may).
+// a quote or a line end (a file's name may). A text that begins as a formula does (=, +, -,
+// @, a tab or a carriage return) gets a ' before it, as a spreadsheet's own cells take one,
+// so that opening the file runs nothing: a file's name in the source column may.
 std::string csvfield(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  const std::string cell =
+      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos
+          ? "'" + text
+          : text;
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
-  for (const char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+  for (const char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
   return quoted + "\"";
 }
 

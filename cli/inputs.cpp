@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "files/textinput.h"
+
 namespace vestrel {
 
 namespace {
@@ -22,7 +24,7 @@ void checkagainst(const std::vector<Output>& outputs, const FileIdentity& identi
                   const std::string& what) {
   for (const Output& out : outputs)
     if (samefile(out.file.identity, identity))
-      throw refusal(std::string(out.option) + " '" + out.file.path + "' is " + what +
+      throw refusal(std::string(out.option) + " '" + shownname(out.file.path) + "' is " + what +
                     " itself: it would replace " + what);
   if (samefile(identify(STDOUT_FILENO), identity))
     throw refusal("standard output is " + what + " itself: the table would replace it");
@@ -42,7 +44,7 @@ std::vector<InputRead> lookatinputs(const Options& o, const std::vector<Output>&
     checkagainst(outputs, in.identity, what);
     for (std::size_t j = 0; j < i; ++j)
       if (inputs[j].failure.empty() && samefile(inputs[j].identity, in.identity))
-        throw refusal("'" + inputs[j].path + "' and '" + in.path +
+        throw refusal("'" + shownname(inputs[j].path) + "' and '" + shownname(in.path) +
                       "' name one file: its points would count twice");
   }
   return inputs;
@@ -61,11 +63,11 @@ void checkkinds(const Options& o, const std::vector<InputRead>& inputs) {
                                                       {"--config", !o.config.empty()}};
       for (const auto& [option, given] : logonly)
         if (given)
-          throw refusal(std::string(option) + " is for a data log or a GPS track, and '" + in.path +
-                        "' is a test card");
+          throw refusal(std::string(option) + " is for a data log or a GPS track, and '" +
+                        shownname(in.path) + "' is a test card");
     }
     if (in.kind != InputKind::track && !o.notes.empty())
-      throw refusal("--notes is for a GPS track, and '" + in.path + "' is " +
+      throw refusal("--notes is for a GPS track, and '" + shownname(in.path) + "' is " +
                     (in.kind == InputKind::card
                          ? "a test card"
                          : "a data log, whose legs have their own airspeed"));
@@ -85,11 +87,11 @@ void checkkinds(const Options& o, const std::vector<InputRead>& inputs) {
       throw refusal(std::string(option) + " is for a data log or a GPS track, and none of the " +
                     files + " is one");
   if (tracks.size() > 1)
-    throw refusal("'" + tracks[0]->path + "' and '" + tracks[1]->path +
+    throw refusal("'" + shownname(tracks[0]->path) + "' and '" + shownname(tracks[1]->path) +
                   "' are GPS tracks: the files of one calibration hold one track at most, its "
                   "points by the --notes");
   if (tracks.size() == 1 && o.notes.empty())
-    throw refusal("'" + tracks[0]->path +
+    throw refusal("'" + shownname(tracks[0]->path) +
                   "' is a GPS track: its speed points need the pilot's notes, --notes NOTES.csv");
   if (tracks.empty() && !o.notes.empty())
     throw refusal("--notes is for a GPS track, and none of the " + files + " is one");

@@ -19,6 +19,7 @@
 #include "cli/options.h"
 #include "cli/outputs.h"
 #include "cli/usage.h"
+#include "files/textinput.h"
 #include "files/writefile.h"
 #include "flightlog/report.h"
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
   const std::string leftout =
       calibration.log ? vestrel::flightlogcardleftout(*calibration.log) : std::string();
   if (!o.legs.empty() && !leftout.empty())
-    std::fprintf(stderr, "%s: --legs '%s': %s\n", vestrel::program, o.legs.c_str(),
-                 leftout.c_str());
+    std::fprintf(stderr, "%s: --legs '%s': %s\n", vestrel::program,
+                 vestrel::shownname(o.legs).c_str(), leftout.c_str());
   return calibration.rows.empty() ? nopoint : 0;
 }

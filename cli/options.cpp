@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "card/card.h"
 #include "cli/usage.h"
@@ -90,6 +91,7 @@ void readtitle(const std::string& value, Options& o) {
 
 Options readoptions(int argc, char** argv) {
   Options o;
+  std::vector<std::pair<std::string, std::string>> given;  // each option and its value
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -120,6 +122,12 @@ Options readoptions(int argc, char** argv) {
         value = argv[i];
       }
       if (value.empty()) throw usageerror(arg + " needs a value");
+      // The last of two would be taken silently, and the first may be the one meant.
+      for (const auto& [option, first] : given)
+        if (option == arg)
+          throw refusal(arg + " is given twice, '" + shownname(first) + "' and '" +
+                        shownname(value) + "': give it once");
+      given.emplace_back(arg, value);
       if (file) *file = value;
       if (arg == "--size") readsize(value, o);
       if (arg == "--min-leg") readminleg(value, o);
@@ -142,13 +150,13 @@ Options readoptions(int argc, char** argv) {
       throw usageerror(std::string(option) + " is for one data log or GPS track given alone, and " +
                        std::to_string(o.inputs.size()) + " files are given");
   if (!o.report.empty() && !endswith(o.report, ".pdf"))
-    throw usageerror("--report writes a .pdf file: '" + o.report + "'");
+    throw usageerror("--report writes a .pdf file: '" + shownname(o.report) + "'");
   if (!o.title.empty() && o.report.empty()) throw usageerror("--title names the --report");
   if (o.paper && o.report.empty()) throw usageerror("--paper sizes the --report");
   if (!o.plot.empty() && !picture(o.plot))
-    throw usageerror("--plot writes a .svg or a .png file: '" + o.plot + "'");
+    throw usageerror("--plot writes a .svg or a .png file: '" + shownname(o.plot) + "'");
   if (!o.legsplot.empty() && !picture(o.legsplot))
-    throw usageerror("--legs-plot writes a .svg or a .png file: '" + o.legsplot + "'");
+    throw usageerror("--legs-plot writes a .svg or a .png file: '" + shownname(o.legsplot) + "'");
   if (o.sized && o.plot.empty() && o.legsplot.empty())
     throw usageerror("--size sizes a --plot or a --legs-plot");
   if (o.utcoffsetset && o.notes.empty())

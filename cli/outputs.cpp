@@ -12,6 +12,7 @@
 
 #include "card/plot.h"
 #include "card/report.h"
+#include "files/textinput.h"
 #include "flightlog/report.h"
 #include "flightlog/stripchart.h"
 
@@ -20,12 +21,13 @@ namespace vestrel {
 namespace {
 
 Output outputof(const char* option, const std::string& path) {
-  Output o{option, {path, std::string(program) + ": " + path, identify(path)}};
+  const std::string shown = shownname(path);
+  Output o{option, {path, std::string(program) + ": " + shown, identify(path)}};
   switch (o.file.identity.kind) {
     case FileKind::folder:
-      throw refusal(std::string(option) + " '" + path + "' is a folder");
+      throw refusal(std::string(option) + " '" + shown + "' is a folder");
     case FileKind::other:
-      throw refusal(std::string(option) + " '" + path +
+      throw refusal(std::string(option) + " '" + shown +
                     "' is neither a regular file, a FIFO nor a character device");
     default:
       return o;  // a new file: the write says why, if it cannot be made
@@ -62,7 +64,7 @@ QByteArray picturebytes(const std::string& path, const QSize& size, const QStrin
     }
   }
   if (!painted)
-    throw std::runtime_error(std::string(program) + ": " + path +
+    throw std::runtime_error(std::string(program) + ": " + shownname(path) +
                              ": cannot write: the plot could not be drawn");
   return buffer.data();
 }
@@ -81,7 +83,7 @@ std::vector<Output> checkoutputs(const Options& o) {
     for (std::size_t i = 0; i < j; ++i)
       if (samefile(outputs[i].file.identity, outputs[j].file.identity))
         throw refusal(std::string(outputs[i].option) + " and " + outputs[j].option +
-                      " name one file: '" + outputs[j].file.path + "'");
+                      " name one file: '" + shownname(outputs[j].file.path) + "'");
   const FileIdentity out = identify(STDOUT_FILENO);
   for (const Output& o : outputs)  // renamed onto, its file would no longer be the table's
     if (o.file.identity.kind == FileKind::regular && samefile(out, o.file.identity))
@@ -105,10 +107,9 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
       contents.push_back(QByteArray::fromStdString(handbookcsv(rows, fits)));
     } else if (option == "--report") {
       try {
-        contents.push_back(
-            reportpdf({c.title, c.dates, rows, fits, paperof(o), o.csv.empty() ? "" : o.csv}));
+        contents.push_back(reportpdf({c.title, c.dates, rows, fits, paperof(o), shownname(o.csv)}));
       } catch (const std::exception& e) {
-        throw std::runtime_error(std::string(program) + ": " + path +
+        throw std::runtime_error(std::string(program) + ": " + shownname(path) +
                                  ": cannot write: " + e.what());
       }
     } else if (option == "--plot") {
@@ -128,7 +129,7 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
       contents.push_back(
           picturebytes(path, size, QStringLiteral("Flight log"),
                        QStringLiteral("The legs and speed points found in ") +
-                           QString::fromLocal8Bit(o.inputs.front().c_str()),
+                           QString::fromStdString(shownname(o.inputs.front())),
                        [&](QPainter& p, const QSizeF& at) { paintflightlog(p, at, *log); }));
     }
   }
@@ -142,7 +143,13 @@ std::string calibrationtext(const Options& o, const std::vector<InputRead>& inpu
   if (inputs.size() > 1) {
     std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(c.rows.size()) +
                        (c.rows.size() == 1 ? " speed point" : " speed points") + ":\n";
-    for (const InputRead& in : inputs) text += "  " + in.line + "\n";
+    for (const InputRead& in : inputs) {
+      text += "  " + in.line + "\n";
+      // Under a track's line, what its notes say: no row of them passes unsaid.
+      for (std::size_t at = 0, end; (end = in.notesaid.find('\n', at)) != std::string::npos;
+           at = end + 1)
+        text += "    " + in.notesaid.substr(at, end - at) + "\n";
+    }
     return c.rows.empty() ? text : text + "\n" + table + handbook;
   }
   if (!c.log) return table + handbook;

@@ -40,24 +40,30 @@ and may add the one sigma of a leg's readings where the reading model's does not
   ias_sd    of the IAS, kt, or in its column's unit (ias_sd_mph, ias_sd_kmh)
 and may name each point's configuration in words (flaps up, flaps 20, gear down):
   config    at most 40 characters, every leg of a point in the same one; last, it takes
-            its row's commas as its own; empty, or no column, the default
+            its row's commas as its own; empty, or no column, the default; not beginning
+            with =, +, - or @, which a spreadsheet takes for a formula
 The columns may come in any order. Blank lines and lines starting with # are skipped;
 comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the report
-its title and a date flown.
+its title and a date flown (a title of a line's text, a date of the calendar).
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes. On a terminal,
 standard error counts the points of a card of 100 or more as they are reduced.
 Every fault of a card is listed, as CARD:LINE:COLUMN: what is wrong, the first 20 of
 them and then how many more; a message quotes at most 40 characters of a field, a
-control character as \xHH.
+control character as \xHH. A file's name is shown as it is, or quoted so where it holds
+a control character, is not UTF-8 or holds a bidirectional control (U+202E, say, which
+turns the text after it around); a configuration or a title holding one is refused.
 
 The CSV of --csv is the table for machines, under the header
     point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning
 (c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
 alt_m, ...), then config where the points name one and source where several files are
 given: every number in full (the shortest text that reads back the same), an empty cell
-where a point has none, and a number that rounds to zero without a sign.
+where a point has none, and a number that rounds to zero without a sign. A text cell
+that begins with =, +, -, @, a tab or a carriage return (a file's name in source may) is
+written with a ' before it, as in the CSV of --table, so that a spreadsheet opening the
+file takes it for text and runs no formula; configurations never begin so (above).
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
@@ -135,11 +141,19 @@ true. A track holds no airspeed, temperature or pressure altitude: the pilot's n
   config   optional, last: the configuration in words (flaps, gear, power)
 A row's point is the steady legs that begin from its start (a minute before it) until
 the next row's start, in a row as a point's legs are, three of them on tracks 30 deg
-apart; they take its airspeed, temperature and altitude, and the point is reduced as a
-card's. A row that gives no point says why, by its line. Without notes the legs are
-listed (start, length, track, ground speed), and --legs writes them as a card, grouped
-by time and track into points to check, its kias, oat_f and alt_ft cells empty to fill
-in.
+apart, the first within 10 min of its start; they take its airspeed, temperature and
+altitude, and the point is reduced as a card's. A row that gives no point says why, by
+its line, alone or among several files; where a row's time lies on no steady leg, a line
+says when the track's legs were flown, UTC, and the --utc-offset (of the whole hours,
+else the half hours, the nearest to the one given) that puts a steady leg at every row's
+start, if one does. A point of five legs or more that disagree (their ground velocities'
+misfit to one wind and one true airspeed has a chance under 1% from their readings) but
+fit one wind at two true airspeeds, its first legs at one and the rest at the other, two
+legs or more each (a chance of 1% or more), says so in its row's line: a row of the
+notes for the later legs seems forgotten, and the line says from when. Without notes the
+legs are listed (start, length, track, ground speed), and --legs writes them as a card,
+grouped by time and track into points to check, its kias, oat_f and alt_ft cells empty
+to fill in.
 
 Notes of three points at 4500 ft and 45 F, the first flown with the flaps up:
   start,kias,oat_f,alt_ft,config
@@ -156,7 +170,9 @@ what it gave. The files are read as many at a time as the machine has cores, eac
 own; on a terminal, standard error says how many are read. --legs and --legs-plot take
 one log or track given alone; --min-leg and --config apply to every log and track given
 and are refused where none is; --notes is refused without a track; one file given twice,
-or under two names, is refused.
+or under two names, is refused. A regular file is opened again to be read only while its
+name still names the file looked at (its device and inode), never a link, a FIFO or a
+device put in its place: else it fails, "replaced since it was looked at".
 
 The points of one configuration are fitted together, each configuration with its own
 curve, its colour in the plot and its block in the table, at most 8 in all: a card names
@@ -218,6 +234,7 @@ Options:
   --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default
                       800x500, the strip chart 1000x600)
   --help              show this text
+Each option is given once: a second one is refused, rather than one of them taken.
 
 An output file is written beside its place and renamed onto it only when all of it is
 written, so a failure leaves the file as it was. A FIFO or a character device (a pipe, a

@@ -56,6 +56,8 @@ std::string resolvedname(std::string path) {
 FileIdentity identify(const std::string& path) {
   FileIdentity id;
   id.resolved = resolvedname(path);
+  struct stat named {};
+  id.link = ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
   if (::stat(path.c_str(), &id.status) == 0) id.kind = kindof(id.status);
   return id;
 }

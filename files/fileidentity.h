@@ -23,6 +23,7 @@ struct FileIdentity {
   FileKind kind = FileKind::absent;
   struct stat status {};  // of the file the path names, when it exists
   std::string resolved;   // the path with every link followed and its folder made canonical
+  bool link = false;      // the name itself a symbolic link, when it was looked at
 };
 
 // The identity of path: stat through links, and the name a write would reach.

@@ -71,30 +71,47 @@ void readhead(InputBytes& bytes) {
   bytes.head.resize(got);
 }
 
+constexpr char replaced[] = "replaced since it was looked at";
+
 // Opens path to be read: a regular file without waiting; where streams are allowed, a FIFO
-// (waiting for its writer, as a shell's reader does) or a character device. The open file
-// must be the one looked at. Returns the descriptor and its status, or -1 with why.
-int openchecked(const std::string& path, bool streams, struct stat& status, std::string& why) {
+// (waiting for its writer, as a shell's reader does) or a character device. Where looked
+// is given, only the regular file it is, by device and inode, looked at again before the
+// open and again after it. A name that is no link is opened without following one, so that
+// one put in its place between the look and the open is not followed (to a device, say).
+// Returns the descriptor, its status and whether the name is a link, or -1 with why.
+int openchecked(const std::string& path, bool streams, const FileIdentity* looked,
+                struct stat& status, bool& link, std::string& why) {
+  struct stat named {};
+  link = ::lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
   if (::stat(path.c_str(), &status) != 0) {
     why = std::strerror(errno);
     return -1;
   }
   const bool regular = S_ISREG(status.st_mode);
+  const auto same = [looked](const struct stat& s) {
+    return S_ISREG(s.st_mode) && s.st_dev == looked->status.st_dev &&
+           s.st_ino == looked->status.st_ino;
+  };
+  if (looked && (!same(status) || (link && !looked->link))) {
+    why = replaced;
+    return -1;
+  }
   const bool stream = S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode);
   if (!regular && !(streams && stream)) {
     why = streams && S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return -1;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_NONBLOCK : 0));
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_NONBLOCK : 0) |
+                                          (link ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    why = std::strerror(errno);
+    why = looked && errno == ELOOP ? replaced : std::strerror(errno);
     return -1;
   }
   struct stat now {};
   if (::fstat(fd, &now) != 0 || now.st_dev != status.st_dev || now.st_ino != status.st_ino ||
-      (now.st_mode & S_IFMT) != (status.st_mode & S_IFMT)) {
+      (now.st_mode & S_IFMT) != (status.st_mode & S_IFMT) || (looked && !same(now))) {
     ::close(fd);
-    why = regular ? "not a regular file" : "replaced since it was looked at";
+    why = looked || !regular ? replaced : "not a regular file";
     return -1;
   }
   return fd;
@@ -147,20 +164,26 @@ InputBytes::int_type InputBytes::underflow() {
   return traits_type::to_int_type(block[0]);
 }
 
-InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
-                    const std::vector<InputFormat>& formats) {
+namespace {
+
+// The file at path opened (as looked at, where looked is given), its head read and its kind
+// told.
+InputFile openandtell(const std::string& path, const std::string& shown, const FileIdentity* looked,
+                      const InputLimits& limits, const std::vector<InputFormat>& formats) {
   const auto cannot = [&shown](const std::string& why) {
     throw std::runtime_error(shown + ": cannot read: " + why);
   };
   struct stat status {};
+  bool link = false;
   std::string why;
-  const int fd = openchecked(path, limits.streams, status, why);
+  const int fd = openchecked(path, limits.streams, looked, status, link, why);
   if (fd < 0) cannot(why);
   InputFile file;
   file.shown = shown;
   file.bytes = std::make_unique<InputBytes>(fd, limits.bytes);
   file.identity = identify(fd);
   file.identity.resolved = identify(path).resolved;
+  file.identity.link = link;
   if (S_ISREG(status.st_mode) && limits.bytes > 0 && status.st_size > limits.bytes)
     cannot("larger than " + std::to_string(limits.bytes >> 20) + " MiB");
   try {
@@ -183,9 +206,23 @@ InputFile openinput(const std::string& path, const std::string& shown, const Inp
   return file;
 }
 
+}  // namespace
+
+InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
+                    const std::vector<InputFormat>& formats) {
+  return openandtell(path, shown, nullptr, limits, formats);
+}
+
+InputFile openinputagain(const std::string& path, const std::string& shown,
+                         const FileIdentity& looked, const InputLimits& limits,
+                         const std::vector<InputFormat>& formats) {
+  return openandtell(path, shown, &looked, limits, formats);
+}
+
 int openregular(const std::string& path, std::string& why) {
   struct stat status {};
-  return openchecked(path, false, status, why);
+  bool link = false;
+  return openchecked(path, false, nullptr, status, link, why);
 }
 
 std::string_view firstline(std::string_view head) {

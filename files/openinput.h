@@ -79,6 +79,17 @@ struct InputFile {
 InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
                     const std::vector<InputFormat>& formats);
 
+// Opens path again to be read, the regular file that openinput looked at as looked, and
+// tells its kind as openinput does. Nothing is opened unless the name still names that file
+// by device and inode; it is opened without waiting (a FIFO put in its place would hold the
+// open) and, where the name was no link when looked at, without following one (to a
+// device, say); and the file opened must be that one before a byte of it is read. Throws
+// std::runtime_error "shown: cannot read: replaced since it was looked at", nothing of what
+// the name names now read or quoted, or as openinput throws.
+InputFile openinputagain(const std::string& path, const std::string& shown,
+                         const FileIdentity& looked, const InputLimits& limits,
+                         const std::vector<InputFormat>& formats);
+
 // Opens path for reading, without blocking, only if it is a regular file: a FIFO or a
 // device is never opened, since the open alone could block or act on it, and the open file
 // is checked again, so that one swapped for something else in between is caught as well.

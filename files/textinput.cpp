@@ -99,6 +99,13 @@ std::vector<std::string_view> splitfields(std::string_view line) {
   }
 }
 
+bool calendardate(int year, int month, int day) {
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month >= 1 && month <= 12 && day >= 1 &&
+         day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 bool isodate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   const auto number = [text](std::size_t at, std::size_t count, int& value) {
@@ -107,11 +114,8 @@ bool isodate(std::string_view text) {
     return error == std::errc() && stop == begin + count && begin[0] != '+' && begin[0] != '-';
   };
   int year = 0, month = 0, day = 0;
-  if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day)) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month >= 1 && month <= 12 && day >= 1 &&
-         day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+  return number(0, 4, year) && number(5, 2, month) && number(8, 2, day) &&
+         calendardate(year, month, day);
 }
 
 bool readnumber(std::string_view text, double& value) {
@@ -153,12 +157,42 @@ bool utf8(std::string_view text) {
   return QString::fromUtf8(bytes).toUtf8() == bytes;
 }
 
+// The first character of UTF-8 text that sets or turns the direction of the text after it,
+// as "U+202E"; empty where none does: the marks (U+061C, U+200E, U+200F), the embeddings and
+// overrides (U+202A to U+202E) and the isolates (U+2066 to U+2069).
+std::string bidirectionalcontrol(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    unsigned code = 0;
+    if (byte(i) == 0xd8 && byte(i + 1) == 0x9c) code = 0x061c;
+    if (byte(i) == 0xe2 && i + 2 < text.size()) {
+      const unsigned c = 0x2000 | (byte(i + 1) & 0x3fu) << 6 | (byte(i + 2) & 0x3fu);
+      if ((byte(i + 1) == 0x80 || byte(i + 1) == 0x81) &&
+          (c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069)))
+        code = c;
+    }
+    if (code != 0) {
+      char name[8];
+      std::snprintf(name, sizeof name, "U+%04X", code);
+      return name;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string textfault(std::string_view text) {
   if (controlcharacter(text)) return "holds a control character";
   if (!utf8(text)) return "is not UTF-8 text";
+  if (const std::string code = bidirectionalcontrol(text); !code.empty())
+    return "holds the bidirectional control " + code;
   return "";
+}
+
+std::string shownname(std::string_view name) {
+  return textfault(name).empty() ? std::string(name) : shownfield(name);
 }
 
 }  // namespace vestrel

@@ -54,6 +54,10 @@ std::string_view withoutbyteordermark(std::string_view text);
 // The fields between the commas of a line, each trimmed; no quoting.
 std::vector<std::string_view> splitfields(std::string_view line);
 
+// A day of the Gregorian calendar: month 1 to 12, day 1 to that month's last (February's
+// 29th in a leap year only), whatever the year.
+bool calendardate(int year, int month, int day);
+
 // A date of the Gregorian calendar written as ISO 8601 writes it, YYYY-MM-DD, and nothing else.
 bool isodate(std::string_view text);
 
@@ -69,8 +73,15 @@ constexpr std::size_t shownlength = 40;  // characters of a field a message quot
 std::string shownfield(std::string_view text);
 
 // What is wrong with a text a table, a CSV or a report prints, as the rest of a sentence
-// naming it ("holds a control character", "is not UTF-8 text"); empty when nothing: it is
-// UTF-8 text of a line.
+// naming it ("holds a control character", "is not UTF-8 text", "holds the bidirectional
+// control U+202E"); empty when nothing: it is UTF-8 text of a line, and shows as it reads,
+// no character of it turning the text around it (as U+202E, the right-to-left override,
+// turns "gpx.exe" into what reads "exe.xpg").
 std::string textfault(std::string_view text);
+
+// A file's name as every message, listing and table gives it: as it is where textfault
+// finds nothing wrong with it, else as shownfield quotes it, so that no name reaches the
+// terminal or a table raw, whatever it holds.
+std::string shownname(std::string_view name);
 
 }  // namespace vestrel

@@ -139,6 +139,7 @@ struct NoteRow {
   double start;           // by the track's clock, s from midnight of its first day
   int point;              // the speed point it gives, from 1; 0 for none
   std::string why;        // why it gives none
+  std::string note;       // what the legs of its point tell of the notes; empty where nothing
 };
 
 // The flight's course for a strip chart, decimated to a bounded number of time buckets,
@@ -171,6 +172,8 @@ struct FlightLog {
   // are written in, those of the points' texts.
   std::string notesname;
   std::vector<NoteRow> notes;
+  std::string notesclock;  // where rows lie on no leg: the legs' span, and a clock that fits
+                           // them; empty where every row lies on legs
   Units units{};
   // The first date its clock gives, YYYY-MM-DD: a log's own (the flight decks' local date), a
   // track's UTC date; empty where it gives none.

@@ -95,11 +95,24 @@ const InputReader* readerof(std::string_view head, InputKind kind, int& learned)
   return nullptr;
 }
 
-InputFile openflightinput(const std::string& path, const std::string& shown,
-                          const InputLimits& limits) {
+namespace {
+
+std::vector<InputFormat> inputformats() {
   std::vector<InputFormat> formats;
   for (const InputReader& reader : inputreaders()) formats.push_back(reader.format);
-  return openinput(path, shown, limits, formats);
+  return formats;
+}
+
+}  // namespace
+
+InputFile openflightinput(const std::string& path, const std::string& shown,
+                          const InputLimits& limits) {
+  return openinput(path, shown, limits, inputformats());
+}
+
+InputFile openflightinputagain(const std::string& path, const std::string& shown,
+                               const FileIdentity& looked, const InputLimits& limits) {
+  return openinputagain(path, shown, looked, limits, inputformats());
 }
 
 InputKind kindof(const InputFile& file) {

@@ -42,6 +42,11 @@ const InputReader* readerof(std::string_view head, InputKind kind, int& learned)
 InputFile openflightinput(const std::string& path, const std::string& shown,
                           const InputLimits& limits);
 
+// The regular file that openflightinput looked at as looked, opened again at path to be
+// read (files/openinput.h says how: nothing else is opened or read).
+InputFile openflightinputagain(const std::string& path, const std::string& shown,
+                               const FileIdentity& looked, const InputLimits& limits);
+
 // The kind of an input told by openflightinput.
 InputKind kindof(const InputFile& file);
 

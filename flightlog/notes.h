@@ -47,16 +47,24 @@ PilotNotes parsenotes(const std::string& text, const std::string& name);
 // nor a comment names one of their columns, or that holds no such row yet.
 bool isnotes(std::string_view head);
 
-constexpr double noteslack = 60;      // s: a leg may begin this long before the time noted
-constexpr double utcoffsetmost = 14;  // h: the clocks of the world lie within this of UTC
+constexpr double noteslack = 60;       // s: a leg may begin this long before the time noted
+constexpr double noteslate = 10 * 60;  // s: a point's first leg begins at most this long after it
+constexpr double utcoffsetmost = 14;   // h: the clocks of the world lie within this of UTC
 
 // Each row of the notes, in the order of their times, gives the point of the steady legs that
 // begin from its start (noteslack before it) until the next row's start, in a row as a
-// point's legs are (legsintime), three of them on tracks closetracks apart; its legs take the
-// row's airspeed, temperature and pressure altitude, and the point its configuration. The
-// notes' clock is utcoffset hours ahead of the track's UTC; each row's time of day is taken
-// on the day nearest the track's legs. A row that gives no point says why, by its line, in
-// log.notes. The points replace log.points, in time order; log.units become the notes'.
+// point's legs are (legsintime), the first of them within noteslate of its start, three of
+// them on tracks closetracks apart; its legs take the row's airspeed, temperature and
+// pressure altitude, and the point its configuration. The notes' clock is utcoffset hours
+// ahead of the track's UTC; each row's time of day is taken on the day nearest the track's
+// legs. A row that gives no point says why, by its line, in log.notes; where a row's time
+// lies on no leg, log.notesclock gives the legs' span in UTC and the --utc-offset, if any,
+// that puts a steady leg at every row's start: of the whole hours, else of the half hours,
+// the nearest to utcoffset. A point of five legs or
+// more that disagree in one wind but fit it at two airspeeds, its first legs at one and the
+// rest at another (a row forgotten between two points), says so in its row's note. The
+// points replace log.points, in time order; log.units become the notes'. name: the notes'
+// file as messages name it.
 void applynotes(FlightLog& log, const PilotNotes& notes, const std::string& name,
                 double utcoffset = 0);
 

@@ -130,14 +130,9 @@ std::string notedpoints(const FlightLog& log) {
       out += row.erase(row.find_last_not_of(' ') + 1) + "\n";
     }
   }
-  bool none = false;
-  for (const NoteRow& row : log.notes) {
-    if (row.point > 0) continue;
-    if (!none && !out.empty()) out += "\n";
-    none = true;
-    out += log.notesname + ":" + std::to_string(row.line) + ": no speed point from " +
-           shownfield(row.starttext) + ": " + row.why + "\n";
-  }
+  const std::string said = notestext(log);
+  if (!said.empty() && !out.empty()) out += "\n";
+  out += said;
   if (log.points.empty()) out += "The notes give no speed point.\n";
   return out;
 }
@@ -288,12 +283,25 @@ std::string flightlogtext(const FlightLog& log) {
 
 std::string flightlogline(const FlightLog& log) {
   std::string line = formattext(log.format);
-  if (!log.notesname.empty()) line += " by the notes " + shownfield(log.notesname);
+  if (!log.notesname.empty()) line += " by the notes " + log.notesname;
   line += ", " + count(static_cast<long long>(log.legs.size()), "steady leg", "steady legs") +
           ", " + count(static_cast<long long>(log.points.size()), "speed point", "speed points");
   if (!istrack(log.format) && !truetracks(log.format))
     line += "; wind from magnetic north: no variation in the log";
   return line;
+}
+
+std::string notestext(const FlightLog& log) {
+  std::string out;
+  for (const NoteRow& row : log.notes) {
+    if (row.point > 0 && row.note.empty()) continue;
+    out += log.notesname + ":" + std::to_string(row.line) + ": " +
+           (row.point > 0 ? row.note
+                          : "no speed point from " + shownfield(row.starttext) + ": " + row.why) +
+           "\n";
+  }
+  if (!log.notesclock.empty()) out += log.notesclock + "\n";
+  return out;
 }
 
 std::string flightlogwindtext(const LogFormat& format) {
@@ -336,6 +344,13 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
 }
 
 std::string flightlogcardleftout(const FlightLog& log) {
+  if (istrack(log.format) && log.notesname.empty()) {  // its groups, the card's points
+    const std::vector<std::vector<std::size_t>> groups = legsbytime(log.legs);
+    if (groups.size() <= cardpointlimit) return {};
+    return "groups " + std::to_string(cardpointlimit + 1) + " to " + std::to_string(groups.size()) +
+           " of the track's legs, from " + log.legs[groups[cardpointlimit].front()].starttext +
+           ", are left out: a card holds at most " + std::to_string(cardpointlimit);
+  }
   if (log.points.size() <= cardpointlimit) return {};
   return "speed points " + std::to_string(cardpointlimit + 1) + " to " +
          std::to_string(log.points.size()) + " of the log, from " +

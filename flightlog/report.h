@@ -19,6 +19,12 @@ std::string flightlogtext(const FlightLog& log);
 // does too: "Garmin data log (GDU 1040), 16 steady legs, 5 speed points".
 std::string flightlogline(const FlightLog& log);
 
+// What a track's notes say beside the points they give, a line each, in the notes' order:
+// each row that gives no point and why ("notes.csv:6: no speed point from 13:24: ..."), a
+// row whose point's legs tell of a row forgotten, and where rows lie on no leg, the legs'
+// span and the clock that fits the rows (applynotes). Empty where there is nothing to say.
+std::string notestext(const FlightLog& log);
+
 // One line under the calibration table of the log's points: whether the wind's direction is
 // true or magnetic.
 std::string flightlogwindtext(const LogFormat& format);
@@ -32,7 +38,9 @@ std::string flightlogwindtext(const LogFormat& format);
 std::string flightlogcard(const FlightLog& log, const std::string& name);
 
 // Which speed points a card of the log leaves out, "speed points 1001 to 1200 of the log,
-// from 14:02:11, are left out: a card holds at most 1000"; empty when it holds them all.
+// from 14:02:11, are left out: a card holds at most 1000", or of a track without notes which
+// of its groups of legs, "groups 1001 to 1200 of the track's legs, from ..."; empty when it
+// holds them all.
 std::string flightlogcardleftout(const FlightLog& log);
 
 }  // namespace vestrel

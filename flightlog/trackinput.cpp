@@ -65,7 +65,7 @@ bool readisotime(std::string_view text, long long& day, double& seconds) {
   std::string_view s = stripped(text);
   int year, month, date, hours, minutes, whole;
   if (!digits(s, 4, year) || !take(s, '-') || !digits(s, 2, month) || !take(s, '-') ||
-      !digits(s, 2, date) || month < 1 || month > 12 || date < 1 || date > 31)
+      !digits(s, 2, date) || !calendardate(year, month, date))
     return false;
   if (!take(s, 'T') && !take(s, 't') && !take(s, ' ')) return false;
   if (!digits(s, 2, hours) || !take(s, ':') || !digits(s, 2, minutes) || !take(s, ':') ||

@@ -26,7 +26,8 @@ std::string datetext(long long day);
 
 // An ISO 8601 time, "YYYY-MM-DDThh:mm:ss" with an optional fraction of a second and a "Z"
 // or an offset from UTC (none is UTC, as GPX and KML write): its UTC date as a daynumber,
-// and the UTC seconds from that day's midnight.
+// and the UTC seconds from that day's midnight. A date the calendar has not (2023-02-31) is
+// no time, as a card's "# date:" is none (calendardate, files/textinput.h).
 bool readisotime(std::string_view text, long long& day, double& seconds);
 
 // Times of a track, s from midnight of its first day: the day of the first time read.

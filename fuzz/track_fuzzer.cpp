@@ -2,7 +2,8 @@
 // 0183) with legs of 3 s or more. It either reads, its legs within their bounds, its listing
 // and card of legs free of "nan", or is refused with one line of reason in a std::exception.
 // A track that reads is then given the pilot's notes of a point at each of its first legs'
-// starts: the points they give are within a point's bounds, and their card reads back. Anything
+// starts: the points they give are within a point's bounds, and their card reads back; and
+// notes that forget rows, on another clock, each of whose rows is said. Anything
 // else is a finding: a sanitizer report, a crash, a throw that is not a std::exception, a
 // reason of several lines, or a reading that never ends.
 #include <cmath>
@@ -84,6 +85,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!log.points.empty()) vestrel::parsecard(card, "legs.csv");
   } catch (const std::exception&) {
     require(false, "the card of the notes' points is refused");
+  }
+
+  // Notes that forget rows (one at every sixth leg's start, so that two points' legs join
+  // under one row) on a clock an hour ahead, read as UTC and then as it is: every row is said,
+  // in one line each, and the points stay within their bounds.
+  std::string forgetful = "start,kias,oat_f,alt_ft\n";
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < log.legs.size() && rows < notedlegs; i += 6, ++rows)
+    forgetful += vestrel::clocktext(log.legs[i].start + 3600) + ",90,45,4500\n";
+  for (const double offset : {0.0, 1.0}) {
+    try {
+      vestrel::applynotes(log, vestrel::parsenotes(forgetful, "notes.csv"), "notes.csv", offset);
+    } catch (const std::exception&) {
+      require(false, "notes of every sixth leg's start refused");
+    }
+    for (const vestrel::SpeedPointFound& p : log.points)
+      require(p.legs.size() >= 3 && p.legs.size() <= 8, "a point of too few or too many legs");
+    const std::string said = vestrel::notestext(log);
+    checktext(said);
+    std::size_t lines = 0, unpointed = 0;
+    for (char ch : said) lines += ch == '\n';
+    for (const vestrel::NoteRow& row : log.notes) unpointed += row.point == 0 ? 1 : 0;
+    require(lines >= unpointed, "a row of the notes without a point left unsaid");
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -187,10 +188,15 @@ TEST(Reading, AFileThatFailsFailsAlone) {
   std::string bad = card;
   bad.replace(bad.find("\n1,1,60,76,"), 11, "\n1,1,60,7S,");  // the first leg's ground speed
   const std::string replaced = folder.write("replaced.csv", card);
+  const std::string linked = folder.write("linked.csv", card);
   std::vector<InputRead> inputs =
       lookedat({folder.write("good.csv", card), folder.path + "/missing.csv",
-                folder.write("bad.csv", bad), replaced});
+                folder.write("bad.csv", bad), replaced, linked});
   ASSERT_EQ(std::rename(folder.write("other.csv", card).c_str(), replaced.c_str()), 0);
+  // Swapped for a link to a file no reader knows: neither read nor quoted.
+  const std::string secret = folder.write("secret", "root:$6$hash:19000:0:99999:7:::\n");
+  ASSERT_EQ(std::remove(linked.c_str()), 0);
+  ASSERT_EQ(::symlink(secret.c_str(), linked.c_str()), 0);
   std::optional<InputFile> notes;
   Heard heard;
   readinputs(inputs, notes, {}, heard.progress());
@@ -199,12 +205,13 @@ TEST(Reading, AFileThatFailsFailsAlone) {
   const std::string failures[] = {
       folder.path + "/missing.csv: cannot read: No such file or directory",
       folder.path + "/bad.csv:3:8: gs '7S' is not a number",
-      replaced + ": cannot read: replaced since it was looked at"};
+      replaced + ": cannot read: replaced since it was looked at",
+      linked + ": cannot read: replaced since it was looked at"};
   for (std::size_t i = 1; i < inputs.size(); ++i) {
     EXPECT_EQ(inputs[i].failure, failures[i - 1]);
     EXPECT_TRUE(inputs[i].rows.empty()) << inputs[i].path;
   }
-  EXPECT_EQ(heard.files, counted(3));
+  EXPECT_EQ(heard.files, counted(4));
 }
 
 // Every piece once, on no more threads than the cores, the first on the caller's.

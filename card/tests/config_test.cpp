@@ -109,6 +109,21 @@ const BadConfig badconfigs[] = {
      "card.csv:4:23: config 'flaps\\x09up' holds a control character"},
     {"NotUtf8", thirdleg("flaps \xff"), "card.csv:4:23: config 'flaps \\xff' is not UTF-8 text"},
     {"OverlongUtf8", thirdleg("\xc0\xaf"), "card.csv:4:23: config '\\xc0\\xaf' is not UTF-8 text"},
+    {"BidirectionalControl",
+     thirdleg("flaps \xe2\x80\xae"
+              "02"),
+     "card.csv:4:23: config 'flaps \\xe2\\x80\\xae02' holds the bidirectional control U+202E"},
+    // A spreadsheet takes these for formulas: a card read back, and the CSV, would run them.
+    {"Formula", thirdleg("=cmd|' /C calc'!A0"),
+     "card.csv:4:23: config '=cmd|' /C calc'!A0' begins with '=', which a spreadsheet takes for "
+     "a formula"},
+    {"Plus", thirdleg("+10 flaps"),
+     "card.csv:4:23: config '+10 flaps' begins with '+', which a spreadsheet takes for a formula"},
+    {"Minus", thirdleg("-"),
+     "card.csv:4:23: config '-' begins with '-', which a spreadsheet takes for a formula"},
+    {"At", thirdleg("@SUM(1+1)"),
+     "card.csv:4:23: config '@SUM(1+1)' begins with '@', which a spreadsheet takes for a "
+     "formula"},
     {"TwoInOnePoint", thirdleg("flaps 20"),
      "card.csv:4:23: point 1 is in config 'flaps 20' here and in 'flaps up' on line 2: a point "
      "is flown in one configuration"},
@@ -329,6 +344,40 @@ TEST(ConfigCsv, NamesConfigurationAndSource) {
   EXPECT_EQ(sources.substr(0, sources.find('\n')),
             "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning,"
             "source");
+}
+
+// A text cell that a spreadsheet would take for a formula (a file's name in the source column
+// may be one) is written after a ', quoted as CSV needs; a formula's character inside a name,
+// and a negative number, are as they are.
+TEST(ConfigCsv, NoCellIsAFormula) {
+  const std::pair<const char*, const char*> sources[] = {
+      {"=HYPERLINK(\"x.example\",\"open me\").csv point 1",
+       "\"'=HYPERLINK(\"\"x.example\"\",\"\"open me\"\").csv point 1\""},
+      {"+1.csv point 2", "'+1.csv point 2"},
+      {"-x.csv point 3", "'-x.csv point 3"},
+      {"@SUM(A1).csv point 4", "'@SUM(A1).csv point 4"},
+      {"\tx.csv point 5", "'\tx.csv point 5"},
+      {"\rx.csv point 6", "\"'\rx.csv point 6\""},
+      {"a=b-c+d@e.csv point 7", "a=b-c+d@e.csv point 7"},
+  };
+  std::vector<CardRow> rows =
+      rowsof({{60, 1}, {70, -0.5}, {80, -1}, {90, -1.5}, {100, -2}, {110, -2.5}, {120, -3}},
+             std::vector<std::string>(7));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].source = sources[i].first;
+  const char* ctexts[] = {"1", "-0.5", "-1", "-1.5", "-2", "-2.5", "-3"};
+  const std::string csv = cardcsv(rows);
+  std::size_t at = csv.find('\n') + 1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string line = csv.substr(at, csv.find(",,", at) + 2 - at);
+    EXPECT_EQ(line.substr(0, line.find(',', line.find(',', line.find(',') + 1) + 1) + 1),
+              std::to_string(i + 1) + "," + std::to_string(60 + 10 * i) + "," + ctexts[i] + ",")
+        << "a number stays a number";
+    at += line.size();
+    const std::string cell = sources[i].second;
+    EXPECT_EQ(csv.substr(at, cell.size() + 1), cell + "\n") << i;
+    at += cell.size() + 1;
+  }
+  EXPECT_EQ(at, csv.size());
 }
 
 }  // namespace

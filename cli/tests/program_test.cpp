@@ -34,6 +34,7 @@
 #include "card/tests/flowncard.h"
 #include "card/tests/plotcheck.h"
 #include "core/text.h"
+#include "files/textinput.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/legs.h"
 #include "flightlog/notes.h"
@@ -326,6 +327,10 @@ class ProgramTest : public QObject {
         whole(vestrel::closetracks) + " deg apart";
     QVERIFY2(r.out.simplified().contains(notesrules.c_str()), notesrules.c_str());
     QCOMPARE(vestrel::noteslack, 60.0);
+    const std::string late = "three of them on tracks " + whole(vestrel::closetracks) +
+                             " deg apart, the first within " + whole(vestrel::noteslate / 60) +
+                             " min of its start";
+    QVERIFY2(r.out.simplified().contains(late.c_str()), late.c_str());
     QVERIFY(r.out.simplified().contains("from -14 to 14 (default 0)"));
     QCOMPARE(vestrel::utcoffsetmost, 14.0);
     const std::vector<vestrel::CardRow> rows = reduced(helpexample(r.out));
@@ -559,6 +564,42 @@ class ProgramTest : public QObject {
         << goodcard
         << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--paper=legal"), card})
         << "vestrel-card: --paper wants a4 or letter: 'legal'\n" + usage;
+    // An option given twice: the last of them would be taken silently.
+    QTest::newRow("a CSV twice")
+        << goodcard
+        << QStringList({QStringLiteral("--csv"), QStringLiteral("a.csv"), QStringLiteral("--csv"),
+                        QStringLiteral("b.csv"), card})
+        << QByteArray("vestrel-card: --csv is given twice, 'a.csv' and 'b.csv': give it once\n");
+    QTest::newRow("notes twice")
+        << goodcard
+        << QStringList({QStringLiteral("--notes=x.csv"), QStringLiteral("--notes"),
+                        QStringLiteral("y\x1b[2J.csv"), card})
+        << QByteArray(
+               "vestrel-card: --notes is given twice, 'x.csv' and 'y\\x1b[2J.csv': give it once\n");
+    QTest::newRow("a size twice, the same")
+        << goodcard
+        << QStringList({QStringLiteral("--plot=p.svg"), QStringLiteral("--size=300x200"),
+                        QStringLiteral("--size=300x200"), card})
+        << QByteArray(
+               "vestrel-card: --size is given twice, '300x200' and '300x200': give it once\n");
+    // Text that turns the text around it, and a configuration a spreadsheet would run.
+    QTest::newRow("a configuration turned around")
+        << steadylog()
+        << QStringList({QStringLiteral("--config"), QStringLiteral("flaps \u202e02"), card})
+        << "vestrel-card: --config 'flaps \\xe2\\x80\\xae02' holds the bidirectional control "
+           "U+202E\n" +
+               usage;
+    QTest::newRow("a title turned around")
+        << goodcard
+        << QStringList(
+               {QStringLiteral("--report=r.pdf"), QStringLiteral("--title=N1\u202e2"), card})
+        << "vestrel-card: --title 'N1\\xe2\\x80\\xae2' holds the bidirectional control U+202E\n" +
+               usage;
+    QTest::newRow("a configuration of a formula")
+        << steadylog() << QStringList({QStringLiteral("--config=-cmd|' /C calc'!A0"), card})
+        << "vestrel-card: --config '-cmd|' /C calc'!A0' begins with '-', which a spreadsheet "
+           "takes for a formula\n" +
+               usage;
     QTest::newRow("title not text")
         << goodcard
         << QStringList(
@@ -1312,6 +1353,110 @@ class ProgramTest : public QObject {
     QVERIFY2(r.out.contains(row), r.out.constData());
     QCOMPARE(contents(folder.filePath(QStringLiteral("out.csv"))).toStdString(),
              vestrel::cardcsv(rows));
+  }
+
+  // Among several files, every row of a track's notes that gives no point is said under the
+  // track's line, and the clock of the legs with it: none passes unsaid.
+  void notesrowsamongseveral() {
+    QTemporaryDir folder;
+    const QDir examples = QFileInfo(examplecardpath).dir();
+    write(folder.filePath(QStringLiteral("card.csv")), contents(examplecardpath));
+    write(folder.filePath(QStringLiteral("track.gpx")),
+          contents(examples.filePath(QStringLiteral("track.gpx"))));
+    write(folder.filePath(QStringLiteral("notes.csv")),
+          contents(examples.filePath(QStringLiteral("notes.csv"))).replace("\n10:04,", "\n13:04,"));
+    const Run r = run(folder.path(), {QStringLiteral("card.csv"), QStringLiteral("track.gpx"),
+                                      QStringLiteral("--notes=notes.csv")});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QByteArray head =
+        "2 files, 12 speed points:\n"
+        "  card.csv: test card, 8 speed points\n"
+        "  track.gpx: GPX track by the notes notes.csv, 16 steady legs, 4 speed points\n"
+        "    notes.csv:4: no speed point from 13:04: no steady leg from 13:03:00 to the track's "
+        "end: a point needs 3 to 8\n"
+        "    The track's steady legs fly from 10:00:31 to 10:28:21 UTC, and the notes' times are "
+        "read as UTC: no --utc-offset puts a steady leg at every row's start.\n\n";
+    QCOMPARE(r.out.left(head.size()), head);
+  }
+
+  // A name that would take over the terminal (clear it, set its title, forge a line, turn
+  // the text around) reaches standard error only as the listing shows it, on every path: each
+  // message one line, no control byte in it, the name quoted.
+  void hostilenames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("arguments");  // NAME stands for the name
+    QTest::addColumn<QByteArray>("card");        // written at the name; empty: nothing there
+    QTest::addColumn<int>("lines");              // of standard error
+    const QString escapes = QStringLiteral("x\x1b[2J\x1b]0;owned\x07\nfake: line.gpx");
+    const QString turned = QStringLiteral("ab\u202elmth.gpx");
+    const QString name = QStringLiteral("NAME");
+    const QString card = QStringLiteral("card.csv");
+    for (const QString& n : {escapes, turned}) {
+      const char* which = n == escapes ? "escapes: " : "turned: ";
+      QTest::newRow((std::string(which) + "missing").c_str())
+          << n << QStringList{name} << QByteArray() << 1;
+      QTest::newRow((std::string(which) + "no reader knows it").c_str())
+          << n << QStringList{name} << QByteArray("junk\n") << 1;
+      QTest::newRow((std::string(which) + "a fault of the card").c_str())
+          << n << QStringList{name} << QByteArray(goodcard).replace("240", "2A0") << 1;
+      QTest::newRow((std::string(which) + "notes of a card").c_str())
+          << n << QStringList{QStringLiteral("--notes=n.csv"), name} << goodcard << 1;
+      QTest::newRow((std::string(which) + "among several, one missing").c_str())
+          << n << QStringList{card, name} << QByteArray() << 2;
+      QTest::newRow((std::string(which) + "an output that is the card").c_str())
+          << n << QStringList{QStringLiteral("--csv"), name, name} << goodcard << 1;
+      QTest::newRow((std::string(which) + "a report not a PDF").c_str())
+          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 6;
+      QTest::newRow((std::string(which) + "two names of one file").c_str())
+          << n << QStringList{name, QStringLiteral("./") + name} << goodcard << 1;
+    }
+  }
+  void hostilenames() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, card);
+    QFETCH(int, lines);
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("card.csv")), goodcard);
+    if (!card.isEmpty()) write(folder.filePath(name), card);
+    arguments.replaceInStrings(QStringLiteral("NAME"), name);
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err.count('\n'), lines);
+    QVERIFY2(r.err.endsWith('\n'), r.err.constData());
+    for (const char byte : r.err)
+      QVERIFY2(byte == '\n' || (static_cast<unsigned char>(byte) >= 0x20 && byte != 0x7f),
+               r.err.constData());
+    QVERIFY2(!r.err.contains("\xe2\x80\xae"), r.err.constData());
+    const QByteArray quoted = QByteArray::fromStdString(vestrel::shownfield(name.toStdString()));
+    QVERIFY2(r.err.contains(quoted), r.err.constData());
+  }
+
+  // A track's legs in more groups than a card holds: the card of --legs holds the first, and a
+  // line on standard error names those left out, as of a log's points.
+  void moregroupsthanacard() {
+    QTemporaryDir folder;
+    vestrel::FlownLog flown;
+    flown.noise = 0.2;
+    // Legs 20 deg apart: no two of them one group.
+    for (std::size_t g = 0; g <= vestrel::cardpointlimit; ++g)
+      flown.legs.push_back({100, g % 2 ? 20.0 : 0.0, 10, 4500});
+    write(folder.filePath(QStringLiteral("long.nmea")),
+          QByteArray::fromStdString(vestrel::flowntrack(flown, vestrel::TrackLayout::nmea)));
+    const Run r = run(folder.path(), {QStringLiteral("--min-leg=5"), QStringLiteral("--legs"),
+                                      QStringLiteral("legs.csv"), QStringLiteral("long.nmea")});
+    QCOMPARE(r.status, 1);
+    std::ifstream in(QFile::encodeName(folder.filePath(QStringLiteral("long.nmea"))).toStdString(),
+                     std::ios::binary);
+    const vestrel::FlightLog log = vestrel::readtrack(in, "long.nmea", {5});
+    const auto groups = vestrel::legsbytime(log.legs);
+    QCOMPARE(groups.size(), vestrel::cardpointlimit + 1);
+    QCOMPARE(r.err,
+             "vestrel-card: --legs 'legs.csv': groups 1001 to 1001 of the track's legs, from " +
+                 QByteArray::fromStdString(log.legs[groups.back().front()].starttext) +
+                 ", are left out: a card holds at most 1000\n");
+    QVERIFY(contents(folder.filePath(QStringLiteral("legs.csv"))).contains("\n# The legs from "));
   }
 
   // A log given its configuration: the fit headed by it, the CSV naming it, and the card of

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -179,6 +180,70 @@ TEST_F(OpenInput, KnowsTheFileBehindALink) {
   ASSERT_EQ(::symlink(target.c_str(), path("link").c_str()), 0);
   const InputFile f = openinput(path("link"), "link", {}, formats);
   EXPECT_TRUE(samefile(f.identity, identify(target)));
+}
+
+// A file looked at, then swapped for something else before it is opened again to be read:
+// whatever it became, nothing of it is read or quoted, and nothing blocks; the same file, by
+// the name or the link it was looked at by, is read again.
+TEST_F(OpenInput, OpensAgainOnlyTheFileLookedAt) {
+  const std::string secret = write("secret", "root:$6$hash:19000:0:99999:7:::\n");
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  // Each swap puts something in the place of the name at, and says whether it could.
+  const auto linkto = [](const std::string& target) {
+    return [target](const std::string& at) {
+      return ::unlink(at.c_str()) == 0 && ::symlink(target.c_str(), at.c_str()) == 0;
+    };
+  };
+  const struct {
+    const char* name;
+    bool link;  // looked at through a link to it
+    std::function<bool(const std::string&)> swap;
+    std::string read;  // what it reads; empty: refused as replaced
+  } cases[] = {
+      {"written again in place", false,
+       [](const std::string& at) { return bool(std::ofstream(at, std::ios::binary) << "ab new"); },
+       "ab new"},
+      {"as it was, through its link", true, [](const std::string&) { return true; }, "ab"},
+      {"another file renamed onto it", false,
+       [this](const std::string& at) {
+         return ::rename(write("other", "ab other").c_str(), at.c_str()) == 0;
+       },
+       ""},
+      {"a link to another file", false, linkto(secret), ""},
+      {"its link turned to another file", true, linkto(secret), ""},
+      {"a link to a device", false, linkto("/dev/zero"), ""},
+      {"a FIFO with no writer", false,
+       [this](const std::string& at) {
+         return ::unlink(at.c_str()) == 0 && ::rename(path("fifo").c_str(), at.c_str()) == 0;
+       },
+       ""},
+      {"a folder", false,
+       [](const std::string& at) {
+         return ::unlink(at.c_str()) == 0 && ::mkdir(at.c_str(), 0700) == 0;
+       },
+       ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "looked" + std::to_string(++n);
+    const std::string file = write(name.c_str(), "ab");
+    std::string at = file;
+    if (c.link) {
+      at = path((name + ".link").c_str());
+      ASSERT_EQ(::symlink(file.c_str(), at.c_str()), 0);
+    }
+    const FileIdentity looked = openinput(at, "f", {}, formats).identity;
+    EXPECT_EQ(looked.link, c.link);
+    ASSERT_TRUE(c.swap(at));
+    try {
+      InputFile f = openinputagain(at, "f", looked, {0, true}, formats);
+      EXPECT_EQ(readall(f), c.read);
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(c.read, "") << e.what();
+      EXPECT_STREQ(e.what(), "f: cannot read: replaced since it was looked at");
+    }
+  }
 }
 
 }  // namespace

@@ -183,5 +183,42 @@ TEST(TextInput, QuotesAFieldSafely) {
             std::string(shownlength, '7') + "... (100 characters)");
 }
 
+// What a table, a CSV or a report may not print: a control character, bytes that are not
+// UTF-8, and the characters that turn the direction of the text around them, whose bytes lie
+// among those of ordinary punctuation (the dashes and quotes of U+2010 to U+2027, the
+// per-mille sign U+2030, the word joiner U+2060).
+TEST(TextInput, SaysWhatATextMayNotPrint) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"flaps 20", ""},
+      {"volets \xc3\xa0 20 \xe2\x80\x94 \xe2\x80\x9c"
+       "clean\xe2\x80\x9d \xe2\x80\xb0",
+       ""},
+      {"N12345\xe2\x81\xa0", ""},
+      {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", ""},  // Hebrew letters: their own direction, no control
+      {"a\tb", "holds a control character"},
+      {"a\x7f", "holds a control character"},
+      {"\xff", "is not UTF-8 text"},
+      {"gpx\xe2\x80\xae"
+       "cod.csv",
+       "holds the bidirectional control U+202E"},
+      {"\xe2\x80\xaaleft", "holds the bidirectional control U+202A"},
+      {"x\xe2\x81\xa6y\xe2\x81\xa9", "holds the bidirectional control U+2066"},
+      {"x\xe2\x81\xa9", "holds the bidirectional control U+2069"},
+      {"\xe2\x80\x8f", "holds the bidirectional control U+200F"},
+      {"\xe2\x80\x8e", "holds the bidirectional control U+200E"},
+      {"\xd8\x9c", "holds the bidirectional control U+061C"},
+  };
+  for (const auto& [text, fault] : cases) EXPECT_EQ(textfault(text), fault) << shownfield(text);
+}
+
+// A file's name shown as it is where it prints as it reads, else quoted byte by byte.
+TEST(TextInput, ShowsAFileNameSafely) {
+  EXPECT_EQ(shownname("flights/m\xc3\xa4rz.csv"), "flights/m\xc3\xa4rz.csv");
+  EXPECT_EQ(shownname("a\\b.csv"), "a\\b.csv");
+  EXPECT_EQ(shownname("x\x1b[2J\x1b]0;t\x07\nfake: line.gpx"),
+            "x\\x1b[2J\\x1b]0;t\\x07\\x0afake: line.gpx");
+  EXPECT_EQ(shownname("ab\xe2\x80\xaelmth.gpx"), "ab\\xe2\\x80\\xaelmth.gpx");
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -84,6 +84,14 @@ TEST(ParseNotes, ListsEveryFaultAsACardDoes) {
        "start,kias,oat_f,alt_ft,config\n10:04,90,45,4500," + std::string(101, 'f') + "\n",
        "notes.csv:2:18: config '" + std::string(40, 'f') +
            "... (101 characters)' is longer than 40 characters"},
+      {"configurations a spreadsheet would run, or that turn the text around",
+       "start,kias,oat_f,alt_ft,config\n10:04,90,45,4500,=HYPERLINK(\"x\")\n"
+       "10:09,90,45,4500,flaps \xe2\x80\xae"
+       "02\n",
+       "notes.csv:2:18: config '=HYPERLINK(\"x\")' begins with '=', which a spreadsheet takes for "
+       "a "
+       "formula\n"
+       "notes.csv:3:18: config 'flaps \\xe2\\x80\\xae02' holds the bidirectional control U+202E"},
       {"a card's columns", "point,leg,kias,gs,track,oat_f,alt_ft\n",
        "notes.csv:1:1: unknown column 'point': the header names start,kias (or ias_mph, "
        "ias_kmh),oat_f (or oat_c),alt_ft (or alt_m), and may name config\n"

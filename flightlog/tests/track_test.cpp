@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "airspeed/airspeed.h"
 #include "card/reduce.h"
 #include "core/angles.h"
 #include "core/checkedmath.h"
 #include "core/text.h"
+#include "files/textinput.h"
 #include "flightlog/geodesy.h"
 #include "flightlog/input.h"
 #include "flightlog/legs.h"
@@ -411,10 +413,24 @@ TEST(TrackDate, IsTheUtcDateOfTheFirstFix) {
        "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2024-02-29T02:30:00Z</time></trkpt>\n"
        "</trkseg></trk></gpx>\n",
        "2024-02-29"},
+      // A day the calendar has not is no time, as a card's "# date:" is no date.
+      {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2023-02-31T10:00:00Z</time></trkpt>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2023-02-29T10:00:01Z</time></trkpt>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2023-04-31T10:00:01Z</time></trkpt>\n"
+       "<trkpt lat=\"41.33\" lon=\"-72.05\"><time>2023-03-01T10:00:02Z</time></trkpt>\n"
+       "</trkseg></trk></gpx>\n",
+       "2023-03-01"},
+      {kml("<Placemark><gx:Track>\n<when>2023-02-31T10:00:00Z</when>\n"
+           "<when>2023-03-01T10:00:01Z</when>\n<gx:coord>-72.1 41.3 7</gx:coord>\n"
+           "<gx:coord>-72.1 41.3 7</gx:coord>\n</gx:Track></Placemark>\n"),
+       "2023-03-01"},
   };
   for (const auto& [text, date] : cases) {
     std::istringstream in(text);
-    EXPECT_EQ(readtrack(in, "track").date, date) << text;
+    const FlightLog log = readtrack(in, "track");
+    EXPECT_EQ(log.date, date) << text;
+    EXPECT_EQ(log.notime, std::string(date).substr(0, 4) == "2023" ? log.rows - 1 : 0) << text;
   }
   const std::pair<std::array<int, 3>, const char*> days[] = {{{1969, 12, 31}, "1969-12-31"},
                                                              {{1970, 1, 1}, "1970-01-01"},
@@ -681,6 +697,150 @@ TEST(Notes, GiveEachRowThePointOfItsLegs) {
     EXPECT_NE(listing.find("\nnotes.csv:" + std::to_string(none + 2) + ": no speed point from "),
               std::string::npos)
         << listing;
+  }
+}
+
+// A row is laid only on legs that begin soon after its start. Where rows lie on no steady
+// leg (kept on another clock, or mistyped), a line says when the legs were flown and which
+// offset of the notes' clock, whole or half hours, puts a steady leg at every row's start.
+TEST(Notes, AreLaidOnlyOnLegsNearTheirTime) {
+  FlownLog f = threepoints();
+  FlownTruth truth;
+  std::istringstream in(flowntrack(f, TrackLayout::gpx11, &truth));
+  const FlightLog flown = readtrack(in, "flown.gpx");
+  ASSERT_EQ(flown.legs.size(), f.legs.size());
+  const std::string span = "The track's steady legs fly from " + flown.legs.front().starttext +
+                           " to " + flown.legs.back().endtext + " UTC, and the notes' times are ";
+  const auto rows = [&](double offset) {
+    std::string text;
+    for (int leg : {1, 4, 7}) text += noted(truth.legs[leg][0], offset, false) + ",90,45,4500\n";
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string rows;
+    double offset;            // h, as --utc-offset gives it
+    std::vector<int> points;  // of each row
+    std::string clock;        // what is said of the clocks; empty: nothing
+  } cases[] = {
+      {"on the track's clock", rows(0), 0, {1, 2, 3}, ""},
+      {"kept in local time, read as UTC",
+       rows(1),
+       0,
+       {0, 0, 0},
+       span + "read as UTC: with --utc-offset 1, for notes kept at UTC+1, a steady leg begins at "
+              "every row's start."},
+      {"kept at UTC-5, read at UTC-4",
+       rows(-5),
+       -4,
+       {0, 0, 0},
+       span + "read as UTC-4 (--utc-offset -4): with --utc-offset -5, for notes kept at UTC-5, a "
+              "steady leg begins at every row's start."},
+      {"kept at UTC+5:30",
+       rows(5.5),
+       0,
+       {0, 0, 0},
+       span + "read as UTC: with --utc-offset 5.5, for notes kept at UTC+5:30, a steady leg "
+              "begins at every row's start."},
+      {"one row mistyped",
+       rows(0) + "13:24,140,45,4500\n",
+       0,
+       {1, 2, 3, 0},
+       span + "read as UTC: no --utc-offset puts a steady leg at every row's start."},
+      {"one row hours before the legs",
+       "23:00,90,45,4500\n",
+       0,
+       {0},
+       span + "read as UTC: with --utc-offset -11, for notes kept at UTC-11, a steady leg "
+              "begins at every row's start."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlightLog log = flown;
+    applynotes(log, parsenotes("start,kias,oat_f,alt_ft\n" + c.rows, "notes.csv"), "notes.csv",
+               c.offset);
+    ASSERT_EQ(log.notes.size(), c.points.size());
+    for (std::size_t k = 0; k < c.points.size(); ++k)
+      EXPECT_EQ(log.notes[k].point, c.points[k]) << log.notes[k].why;
+    EXPECT_EQ(log.notesclock, c.clock);
+    // The line of the clocks last, under the rows' lines.
+    const std::string said = notestext(log);
+    if (!c.clock.empty()) {
+      EXPECT_EQ(said.substr(said.rfind('\n', said.size() - 2) + 1), c.clock + "\n");
+    }
+  }
+  // Its first leg eleven hours after the row: no point, and the row says so.
+  FlightLog log = flown;
+  applynotes(log, parsenotes("start,kias,oat_f,alt_ft\n23:00,90,45,4500\n", "notes.csv"),
+             "notes.csv");
+  EXPECT_EQ(log.notes.front().why, "the first steady leg after it begins at " +
+                                       flown.legs.front().starttext +
+                                       ", 11 h 0 min later: a point's first leg begins within 10 "
+                                       "min of the start noted");
+  EXPECT_TRUE(log.points.empty());
+}
+
+// A row forgotten between two points lays the legs of both on the row before: legs that miss
+// one wind at one airspeed but fit it at two, the first legs at one and the rest at the other,
+// say so in that row's note, with how far apart their airspeeds are and from when the row is
+// missing. Legs that fit one airspeed, or miss it by one leg's fault, say nothing.
+TEST(Notes, SayWhereARowSeemsForgotten) {
+  FlownLog f = threepoints();
+  FlownTruth truth;
+  std::istringstream in(flowntrack(f, TrackLayout::gpx11, &truth));
+  const FlightLog flown = readtrack(in, "flown.gpx");
+  ASSERT_EQ(flown.legs.size(), f.legs.size());
+  const auto laid = [&](const std::vector<int>& rowlegs, double offset) {
+    std::string text = "start,kias,oat_f,alt_ft\n";
+    for (int leg : rowlegs)
+      text += noted(truth.legs[leg][0], offset, true) + "," + fixedtext(f.legs[leg].kias, 0, 0) +
+              ",45,4500\n";
+    FlightLog log = flown;
+    applynotes(log, parsenotes(text, "notes.csv"), "notes.csv", offset);
+    return log;
+  };
+  // The row of 100 KIAS forgotten, on a clock an hour ahead: its legs join the 80 KIAS point's.
+  const FlightLog forgot = laid({1, 7, 10}, 1);
+  ASSERT_EQ(forgot.points.size(), 2u);  // the last row's two legs at 140 KIAS make none
+  EXPECT_EQ(forgot.points[0].legs, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+  const std::string& note = forgot.notes[0].note;
+  const std::string opening = "point 1 is two airspeeds in one wind: legs 5-7 fly ";
+  const std::string closing =
+      " kt faster (true) than legs 2-4, as if a row of the notes for them, from " +
+      flown::clocktext(flown.legs[4].start + 3600) + ", were missing";
+  ASSERT_EQ(note.substr(0, opening.size()), opening) << note;
+  ASSERT_GT(note.size(), opening.size() + closing.size());
+  EXPECT_EQ(note.substr(note.size() - closing.size()), closing);
+  double apart = nan;
+  ASSERT_TRUE(readnumber(note.substr(opening.size(), note.size() - opening.size() - closing.size()),
+                         apart));
+  const auto tas = [&f](double kias) { return KCAStoKTAS(kias + flowncurve(kias), 4500, f.tempF); };
+  EXPECT_NEAR(apart, tas(100) - tas(80), 0.5);
+  EXPECT_EQ(forgot.notes[1].note, "");
+  EXPECT_EQ(notestext(forgot).substr(0, note.size() + 14), "notes.csv:2: " + note + "\n");
+  // Every row noted: no note.
+  const FlightLog whole = laid({1, 4, 7, 10}, 0);
+  ASSERT_EQ(whole.points.size(), 3u);
+  for (const NoteRow& row : whole.notes) EXPECT_EQ(row.note, "") << row.line;
+  // Six legs at one airspeed, then the same six with one ground speed 10 kt off: the legs
+  // agree, then disagree, and neither splits.
+  FlownLog six;
+  six.ground = 20;
+  for (double heading : {0, 60, 120, 180, 240, 300}) six.legs.push_back({100, heading, 60, 4500});
+  FlownTruth sixtruth;
+  std::istringstream sixin(flowntrack(six, TrackLayout::gpx11, &sixtruth));
+  FlightLog round = readtrack(sixin, "six.gpx");
+  ASSERT_EQ(round.legs.size(), 6u);
+  const std::string sixnotes =
+      "start,kias,oat_f,alt_ft\n" + noted(sixtruth.legs[0][0], 0, true) + ",100,45,4500\n";
+  for (const int off : {-1, 0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE("leg " + std::to_string(off + 1) + " off");
+    FlightLog log = round;
+    if (off >= 0) log.legs[static_cast<std::size_t>(off)].groundspeed += 10;
+    applynotes(log, parsenotes(sixnotes, "notes.csv"), "notes.csv");
+    ASSERT_EQ(log.points.size(), 1u);
+    EXPECT_EQ(log.points[0].legs.size(), 6u);
+    EXPECT_EQ(log.notes[0].note, "");
   }
 }
 
