@@ -61,8 +61,10 @@ inline constexpr FormName formnames[] = {
     {"unitGS", {"QLabel"}, false},
     {"unitT", {"QLabel"}, false},
     {"unitAlt", {"QLabel"}, false},
-    {"openaction", {"QAction"}, false},  // File > Open, Save
+    {"openaction", {"QAction"}, false},  // File > Open, Open a GPS track, Save, Quit
+    {"opentrackaction", {"QAction"}, false},
     {"saveaction", {"QAction"}, false},
+    {"quitaction", {"QAction"}, false},
     {"speedkt", {"QAction"}, false},  // the units, one action each
     {"speedmph", {"QAction"}, false},
     {"speedkmh", {"QAction"}, false},
