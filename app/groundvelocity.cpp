@@ -7,7 +7,10 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "airspeed/airspeed.h"
 #include "core/angles.h"
@@ -32,7 +35,11 @@ constexpr double windwidth = 1.0 / 4;    // the wind: the result, bolder than th
 constexpr double windhead = 0.9;         // its head's length, at most windheadshare of the wind
 constexpr double windheadwidth = 0.6;
 constexpr double windheadshare = 0.5;
-constexpr double windlabel = 1.0;  // from the wind's tip on to the centre of its name
+// The wind's name about its tip, its centre on an ellipse of these half-axes in line heights
+// (its word is wider than high), at one of namings places round it.
+constexpr double namewidth = 1.6;
+constexpr double nameheight = 0.9;
+constexpr int namings = 8;
 constexpr double vectorwidth = 1.0 / 10;
 constexpr double ringwidth = 1.0 / 12;
 constexpr double axiswidth = 1.0 / 16;
@@ -51,6 +58,14 @@ QPointF tip(const GroundVelocityLeg& leg) {
 }
 
 double length(QPointF v) { return std::hypot(v.x(), v.y()); }
+
+// How far a point lies from the segment from a to b.
+double distance(QPointF at, QPointF a, QPointF b) {
+  const QPointF d = b - a;
+  const double span = QPointF::dotProduct(d, d);
+  const double along = span > 0 ? std::clamp(QPointF::dotProduct(at - a, d) / span, 0.0, 1.0) : 0;
+  return length(at - (a + d * along));
+}
 
 // How far apart the legs' true airspeeds lie, kt.
 double tasspread(const GroundVelocityPicture& p) {
@@ -353,7 +368,8 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
     }
   }
   // On top: the wind is the result, where there is one; bold, its head at most half of it so
-  // that a light wind still shows its line, and named past its head.
+  // that a light wind still shows its line, and named beside its head, where the name stands
+  // clearest of the wind and the legs' vectors.
   const QPointF from = t.map(origin), to = t.map(wind);
   const double windpixels = length(to - from);
   if (!p.unsolved && !p.disagree && windpixels >= 1) {
@@ -361,9 +377,23 @@ void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelo
     painter.setBrush(windcolour);
     const double head = std::min(windhead * u, windheadshare * windpixels);
     arrow(painter, from, to, head, windheadwidth * u * head / (windhead * u));
+    std::vector<std::pair<QPointF, QPointF>> lines{{from, to}};
+    for (const GroundVelocityLeg& leg : p.legs) lines.emplace_back(from, t.map(tip(leg)));
+    const double ahead = std::atan2((to - from).y(), (to - from).x());
+    QPointF name;
+    double clearest = -1;
+    for (int k = 0; k < namings; ++k) {
+      const double a = ahead + 2 * pi * k / namings;  // past the head first
+      const QPointF at = to + QPointF(std::cos(a) * namewidth, std::sin(a) * nameheight) * u;
+      double clear = std::numeric_limits<double>::infinity();
+      for (const auto& [a0, a1] : lines) clear = std::min(clear, distance(at, a0, a1));
+      if (clear > clearest) {
+        clearest = clear;
+        name = at;
+      }
+    }
     painter.setPen(windcolour);
-    centredtext(painter, to + (to - from) / windpixels * (windlabel * u), u,
-                QStringLiteral("wind"));
+    centredtext(painter, name, u, QStringLiteral("wind"));
   }
 
   // Labels, texts, north arrow and scale, upright, in the area's coordinates.
