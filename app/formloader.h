@@ -61,8 +61,10 @@ inline constexpr FormName formnames[] = {
     {"unitGS", {"QLabel"}, false},
     {"unitT", {"QLabel"}, false},
     {"unitAlt", {"QLabel"}, false},
-    {"openaction", {"QAction"}, false},  // File > Open, Save
+    {"openaction", {"QAction"}, false},  // File > Open, Open a GPS track, Save, Quit
+    {"opentrackaction", {"QAction"}, false},
     {"saveaction", {"QAction"}, false},
+    {"quitaction", {"QAction"}, false},
     {"speedkt", {"QAction"}, false},  // the units, one action each
     {"speedmph", {"QAction"}, false},
     {"speedkmh", {"QAction"}, false},
@@ -96,7 +98,7 @@ inline constexpr int fontlimit = 256;
 // slider's ticks: more than a window can show at once.
 inline constexpr int countlimit = 1000;
 // Characters of one text, and of all texts in a form: the rich-text and Markdown readers
-// take time that grows with the square of a text's length. The project's form has 3466 in
+// take time that grows with the square of a text's length. The project's form has 3496 in
 // all, 136 at most in one.
 inline constexpr int textlimit = 2048;
 inline constexpr int textbudget = 32768;
@@ -105,11 +107,11 @@ inline constexpr int textbudget = 32768;
 // square of the spans in it; 512 characters take a tenth of a second.
 inline constexpr int markdownbudget = 512;
 // Elements of a form: each may make the loader search all the others (a tab stop does).
-// The project's form has 666.
+// The project's form has 680.
 inline constexpr int elementlimit = 20000;
 // Elements nested in a form; the project's form uses 12.
 inline constexpr int depthlimit = 64;
-// Widgets, layouts, actions and spacers in a form, named or not; the project's has 72.
+// Widgets, layouts, actions and spacers in a form, named or not; the project's has 74.
 inline constexpr int objectlimit = 1000;
 // Of those, widgets that cost Qt tens of objects or milliseconds each (a calendar 5 ms and
 // 250 kB, a dock 3 ms): a thousand would take seconds to build.

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTransform>
+#include <utility>
 #include <vector>
 
 #include "solver/solver.h"
@@ -39,7 +40,13 @@ struct GroundVelocityPicture {
   // them best.
   bool disagree = false;
   int suspect = 0;  // the leg, from 1, that does not fit the others: its tip crossed; 0 none
+  // Only the legs' ground velocities are known (a track's legs before the airspeed is typed):
+  // no wind, no circle, and the true airspeeds not read.
+  bool unsolved = false;
 };
+
+// The ground velocities of legs not solved yet, of ground speeds and tracks.
+GroundVelocityPicture unsolvedpicture(const std::vector<std::pair<double, double>>& legs);
 
 // The picture of solved legs: each leg's true airspeed is KCAStoKTAS(kias + c) at its own
 // altitude and temperature. Failures of the conversion pass through.
@@ -55,7 +62,8 @@ GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& l
 // The caption: the wind's from-direction and speed with the digits of the window's wind
 // line, then the true airspeed (one value, or each leg's when they differ), in the
 // picture's unit; where the legs disagree, that they do and what the dashed circle is; then
-// the suspect leg. Empty when there is nothing to draw.
+// the suspect leg; of legs not solved, what they are and what a solve adds. Empty when
+// there is nothing to draw.
 QStringList groundvelocitycaption(const GroundVelocityPicture& p);
 
 // Maps a point in knots (east, north) to the area's coordinates: one scale for both axes,
@@ -65,9 +73,11 @@ QTransform groundvelocitytransform(const GroundVelocityPicture& p, const QRectF&
                                    const QFont& font, const QPaintDevice* device = nullptr);
 
 // Paints the picture into area on the base colour: ground velocities in the text colour,
-// the wind and the circle in the highlight colour, axes in the mid colour, all from the
-// disabled group when stale. Line widths and labels follow the font. Where the legs
-// disagree the circle is dashed and no wind is drawn; a suspect leg's tip is crossed.
+// the wind (bold, named) and the circle in the highlight colour, axes in the mid colour, all
+// from the disabled group when stale. Line widths and labels follow the font. Legs whose true
+// airspeeds differ get an arc each, unless the arcs would lie within the circle's line: then
+// one circle at their mean. Where the legs disagree the circle is dashed, in dashes and gaps
+// of one length all round, and no wind is drawn; a suspect leg's tip is crossed.
 void paintgroundvelocity(QPainter& painter, const QRectF& area, const GroundVelocityPicture& p,
                          const QPalette& palette, const QFont& font);
 

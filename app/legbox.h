@@ -83,6 +83,9 @@ class LegBox : public QDoubleSpinBox {
         QLocale::c().toDouble(QString::fromStdString(vestrel::fixedtext(shown, 0, decimals()))));
     held = base;
     heldtext = lineEdit()->text();
+    // A value equal to the box's last one puts its text back without a signal: an emptied
+    // box filled so would stay red.
+    showvalidity();
   }
   // The quantity in the box, in the form's unit: the one setquantity kept while the text is
   // as it left it, else the number typed, converted by tobase; none without a number.

@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QtConcurrent>
 #include <exception>
 
 #include "formloader.h"
@@ -37,6 +40,14 @@ using vestrel::quantitycount;
 
 constexpr char cardanchor[] = "card";  // the help page's part on vestrel-card
 constexpr int copiedtime = 2000;       // ms that "Copied" stays in the status bar
+constexpr int readingshown = 400;      // ms a file is read before the dialog shows it
+
+// The refusals of the boxes, one a line, or in one line where they must share one.
+QString refusaltext(const std::vector<std::string>& why, const char* between) {
+  std::string text;
+  for (const std::string& line : why) text += (text.empty() ? "" : between) + line;
+  return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -47,11 +58,20 @@ struct MainWindow::Result {
   std::optional<vestrel::PointVerdict> verdict;
   bool failed = false;                              // the last solve failed, on these legs
   std::vector<vestrel::LegObservation> failedlegs;  // kt, deg F, ft
-  std::optional<std::pair<int, int>> refused;       // leg and quantity of a box refused
+  std::vector<std::pair<int, int>> refused;         // leg and quantity of each box refused
   // The sigmas of each leg's readings: the reading model's, or those the file it was opened
   // from gave it, until one of its boxes the file filled is edited.
   std::array<vestrel::ReadingSigmas, 4> sigmas{};
   std::array<bool, quantitycount> opened{};  // the quantities the file filled
+  vestrel::LegsOrigin origin;                // the file's point, for a card saved of it
+  bool edited = false;                       // a box the file filled was edited since
+  // Something a solve made is shown, which an edit leaves belonging to earlier inputs.
+  bool shown() const { return verdict || failed; }
+};
+
+struct MainWindow::FileRead {
+  std::shared_ptr<const vestrel::PointsFile> file;
+  QString failure;  // why it cannot be read, in one line; empty when it was
 };
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
@@ -59,8 +79,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   const QString form = vestrel::findform();
   vestrel::loadform(this, form, vestrel::windowwidget);
   statusBar();  // the form's, or one of the window's own: says what Copy and help did
-  vestrel::fitscreen(*this);
   ui = vestrel::findwidgets(*this);
+  vestrel::holdresultwidth(ui);
+  vestrel::fitscreen(*this);
   freshpalette = ui.wind_output->palette();
   // The result is reached by Tab and selected from the keyboard, to be read or copied.
   for (QLabel* label : resultlabels())
@@ -95,8 +116,14 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     connect(ui.copybutton, &QPushButton::clicked, this, &MainWindow::copyit);
   connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C), this),
           &QShortcut::activated, this, &MainWindow::copyit);
-  connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
-          &QMainWindow::close);
+  // Quit by the File menu where the form has it, by Ctrl+Q whatever.
+  if (ui.quitaction != nullptr) {
+    ui.quitaction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+    connect(ui.quitaction, &QAction::triggered, this, &QMainWindow::close);
+  } else {
+    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
+            &QMainWindow::close);
+  }
 
   for (int leg = 0; leg < legroom(); ++leg)
     for (int q = 0; q < quantitycount; ++q) {
@@ -119,7 +146,16 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     };
     enableleg4(ui.useleg4->isChecked());
     connect(ui.useleg4, &QCheckBox::toggled, this, enableleg4);
-    connect(ui.useleg4, &QCheckBox::toggled, this, [this] { showstale(true); });
+    connect(ui.useleg4, &QCheckBox::toggled, this, [this] {
+      showstale(true);
+      if (legsshown && !filling) showlegs();
+    });
+    // Return or Enter on the switch solves, as in a box.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      auto* solvekey = new QShortcut(QKeySequence(key), ui.useleg4);
+      solvekey->setContext(Qt::WidgetShortcut);
+      connect(solvekey, &QShortcut::activated, this, &MainWindow::solveit);
+    }
   }
 
   // The units: the Units menu's actions and the labels beside the boxes, where the form has
@@ -143,10 +179,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   // File > Open and Save, by the form's actions or, without them, their usual keys.
   folder = kept.folder;
   if (ui.openaction != nullptr)
-    connect(ui.openaction, &QAction::triggered, this, &MainWindow::opendialog);
+    connect(ui.openaction, &QAction::triggered, this, [this] { opendialog(false); });
   else
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
-            &MainWindow::opendialog);
+            [this] { opendialog(false); });
+  if (ui.opentrackaction != nullptr)
+    connect(ui.opentrackaction, &QAction::triggered, this, [this] { opendialog(true); });
   if (ui.saveaction != nullptr)
     connect(ui.saveaction, &QAction::triggered, this, &MainWindow::savedialog);
   else
@@ -154,6 +192,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
             &MainWindow::savedialog);
 }
 
+// A read under way goes on to its end on the worker thread, its result dropped: the reader
+// touches nothing of the window.
 MainWindow::~MainWindow() = default;
 
 int MainWindow::legroom() const { return ui.useleg4 != nullptr ? 4 : 3; }
@@ -168,12 +208,19 @@ MainWindow::BoxLegs MainWindow::readlegs(Reading how) {
   // As they stand now: a box taking its text as its value tells of an edit.
   const std::array<vestrel::ReadingSigmas, 4> sigmas = result->sigmas;
   BoxLegs read;
+  // Every box that refuses them is named, not only the first.
+  for (int leg = 0; leg < legs; ++leg)
+    for (int q = 0; q < quantitycount; ++q) {
+      std::string why = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, todo);
+      if (why.empty()) continue;
+      read.refused.emplace_back(leg, q);
+      read.why.push_back(std::move(why));
+    }
+  if (!read.refused.empty()) return read;
   for (int leg = 0; leg < legs; ++leg) {
     std::array<double, quantitycount> numbers{};
     for (int q = 0; q < quantitycount; ++q) {
       LegBox* box = ui.boxes[leg][q];
-      std::string why = vestrel::boxrefusal(*box, leg, q, chosen, todo);
-      if (!why.empty()) return {{}, std::pair(leg, q), std::move(why)};
       if (how == Reading::solve) {
         // A number shown in another unit than it was typed or opened in is rounded there:
         // the box's exact quantity is solved, so that a round trip of units keeps the answer.
@@ -193,16 +240,20 @@ void MainWindow::solveit() {
   // Each box's pending text counts, and a box that holds no number or one outside its range
   // refuses the solve: a result is never made from numbers other than those shown.
   const BoxLegs read = readlegs(Reading::solve);
-  if (read.refused) {
+  if (!read.refused.empty()) {
     showstale(true);
-    QLabel* where = ui.details_output != nullptr ? ui.details_output : ui.cal_output;
-    where->setText(QString::fromStdString(read.why));
+    QLabel* where = ui.details_output;
+    if (where != nullptr)
+      where->setText(refusaltext(read.why, "\n"));
+    else
+      (where = ui.cal_output)->setText(refusaltext(read.why, "; "));
     where->setPalette(freshpalette);
     result->refused = read.refused;
     return;
   }
-  result->refused.reset();
+  result->refused.clear();
   const std::vector<vestrel::LegObservation>& legs = read.legs;
+  legsshown = false;
   try {
     result->verdict = vestrel::pointverdict(legs);
     result->failed = false;
@@ -258,17 +309,25 @@ void MainWindow::showresult() {
   }
   if (r.verdict || r.failed)
     if (ui.details_output != nullptr) ui.details_output->setText(QString::fromStdString(details));
-  if (r.refused) {
+  if (!r.refused.empty()) {
     // The refusal stands where the details would: said again in the boxes' units.
-    const auto [leg, q] = *r.refused;
-    const std::string why = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, "solve");
-    QLabel* where = ui.details_output != nullptr ? ui.details_output : ui.cal_output;
-    if (!why.empty()) where->setText(QString::fromStdString(why));
+    std::vector<std::string> why;
+    for (const auto& [leg, q] : r.refused) {
+      std::string line = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, "solve");
+      if (!line.empty()) why.push_back(std::move(line));
+    }
+    if (why.empty()) return;
+    if (ui.details_output != nullptr)
+      ui.details_output->setText(refusaltext(why, "\n"));
+    else
+      ui.cal_output->setText(refusaltext(why, "; "));
   }
 }
 
 void MainWindow::showstale(bool now) {
-  stale = now;
+  // Before any solve there is nothing to belong to earlier inputs: what the form or the file
+  // opened says stands as it is, and the legs' picture is of the boxes as they are.
+  stale = now && result->shown();
   QPalette p = freshpalette;
   if (stale)
     for (const auto group : {QPalette::Active, QPalette::Inactive})
@@ -285,8 +344,12 @@ void MainWindow::edited(int leg, int q) {
   // 1's value is the pilot's own once anything else is put in it.
   if (converting) return;
   showstale(true);
-  if (result->opened[q]) result->sigmas[leg] = {};
+  if (result->opened[q]) {
+    result->sigmas[leg] = {};
+    if (!filling) result->edited = true;
+  }
   following[leg][q] = false;
+  if (legsshown && !filling && (q == vestrel::gs || q == vestrel::trk)) showlegs();
 }
 
 void MainWindow::offer(int q) {
@@ -331,12 +394,12 @@ void MainWindow::showunits() {
 
 void MainWindow::say(const QString& line) {
   QString shown = line;
-  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  shown.replace(QLatin1Char('\n'), QLatin1String("; "));
   statusBar()->showMessage(shown);
 }
 
-void MainWindow::opendialog() {
-  const QString path = vestrel::askopenpath(this, folder);
+void MainWindow::opendialog(bool track) {
+  const QString path = vestrel::askopenpath(this, folder, track);
   if (path.isEmpty()) return;
   folder = QFileInfo(path).absolutePath();
   vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
@@ -352,25 +415,86 @@ void MainWindow::savedialog() {
 }
 
 void MainWindow::openfile(const QString& path) {
-  std::shared_ptr<const vestrel::PointsFile> file;
-  try {
-    file = std::make_shared<const vestrel::PointsFile>(vestrel::readpointsfile(path));
-  } catch (const std::exception& e) {
-    say(QString::fromStdString(e.what()));
+  dropread();
+  const QString name = QFileInfo(path).fileName();
+  auto* watcher = new QFutureWatcher<FileRead>(this);
+  reading = watcher;
+  // Shown only when the reading takes a while, over the window, which it keeps from edits.
+  readingdialog = new QProgressDialog(QStringLiteral("Reading %1...").arg(name),
+                                      QStringLiteral("Cancel"), 0, 0, this);
+  readingdialog->setObjectName(QStringLiteral("reading"));
+  readingdialog->setWindowTitle(QStringLiteral("Open %1").arg(name));
+  readingdialog->setWindowModality(Qt::WindowModal);
+  readingdialog->setAutoClose(false);
+  readingdialog->setAutoReset(false);
+  readingdialog->hide();  // it would show itself only on progress told, and none is
+  QTimer::singleShot(readingshown, readingdialog, [this, dialog = readingdialog] {
+    if (dialog == readingdialog) dialog->show();  // unless dropped, and not yet deleted
+  });
+  connect(readingdialog, &QProgressDialog::canceled, this, [this, name] {
+    dropread();
+    say(QStringLiteral("%1 not opened: its reading was cancelled").arg(name));
+    emit fileread();
+  });
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+    if (watcher != reading) return;
+    const FileRead read = watcher->result();
+    dropread();
+    showread(path, read);
+    emit fileread();
+  });
+  // The reading is a function of the path alone: it touches no widget, nor the window.
+  watcher->setFuture(QtConcurrent::run([path] {
+    FileRead read;
+    try {
+      read.file = std::make_shared<const vestrel::PointsFile>(vestrel::readpointsfile(path));
+    } catch (const std::exception& e) {
+      read.failure = QString::fromStdString(e.what());
+    }
+    return read;
+  }));
+}
+
+void MainWindow::dropread() {
+  if (reading != nullptr) {
+    reading->disconnect(this);
+    reading->deleteLater();
+    reading = nullptr;
+  }
+  if (readingdialog != nullptr) {
+    readingdialog->disconnect(this);
+    readingdialog->hide();
+    readingdialog->deleteLater();
+    readingdialog = nullptr;
+  }
+}
+
+void MainWindow::showread(const QString& path, const FileRead& read) {
+  if (!read.failure.isEmpty()) {
+    say(read.failure);
     return;
   }
+  const std::shared_ptr<const vestrel::PointsFile> file = read.file;
   const QString name = QFileInfo(path).fileName();
   if (file->track) {
     const QString where = QFileInfo(path).absoluteFilePath();
-    vestrel::picklegs(this, *file, name, chosen, [this, file, name, where](std::size_t g) {
-      fill(vestrel::legsfill(*file, g, name, where, legroom(), trackpoint));
-    });
+    vestrel::picklegs(
+        this, *file, name, chosen,
+        [file, name, room = legroom()](std::size_t g) {
+          return vestrel::legsrefusal(*file, g, name, room);
+        },
+        [this, file, name, where](std::size_t g) {
+          fill(vestrel::legsfill(*file, g, name, where, legroom(), trackpoint));
+        });
   } else if (file->points.size() == 1) {
     fill(vestrel::pointfill(*file, 0, name, legroom()));
   } else {
-    vestrel::pickpoint(this, *file, name, chosen, [this, file, name](std::size_t i) {
-      fill(vestrel::pointfill(*file, i, name, legroom()));
-    });
+    vestrel::pickpoint(
+        this, *file, name, chosen,
+        [file, name, room = legroom()](std::size_t i) {
+          return vestrel::pointrefusal(*file, i, name, room);
+        },
+        [this, file, name](std::size_t i) { fill(vestrel::pointfill(*file, i, name, legroom())); });
   }
 }
 
@@ -399,14 +523,37 @@ void MainWindow::fill(const vestrel::BoxFill& point) {
   *result = Result();
   result->opened = point.opened;
   result->sigmas = point.sigmas;
+  result->origin = point.origin;
   for (QLabel* label : resultlabels())
     if (label != nullptr) label->clear();
+  if (ui.details_output != nullptr) ui.details_output->setText(point.guide);
   if (ui.groundvelocity_view != nullptr) ui.groundvelocity_view->setpicture({});
-  if (point.solve)
+  legsshown = false;
+  if (point.solve) {
     solveit();
-  else
+  } else {
     showstale(false);
+    legsshown = true;
+    showlegs();
+  }
   say(point.said);
+}
+
+void MainWindow::showlegs() {
+  if (ui.groundvelocity_view == nullptr) return;
+  std::vector<std::pair<double, double>> velocities;
+  for (int leg = 0; leg < legcount(); ++leg) {
+    const std::optional<double> speed = ui.boxes[leg][vestrel::gs]->number();
+    const std::optional<double> track = ui.boxes[leg][vestrel::trk]->number();
+    if (!speed || !track) {
+      velocities.clear();  // a leg without its numbers: no picture of the legs
+      break;
+    }
+    velocities.emplace_back(inbase(vestrel::gs, *speed, chosen), *track);
+  }
+  vestrel::GroundVelocityPicture picture = vestrel::unsolvedpicture(velocities);
+  picture.unit = chosen.airspeed;
+  ui.groundvelocity_view->setpicture(picture);
 }
 
 void MainWindow::showhelp(const QString& anchor) {
@@ -455,11 +602,11 @@ QVariant MainWindow::loadResource(int type, const QUrl& name) {
 
 bool MainWindow::savefile(const QString& path) {
   const BoxLegs read = readlegs(Reading::card);
-  if (read.refused) {
-    say(QString::fromStdString(read.why));
+  if (!read.refused.empty()) {
+    say(refusaltext(read.why, "; "));
     return false;
   }
-  const std::string card = vestrel::legscard(read.legs, chosen);
+  const std::string card = vestrel::legscard(read.legs, chosen, result->origin, result->edited);
   try {
     vestrel::writepointsfile(path, card);
   } catch (const std::exception& e) {

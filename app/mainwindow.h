@@ -3,6 +3,7 @@
 // wind and calibration lines with how far to trust them and the method's picture.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPalette>
 #include <QUrl>
@@ -20,10 +21,12 @@
 #include "windowform.h"
 
 class QLabel;
+class QProgressDialog;
 
 namespace vestrel {
 struct BoxFill;
-}
+struct PointsFile;
+}  // namespace vestrel
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -49,14 +52,23 @@ class MainWindow : public QMainWindow {
   // steady legs are listed grouped by time, and those of the point picked give the legs'
   // ground speeds and tracks, the pilot typing the rest. A file that cannot be read, or a
   // point of more legs than the boxes hold, says why in one line on the status bar.
+  // The file is read on a worker thread: this returns at once, the window going on, and a
+  // dialog shows the reading with Cancel when it takes a while; fileread follows when what
+  // the file gives is shown. An open while another reads drops the other's result.
   void openfile(const QString& path);
   // Writes the boxes as a test card of one point, in the chosen units (File > Save); false,
   // with why on the status bar, when a box holds no number in its range or the file cannot
   // be written.
   bool savefile(const QString& path);
 
+ signals:
+  // An open's reading ended, and what the file gives is shown: the boxes filled, a list to
+  // pick from, or why not on the status bar; or the reading was cancelled.
+  void fileread();
+
  private:
-  struct Result;  // what the result shows, to show it again in other units
+  struct Result;    // what the result shows, to show it again in other units
+  struct FileRead;  // what a read on the worker thread gives
 
   // What the boxes give, in kt, deg F and ft: for the solve, each box's quantity exactly as
   // opened or typed, the box then taking its text as its value; for a card, the number each
@@ -67,8 +79,9 @@ class MainWindow : public QMainWindow {
     // airspeed, track, pressure altitude, temperature), their numbers as the reading says,
     // with each leg's sigmas; none when a box refuses them.
     std::vector<vestrel::LegObservation> legs;
-    std::optional<std::pair<int, int>> refused;  // leg and quantity of the box refusing them
-    std::string why;                             // and why it does
+    // Leg and quantity of every box refusing them, in reading order, and why each does.
+    std::vector<std::pair<int, int>> refused;
+    std::vector<std::string> why;
   };
   // The legs from the boxes, the one reading of them: three, or four with the fourth leg
   // switched on. A box that holds no number, or one outside its range, refuses them.
@@ -86,9 +99,14 @@ class MainWindow : public QMainWindow {
   // or took leg 1's value before and has not been typed into since.
   void offer(int q);
 
-  void opendialog();
+  void opendialog(bool track);  // File > Open, of any file or a GPS track first
   void savedialog();
+  // The read of path ended with read: the file's point into the boxes, the list to pick one
+  // from, or why not.
+  void showread(const QString& path, const FileRead& read);
+  void dropread();                           // the read under way, if any, and its dialog
   void fill(const vestrel::BoxFill& point);  // a file's point into the boxes, or why not
+  void showlegs();                           // the legs' ground velocities, not solved yet
   void say(const QString& line);             // one line on the status bar
 
   // Opens the help page, at anchor when one is given: in the desktop's browser where the
@@ -122,6 +140,10 @@ class MainWindow : public QMainWindow {
   // The track's point whose legs the boxes hold, its file and first leg, while the airspeed,
   // temperature and altitude boxes are those typed for it; empty for none.
   QString trackpoint;
+  bool legsshown = false;  // the picture shows the legs alone: opened, not solved since
+  // The read under way on the worker thread, and the dialog that shows it; null for none.
+  QFutureWatcher<FileRead>* reading = nullptr;
+  QProgressDialog* readingdialog = nullptr;
   QString folder;        // of the last file opened or saved
   QString settingsfile;  // empty when the settings are neither read nor written
 };

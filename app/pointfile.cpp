@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "card/columns.h"
 #include "core/text.h"
 #include "files/openinput.h"
+#include "files/textinput.h"
 #include "files/writefile.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"
@@ -46,9 +48,15 @@ PointsFile readpointsfile(const QString& path) {
   InputFile input =
       openflightinput(QFile::encodeName(path).toStdString(), name, {pointfilelimit, false});
   PointsFile file;
+  if (kindof(input) == InputKind::card) {
+    const CardHeading heading = cardheading(input.head());
+    file.date = heading.date;
+    file.title = heading.title;
+  }
   try {
     FlightInput read = readinput(input);
     file.points = std::move(read.points);
+    if (read.log) file.date = read.log->date;
     if (read.kind == InputKind::track) {
       FlightLog& track = *read.log;
       if (track.legs.empty())
@@ -66,8 +74,16 @@ PointsFile readpointsfile(const QString& path) {
       for (const SpeedPointFound& p : log.points)
         file.times.push_back(log.legs[p.legs.front()].starttext + " to " +
                              log.legs[p.legs.back()].endtext);
-      if (log.format.magnetic && std::isnan(log.format.variation))
+      // The listing of the log gives its tracks as logged: say what the boxes show instead.
+      const LogFormat& f = log.format;
+      if (f.magnetic && std::isnan(f.variation))
         file.note = "its tracks are magnetic, and so is the wind's direction";
+      else if (f.magnetic)
+        file.note =
+            "its magnetic tracks made true with its variation of " +
+            fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E") +
+            (f.variationcheck == VariationCheck::neither ? ", which its positions do not bear out"
+                                                         : "");
     }
   } catch (const std::runtime_error& e) {
     throw std::runtime_error(firstfault(e.what(), name));
@@ -75,20 +91,42 @@ PointsFile readpointsfile(const QString& path) {
   return file;
 }
 
+QString pointrefusal(const PointsFile& file, std::size_t index, const QString& name, int room) {
+  const CardPoint& p = file.points[index];
+  const int legs = static_cast<int>(p.legs.size());
+  if (legs <= room) return {};
+  return QStringLiteral(
+             "Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it with "
+             "vestrel-card")
+      .arg(p.point)
+      .arg(name)
+      .arg(legs)
+      .arg(QLatin1String(countword(room).c_str()));
+}
+
+QString legsrefusal(const PointsFile& file, std::size_t group, const QString& name, int room) {
+  const int legs = static_cast<int>(file.groups[group].size());
+  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
+  if (legs > room)
+    return point + QStringLiteral(
+                       " has %1 legs, more than the window takes (%2): reduce it with "
+                       "vestrel-card and your notes (--notes)")
+                       .arg(legs)
+                       .arg(QLatin1String(countword(room).c_str()));
+  if (legs < static_cast<int>(pointleastlegs))
+    return point + QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
+                       .arg(legs)
+                       .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
+                       .arg(QLatin1String(countword(static_cast<int>(pointleastlegs)).c_str()));
+  return {};
+}
+
 BoxFill pointfill(const PointsFile& file, std::size_t index, const QString& name, int room) {
   const CardPoint& p = file.points[index];
   const int legs = static_cast<int>(p.legs.size());
   BoxFill fill;
-  if (legs > room) {
-    fill.refusal = QStringLiteral(
-                       "Point %1 of %2 has %3 legs, more than the window takes (%4): reduce it "
-                       "with vestrel-card")
-                       .arg(p.point)
-                       .arg(name)
-                       .arg(legs)
-                       .arg(QLatin1String(countword(room).c_str()));
-    return fill;
-  }
+  fill.refusal = pointrefusal(file, index, name, room);
+  if (!fill.refusal.isEmpty()) return fill;
   fill.legs = legs;
   for (int leg = 0; leg < legs; ++leg) {
     const std::array<double, quantitycount> base = byquantity(p.legs[leg]);
@@ -99,6 +137,9 @@ BoxFill pointfill(const PointsFile& file, std::size_t index, const QString& name
   fill.solve = true;
   fill.said = QStringLiteral("Opened point %1 of %2, %3 legs").arg(p.point).arg(name).arg(legs);
   if (!file.note.empty()) fill.said += QStringLiteral(": ") + QString::fromStdString(file.note);
+  fill.origin = {file.date, file.title,
+                 "point " + std::to_string(p.point) + " of " + name.toStdString(),
+                 file.times.empty() ? std::string() : file.times[index]};
   return fill;
 }
 
@@ -106,24 +147,9 @@ BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
                  const QString& path, int room, const QString& held) {
   const std::vector<std::size_t>& which = file.groups[group];
   const int legs = static_cast<int>(which.size());
-  const QString point = QStringLiteral("Point %1 of %2").arg(group + 1).arg(name);
   BoxFill fill;
-  if (legs > room) {
-    fill.refusal = point + QStringLiteral(
-                               " has %1 legs, more than the window takes (%2): reduce "
-                               "it with vestrel-card and your notes (--notes)")
-                               .arg(legs)
-                               .arg(QLatin1String(countword(room).c_str()));
-    return fill;
-  }
-  if (legs < static_cast<int>(pointleastlegs)) {
-    fill.refusal =
-        point + QStringLiteral(" has %1 %2, fewer than the %3 a point needs")
-                    .arg(legs)
-                    .arg(QLatin1String(legs == 1 ? "leg" : "legs"))
-                    .arg(QLatin1String(countword(static_cast<int>(pointleastlegs)).c_str()));
-    return fill;
-  }
+  fill.refusal = legsrefusal(file, group, name, room);
+  if (!fill.refusal.isEmpty()) return fill;
   const FlightLeg& first = file.legs[which.front()];
   fill.trackpoint = path + QLatin1Char('\n') + QString::fromStdString(first.starttext) +
                     QLatin1Char('\n') + QString::number(legs);
@@ -139,17 +165,38 @@ BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
   }
   fill.opened[gs] = fill.opened[trk] = true;
   fill.said = QStringLiteral(
-                  "Opened point %1 of %2, %3 legs from %4 UTC, their ground speeds and tracks "
-                  "(true): type the indicated airspeed, temperature and pressure altitude held "
-                  "into leg 1, and the other legs take them")
+                  "Opened point %1 of %2, %3 legs from %4 UTC: their ground speeds "
+                  "and tracks (true)")
                   .arg(group + 1)
                   .arg(name)
                   .arg(legs)
                   .arg(QString::fromStdString(first.starttext));
+  fill.guide = QStringLiteral(
+      "Type the indicated airspeed, temperature and pressure altitude held into leg 1: the "
+      "other legs take them. Then solve.");
+  const FlightLeg& last = file.legs[which.back()];
+  fill.origin = {file.date, file.title,
+                 "point " + std::to_string(group + 1) + " of " + name.toStdString(),
+                 first.starttext + " to " + last.endtext + " UTC"};
   return fill;
 }
 
-std::string legscard(const std::vector<LegObservation>& legs, const Units& u) {
+std::string legscard(const std::vector<LegObservation>& legs, const Units& u,
+                     const LegsOrigin& origin, bool edited) {
+  // A file's name as a comment line shows it: one line of printable text, or escaped.
+  const auto shown = [](const std::string& text) {
+    return textfault(text).empty() ? text : shownfield(text);
+  };
+  CardComments comments;
+  if (!origin.date.empty()) comments.head += "date: " + origin.date + "\n";
+  if (!origin.title.empty()) comments.head += "title: " + shown(origin.title) + "\n";
+  comments.head +=
+      "source: " +
+      (origin.source.empty() ? std::string("typed in the window")
+                             : shown(origin.source) + (edited ? ", edited in the window" : "")) +
+      "\n";
+  if (!origin.time.empty()) comments.head += "time: " + origin.time + "\n";
+  comments.head.pop_back();  // the last line's end is the comment's own
   const bool ownsigmas = std::any_of(legs.begin(), legs.end(), [](const LegObservation& l) {
     return l.sigma.groundspeed != gssigma || l.sigma.track != tracksigma ||
            l.sigma.kias != iassigma;
@@ -157,7 +204,7 @@ std::string legscard(const std::vector<LegObservation>& legs, const Units& u) {
   CardPoint point{1, 0, {}, legs, u, {}};
   for (std::size_t leg = 0; leg < legs.size(); ++leg)
     point.legnumbers.push_back(static_cast<int>(leg) + 1);
-  return cardtext({point}, u, ownsigmas);
+  return cardtext({point}, u, ownsigmas, comments);
 }
 
 void writepointsfile(const QString& path, const std::string& card) {
@@ -165,11 +212,18 @@ void writepointsfile(const QString& path, const std::string& card) {
              QByteArray::fromStdString(card));
 }
 
-QString askopenpath(QWidget* window, const QString& folder) {
+QString askopenpath(QWidget* window, const QString& folder, bool track) {
+  const QString tracks = QStringLiteral("GPS tracks (*.gpx *.GPX *.kml *.KML *.nmea *.NMEA)");
+  const QString cards = QStringLiteral("Test cards and flight logs (*.csv *.CSV)");
+  const QString all = QStringLiteral("All files (*)");
+  if (track)
+    return QFileDialog::getOpenFileName(window, QStringLiteral("Open a GPS track"), folder,
+                                        tracks + QStringLiteral(";;") + all);
   return QFileDialog::getOpenFileName(
       window, QStringLiteral("Open a test card, a flight log or a GPS track"), folder,
       QStringLiteral("Test cards, flight logs and GPS tracks (*.csv *.CSV *.gpx *.GPX *.kml "
-                     "*.KML *.nmea *.NMEA);;All files (*)"));
+                     "*.KML *.nmea *.NMEA);;") +
+          cards + QStringLiteral(";;") + tracks + QStringLiteral(";;") + all);
 }
 
 QString asksavepath(QWidget* window, const QString& folder) {

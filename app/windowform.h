@@ -37,7 +37,9 @@ struct FormWidgets {
   std::array<QLabel*, quantitycount> unitlabels{};
   // Optional: the menus' actions.
   QAction* openaction = nullptr;
+  QAction* opentrackaction = nullptr;
   QAction* saveaction = nullptr;
+  QAction* quitaction = nullptr;
   QAction* helpaction = nullptr;
   QAction* manualaction = nullptr;
   QAction* aboutaction = nullptr;
@@ -48,9 +50,17 @@ struct FormWidgets {
 // leg value box a LegBox, the picture's placeholder the picture.
 QWidget* windowwidget(const QString& className, QWidget* parent, const QString& name);
 
-// Puts the window's content in a scroll area when the screen cannot hold the form at its
-// minimum size (a large scale on a small screen), and keeps the window within the screen.
+// Puts the window's content in a scroll area and asks for the size the content needs, or
+// the screen's where that is smaller: the content never shrinks below its least size, so
+// that on a small screen, or in a window a window manager makes smaller than asked, it
+// scrolls instead of being cut. Keeps the window within the screen.
 void fitscreen(QMainWindow& window);
+
+// Holds the result's width whatever its lines say: each line's label at least as wide as the
+// widest line it shows of a point of usual numbers in any unit, or of legs that disagree, and
+// the details wrapped within the width the lines take. The split between the result and the
+// picture then stays where it is from solve to solve, and with nothing solved.
+void holdresultwidth(const FormWidgets& ui);
 
 // The widgets of the form loaded into window. Throws std::runtime_error naming the form file
 // and the widget when a widget the window needs is missing or of another kind.

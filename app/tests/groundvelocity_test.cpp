@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -254,6 +256,124 @@ class GroundVelocityTest : public QObject {
           colourat(image, t.map(at)),
           palette.color(QPalette::Active, i == 1 ? QPalette::Text : QPalette::Highlight).rgb());
     }
+  }
+
+  // Legs a tenth of a knot apart in true airspeed are drawn as one circle, whole: their arcs
+  // would lie within its line. Legs knots apart keep an arc each, gaps between them.
+  void closeAirspeedsDrawOneCircle_data() {
+    QTest::addColumn<std::vector<LegObservation>>("legs");
+    QTest::addColumn<bool>("whole");
+    std::vector<LegObservation> close = firstexample;
+    close[2].kias = 87.0;
+    QTest::newRow("a tenth of a knot apart") << close << true;
+    QTest::newRow("knots apart") << unevenlegs() << false;
+  }
+  void closeAirspeedsDrawOneCircle() {
+    QFETCH(std::vector<LegObservation>, legs);
+    QFETCH(bool, whole);
+    GroundVelocityPicture p = solved(legs);
+    const auto [low, high] = std::minmax({p.legs[0].tas, p.legs[1].tas, p.legs[2].tas});
+    QVERIFY(high - low > 0.05);  // they print apart
+    const QImage image = vestrel::groundvelocityimage(p, size, testpalette(), testfont());
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), testfont());
+    const QRgb circle = testpalette().color(QPalette::Active, QPalette::Highlight).rgb();
+    // About the mean of the airspeeds, where one circle would pass.
+    p.legs[0].tas = (p.legs[0].tas + p.legs[1].tas + p.legs[2].tas) / 3;
+    const std::vector<QPointF> points = alongcircle(p);
+    const auto bare = std::count_if(points.begin(), points.end(), [&](QPointF at) {
+      return colourat(image, t.map(at)) != circle;
+    });
+    if (whole)
+      QCOMPARE(bare, 0);
+    else
+      QVERIFY(bare > 0.2 * points.size());
+  }
+
+  // The dashed circle of legs that disagree: dashes of one length all the way round, and gaps
+  // of one length between them, as long as the dashes.
+  void dashesAreEvenAllRound() {
+    GroundVelocityPicture p = solved(fourwith(0, &LegObservation::groundspeed, 0));
+    p.disagree = true;
+    for (const int side : {640, 500, 333}) {
+      const QSize square(side, side);
+      const QImage image = vestrel::groundvelocityimage(p, square, testpalette(), testfont());
+      const QTransform t =
+          vestrel::groundvelocitytransform(p, QRectF(QPointF(), square), testfont());
+      const QRgb circle = testpalette().color(QPalette::Active, QPalette::Highlight).rgb();
+      std::vector<bool> on;
+      for (int i = 0; i < 14400; ++i) {
+        const double a = i * vestrel::pi / 7200;
+        const QPointF at = QPointF(p.wx, p.wy) + p.legs[0].tas * QPointF(std::cos(a), std::sin(a));
+        on.push_back(colourat(image, t.map(at)) == circle);
+      }
+      // Runs of line and of gap, counted from the first change, round the circle once.
+      const auto first = std::adjacent_find(on.begin(), on.end(), std::not_equal_to<bool>());
+      QVERIFY(first != on.end());
+      std::rotate(on.begin(), first + 1, on.end());
+      std::vector<int> dashes, gaps;
+      int run = 1;
+      for (std::size_t i = 1; i <= on.size(); ++i) {
+        if (i < on.size() && on[i] == on[i - 1]) {
+          ++run;
+          continue;
+        }
+        (on[i - 1] ? dashes : gaps).push_back(run);
+        run = 1;
+      }
+      const QString where = QStringLiteral("%1 pixels").arg(side);
+      QVERIFY2(dashes.size() >= 12 && dashes.size() == gaps.size(), qPrintable(where));
+      const auto [shortest, longest] = std::minmax_element(dashes.begin(), dashes.end());
+      const auto [narrowest, widest] = std::minmax_element(gaps.begin(), gaps.end());
+      QVERIFY2(*longest <= 1.2 * *shortest, qPrintable(where));
+      QVERIFY2(*widest <= 1.2 * *narrowest, qPrintable(where));
+      QVERIFY2(*widest <= 1.5 * *shortest && *longest <= 1.5 * *narrowest, qPrintable(where));
+    }
+  }
+
+  // The wind, the result, stands out of the picture of the first worked example: bold, a line
+  // with its head, and named; as much of its colour about it as a bar a third of a line high
+  // along it.
+  void theWindStandsOut() {
+    const GroundVelocityPicture p = solved(firstexample);
+    const QSize small(320, 320);  // the window's least
+    const QFont font = testfont();
+    const QImage image = vestrel::groundvelocityimage(p, small, testpalette(), font);
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), small), font);
+    const QRgb colour = testpalette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const double u = QFontMetricsF(font).height();
+    const QPointF from = t.map(QPointF(0, 0)), to = t.map(QPointF(p.wx, p.wy));
+    const double windlength = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const double radius = p.legs[0].tas * t.m11();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QPointF at(x + 0.5, y + 0.5);
+        const double fromcentre = std::hypot(at.x() - to.x(), at.y() - to.y());
+        if (std::fabs(fromcentre - radius) < u) continue;  // the circle's own
+        if (fromcentre < windlength + 3 * u && image.pixel(x, y) == colour) ++ink;
+      }
+    QVERIFY2(ink >= u / 3 * windlength,
+             qPrintable(QStringLiteral("%1 pixels for a wind %2 long").arg(ink).arg(windlength)));
+  }
+
+  // Legs not solved yet (a track's, before the airspeed is typed): their ground velocities
+  // alone, no circle and no wind, and a caption that says so.
+  void legsNotSolved() {
+    const GroundVelocityPicture p = vestrel::unsolvedpicture({{78, 3}, {98, 117}, {81, 233}});
+    const QImage image = vestrel::groundvelocityimage(p, size, testpalette(), testfont());
+    const QTransform t = vestrel::groundvelocitytransform(p, QRectF(QPointF(), size), testfont());
+    const QPalette palette = testpalette();
+    for (const GroundVelocityLeg& leg : p.legs)
+      QCOMPARE(colourat(image, t.map(tip(leg.groundspeed, leg.track) * 0.5)),
+               palette.color(QPalette::Active, QPalette::Text).rgb());
+    const QRgb highlight = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == highlight)
+          QFAIL(qPrintable(QStringLiteral("a circle or a wind at %1,%2").arg(x).arg(y)));
+    QCOMPARE(vestrel::groundvelocitycaption(p),
+             (QStringList{"The legs' ground velocities", "Solve for the wind and the circle"}));
+    QVERIFY(vestrel::groundvelocitycaption(vestrel::unsolvedpicture({})).isEmpty());
   }
 
   void nothingToDraw_data() {

@@ -2,19 +2,25 @@
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QtTest>
 #include <cstdio>
 #include <functional>
@@ -311,15 +317,89 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("key");
     QTest::newRow("Return in leg 1 indicated airspeed") << "boxIAS1" << int(Qt::Key_Return);
     QTest::newRow("Enter in leg 3 altitude") << "boxAlt3" << int(Qt::Key_Enter);
+    QTest::newRow("Return on the Leg 4 switch") << "useleg4" << int(Qt::Key_Return);
+    QTest::newRow("Enter on the Leg 4 switch") << "useleg4" << int(Qt::Key_Enter);
   }
   void returninaninputsolves() {
     QFETCH(QString, box);
     QFETCH(int, key);
-    auto* edit = widget<QDoubleSpinBox>(box)->findChild<QLineEdit*>();
-    QVERIFY(edit != nullptr);
-    const QByteArray out = capturestdout([edit, key] { QTest::keyClick(edit, Qt::Key(key)); });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QWidget* input = widget<QWidget>(box);
+    if (auto* spin = qobject_cast<QDoubleSpinBox*>(input)) input = spin->findChild<QLineEdit*>();
+    input->setFocus();
+    const QByteArray out = capturestdout([input, key] { QTest::keyClick(input, Qt::Key(key)); });
     QCOMPARE(out, QByteArray());
     QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+  }
+
+  // A refused solve names every box that refuses it, each in red, in the order they are read.
+  void everyrefusingboxisnamed() {
+    press();
+    const QString wind = text("wind_output");
+    auto* empty = widget<QDoubleSpinBox>("boxGS2");
+    auto* hot = widget<QDoubleSpinBox>("boxT2");
+    auto* high = widget<QDoubleSpinBox>("boxAlt3");
+    typeinto(hot, QStringLiteral("455"));
+    typeinto(empty, QString());
+    typeinto(high, QStringLiteral("65000"));
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("details_output"),
+             QStringLiteral("Leg 2 ground speed holds no number: type one to solve\n"
+                            "Leg 2 outside air temperature 455 F is outside -100.0 to 150.0 F: "
+                            "correct it to solve\n"
+                            "Leg 3 pressure altitude 65000 ft is outside -2000 to 60000 ft: "
+                            "correct it to solve"));
+    for (QDoubleSpinBox* box : {empty, hot, high}) QVERIFY(box->property("invalid").toBool());
+    QCOMPARE(text("wind_output"), wind);
+    QVERIFY(isstale("wind_output"));
+    typeinto(hot, QStringLiteral("48"));
+    typeinto(empty, QStringLiteral("98"));
+    typeinto(high, QStringLiteral("2500"));
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+  }
+
+  // The File menu names each way in: a card or a log, a GPS track (whose dialog offers tracks
+  // first), Save and Quit, which closes the window as Ctrl+Q does.
+  void filemenu() {
+    QMenu* file = nullptr;
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
+      if (menu->title() == QLatin1String("&File")) file = menu;
+    QVERIFY(file != nullptr);
+    QStringList items;
+    for (const QAction* action : file->actions())
+      items << (action->isSeparator()
+                    ? QStringLiteral("-")
+                    : action->text() + QLatin1Char(' ') +
+                          action->shortcut().toString(QKeySequence::PortableText));
+    QCOMPARE(items, (QStringList{"&Open a test card or flight log... Ctrl+O",
+                                 "Open a &GPS track... Ctrl+Shift+O", "-",
+                                 "&Save the legs as a test card... Ctrl+S", "-", "&Quit Ctrl+Q"}));
+    QString title, filters;
+    QTimer::singleShot(0, [&title, &filters] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+          title = dialog->windowTitle();
+          filters = dialog->nameFilters().join(QStringLiteral(";;"));
+          dialog->reject();
+        }
+    });
+    window->findChild<QAction*>(QStringLiteral("opentrackaction"))->trigger();
+    QCOMPARE(title, QStringLiteral("Open a GPS track"));
+    QCOMPARE(filters, QStringLiteral("GPS tracks (*.gpx *.GPX *.kml *.KML *.nmea *.NMEA);;All "
+                                     "files (*)"));
+    for (const bool bykey : {false, true}) {
+      window->show();
+      QApplication::setActiveWindow(window.get());
+      QVERIFY(QTest::qWaitForWindowActive(window.get()));
+      if (bykey)
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+      else
+        window->findChild<QAction*>(QStringLiteral("quitaction"))->trigger();
+      QVERIFY(!window->isVisible());
+    }
   }
 
   // Each of the fifteen boxes at its minimum and at its maximum in turn, the others as the
@@ -755,6 +835,44 @@ class MainWindowTest : public QObject {
     widget<QDoubleSpinBox>("boxGS4")->setValue(gs4);
     QCOMPARE(press(), QByteArray());
     QCOMPARE(view->accessibleDescription(), caption);
+  }
+
+  // At the least size the window allows, and in a window a window manager makes smaller still,
+  // the longest calibration line (of legs that disagree) is laid out whole, and can be seen
+  // whole, scrolled to where the screen is too small; the picture keeps the size it draws in.
+  void resultwholeatthesmallestsize() {
+    widget<QCheckBox>("useleg4")->setChecked(true);
+    widget<QDoubleSpinBox>("boxGS4")->setValue(83);
+    QCOMPARE(press(), QByteArray());
+    QCOMPARE(text("cal_output"),
+             QStringLiteral("Calibration @  87 kts:  unknown: the legs disagree "));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* scroll = qobject_cast<QScrollArea*>(window->centralWidget());
+    QVERIFY(scroll != nullptr);
+    auto* line = widget<QLabel>("cal_output");
+    auto* view = widget<QWidget>("groundvelocity_view");
+    const QSize screen = window->screen()->availableGeometry().size();
+    for (const bool managed : {true, false}) {
+      if (!managed) window->setMinimumSize(1, 1);  // as a window manager may ignore it
+      window->resize(managed ? QSize(1, 1) : QSize(600, 500));
+      QTRY_VERIFY(window->size() == (managed ? window->minimumSize() : QSize(600, 500)));
+      if (managed) QCOMPARE(window->minimumSize(), window->minimumSizeHint());
+      QCoreApplication::processEvents();
+      const QString where = managed ? QStringLiteral("least size") : QStringLiteral("600x500");
+      const int textwidth = line->fontMetrics().horizontalAdvance(line->text());
+      QVERIFY2(line->width() >= textwidth, qPrintable(where));
+      scroll->ensureWidgetVisible(line, 0, 0);
+      QCoreApplication::processEvents();
+      QVERIFY2(line->visibleRegion().boundingRect().width() >= textwidth, qPrintable(where));
+      QVERIFY2(view->width() >= view->minimumWidth() && view->height() >= view->minimumHeight(),
+               qPrintable(where));
+      // Where the screen holds the whole content, nothing is left to scroll to.
+      if (managed && window->minimumSizeHint().width() < screen.width() &&
+          window->minimumSizeHint().height() < screen.height())
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible() &&
+                !scroll->verticalScrollBar()->isVisible());
+    }
   }
 
   // Room the window gains goes to the picture, across and down alike. (On a small screen

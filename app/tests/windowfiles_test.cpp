@@ -10,14 +10,19 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
+#include <string>
 
+#include "card/card.h"
 #include "card/tests/flowncard.h"
 #include "flightlog/tests/flownlog.h"
 #include "mainwindow.h"
@@ -40,6 +45,8 @@ class WindowFilesTest : public QObject, private WindowFolder {
 
  private:
   std::unique_ptr<MainWindow> window;
+
+  void openfile(const QString& path) { QVERIFY(openandwait(*window, path)); }
 
   template <typename T>
   T* widget(const QString& name) {
@@ -135,7 +142,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
     QFETCH(QString, message);
     choose(units);
     widget<QCheckBox>("useleg4")->setChecked(!leg4);
-    window->openfile(writefile(QStringLiteral("card.csv"), card));
+    openfile(writefile(QStringLiteral("card.csv"), card));
     QVERIFY(pointlist() == nullptr);
     QCOMPARE(boxes(expected.size() / 5), expected);
     QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), leg4);
@@ -184,14 +191,14 @@ class WindowFilesTest : public QObject, private WindowFolder {
     QFETCH(QString, calibration);
     QFETCH(QString, details);
     // Before: four legs of other numbers, solved.
-    window->openfile(writefile(
+    openfile(writefile(
         QStringLiteral("before.csv"),
         "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,120,110,0,30,6500\n1,2,120,131,90,30,6500\n"
         "1,3,120,129,180,30,6500\n1,4,120,109,270,30,6500\n"));
     QVERIFY(widget<QCheckBox>("useleg4")->isChecked());
     QVERIFY(widget<QLabel>("wind_output")->text().startsWith(QStringLiteral("Wind @ 6500 ft")));
 
-    window->openfile(writefile(QStringLiteral("card.csv"), card));
+    openfile(writefile(QStringLiteral("card.csv"), card));
     QCOMPARE(boxes().mid(15), leg4);
     QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), ticked);
     QCOMPARE(widget<QLabel>("wind_output")->text(), wind);
@@ -208,7 +215,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
     choose({"speedmph"});
     QByteArray card = QByteArray::fromStdString(vestrel::flowncard(vestrel::exampleflight(), true));
     card.replace("2,2,70,90,", "2,2,70,99,");  // leg 2 of point 2 mistyped
-    window->openfile(writefile(QStringLiteral("flight.csv"), card));
+    openfile(writefile(QStringLiteral("flight.csv"), card));
     QTreeWidget* list = pointlist();
     QVERIFY(list != nullptr);
     QCOMPARE(list->topLevelItemCount(), 8);
@@ -231,7 +238,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
     vestrel::FlownLog flight;
     flight.layout = vestrel::LogLayout::efis;
     flight.legs = vestrel::boxes({80, 100}, 60, 4500);
-    window->openfile(
+    openfile(
         writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
     QTreeWidget* list = pointlist();
     QVERIFY(list != nullptr);
@@ -249,6 +256,74 @@ class WindowFilesTest : public QObject, private WindowFolder {
              qPrintable(line));
   }
 
+  // A log of magnetic tracks: the boxes show them made true, and the status line says so.
+  // Saved, the point says where it comes from: the date the log gives, which the card reader
+  // reads back, the point, and its time by the log's clock; edited, that it was.
+  void pointofalogsayswhence() {
+    vestrel::FlownLog flight;
+    flight.layout = vestrel::LogLayout::flightdeck;
+    flight.legs = vestrel::boxes({80, 100}, 60, 4500);
+    openfile(
+        writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    const QString time = list->topLevelItem(1)->text(1);
+    pick(1);
+    QCOMPARE(status(), QStringLiteral("Opened point 2 of log.csv, 4 legs: its magnetic tracks made "
+                                      "true with its variation of 13.0 deg E"));
+    const QString saved = folder.filePath(QStringLiteral("saved.csv"));
+    QVERIFY(window->savefile(saved));
+    const QByteArray head =
+        "# date: 2024-05-04\n# source: point 2 of log.csv\n# time: " + time.toUtf8() +
+        "\npoint,leg,kias,gs,track,oat_f,alt_ft";
+    QVERIFY2(readfile(saved).startsWith(head), readfile(saved).constData());
+    QCOMPARE(vestrel::cardheading(readfile(saved).toStdString()).date, std::string("2024-05-04"));
+    // Opened again, its date goes on; an edit is said.
+    openfile(saved);
+    widget<QDoubleSpinBox>("boxGS1")->setValue(widget<QDoubleSpinBox>("boxGS1")->value() + 1);
+    QVERIFY(window->savefile(saved));
+    QVERIFY2(readfile(saved).startsWith("# date: 2024-05-04\n# source: point 1 of saved.csv, "
+                                        "edited in the window\npoint,"),
+             readfile(saved).constData());
+  }
+
+  // File > Open reads beside the window: openfile returns before the file is shown, with a
+  // dialog to cancel the reading; cancelled, nothing of the file is shown, even once it is
+  // read. A window closed while it reads a file goes at once, and nothing comes of the read.
+  void readsbesidethewindow() {
+    QByteArray card = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+    const QByteArray comment = "# " + QByteArray(1000, 'x') + "\n";
+    for (int i = 0; i < 20000; ++i) card += comment;  // 20 MB to read
+    card += "1,1,90,80,10,45,4500\n1,2,90,99,130,45,4500\n1,3,90,95,250,45,4500\n";
+    const QString path = writefile(QStringLiteral("long.csv"), card);
+    const QStringList before = boxes();
+    QSignalSpy read(window.get(), &MainWindow::fileread);
+    window->openfile(path);
+    QCOMPARE(boxes(), before);
+    auto* dialog = window->findChild<QProgressDialog*>(QStringLiteral("reading"));
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Reading long.csv..."));
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    auto* cancel = dialog->findChild<QPushButton*>();
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    cancel->click();
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(status(), QStringLiteral("long.csv not opened: its reading was cancelled"));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(boxes(), before);
+    QCOMPARE(read.count(), 1);
+    QVERIFY(window->findChild<QProgressDialog*>() == nullptr);
+    // Read to its end, it fills the boxes.
+    openfile(path);
+    QCOMPARE(status(), QStringLiteral("Opened point 1 of long.csv, 3 legs"));
+    window->openfile(path);
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+  }
+
   // A card's sigmas go with the legs opened from it: the first worked example read to 0.1 kt
   // and half a degree moves c by 0.09 kt, the wind by 0.12 kt and 0.6 deg, where the reading
   // model's sigmas give 0.4 kt, 0.6 kt and 3 deg. Saved, in the window's units, they read
@@ -258,18 +333,18 @@ class WindowFilesTest : public QObject, private WindowFolder {
         "True airspeed %1 kt.\nCorrection +/-%2 kt, wind +/-%3 kt from +/-%4 deg (1 sigma, "
         "from the readings' scatter).";
     const QString own = sigmaline.arg("85.5", "0.1", "0.1", "1");
-    window->openfile(
-        writefile(QStringLiteral("sigmas.csv"),
-                  "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"
-                  "1,1,86.9,78,3,48,2500,0.1,0.5,0.1\n1,2,86.9,98,117,48,2500,0.1,0.5,0.1\n"
-                  "1,3,86.9,81,233,48,2500,0.1,0.5,0.1\n"));
+    openfile(writefile(QStringLiteral("sigmas.csv"),
+                       "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"
+                       "1,1,86.9,78,3,48,2500,0.1,0.5,0.1\n1,2,86.9,98,117,48,2500,0.1,0.5,0.1\n"
+                       "1,3,86.9,81,233,48,2500,0.1,0.5,0.1\n"));
     QCOMPARE(widget<QLabel>("details_output")->text(), own);
     choose({QStringLiteral("speedmph")});
     const QString saved = folder.filePath(QStringLiteral("saved.csv"));
     QVERIFY(window->savefile(saved));
     QCOMPARE(
         readfile(saved),
-        QByteArray("point,leg,ias_mph,gs_mph,track,oat_f,alt_ft,gs_sd_mph,track_sd,ias_sd_mph\n"
+        QByteArray("# source: point 1 of sigmas.csv\n"
+                   "point,leg,ias_mph,gs_mph,track,oat_f,alt_ft,gs_sd_mph,track_sd,ias_sd_mph\n"
                    "1,1,100.0,89.8,3.0,48.0,2500,0.12,0.50,0.12\n"
                    "1,2,100.0,112.8,117.0,48.0,2500,0.12,0.50,0.12\n"
                    "1,3,100.0,93.2,233.0,48.0,2500,0.12,0.50,0.12\n"));
@@ -288,13 +363,15 @@ class WindowFilesTest : public QObject, private WindowFolder {
              qPrintable(oneedited));
     // Read back, the mph rounded to their tenth: every leg edited, the model's sigmas, and a
     // card saved without any.
-    window->openfile(saved);
+    openfile(saved);
     QCOMPARE(widget<QLabel>("details_output")->text(), sigmaline.arg("85.6", "0.1", "0.1", "1"));
     for (int leg = 1; leg <= 3; ++leg) edit(QStringLiteral("boxT%1").arg(leg));
     QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
     QCOMPARE(widget<QLabel>("details_output")->text(), sigmaline.arg("85.6", "0.4", "0.6", "3"));
     QVERIFY(window->savefile(saved));
-    QVERIFY(readfile(saved).startsWith("point,leg,kias,gs,track,oat_f,alt_ft\n"));
+    QVERIFY(readfile(saved).startsWith(
+        "# source: point 1 of saved.csv, edited in the window\npoint,leg,kias,gs,track,oat_f,"
+        "alt_ft\n"));
   }
 
   // A point of more legs than the boxes hold is left to vestrel-card, the boxes as they were.
@@ -303,19 +380,23 @@ class WindowFilesTest : public QObject, private WindowFolder {
     const QByteArray five =
         "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,0,45,4500\n1,2,90,99,72,45,4500\n"
         "1,3,90,95,144,45,4500\n1,4,90,90,216,45,4500\n1,5,90,85,288,45,4500\n";
-    window->openfile(writefile(QStringLiteral("five.csv"), five));
+    openfile(writefile(QStringLiteral("five.csv"), five));
     QCOMPARE(status(), QStringLiteral("Point 1 of five.csv has 5 legs, more than the window "
                                       "takes (four): reduce it with vestrel-card"));
     QCOMPARE(boxes(), before);
-    // Picked from a list, the same.
-    window->openfile(
+    // In a list, greyed with why, and never picked: the list begins on the next.
+    openfile(
         writefile(QStringLiteral("two.csv"),
                   five + "2,1,90,80,10,45,4500\n2,2,90,99,130,45,4500\n2,3,90,95,250,45,4500\n"));
-    QVERIFY(pointlist() != nullptr);
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    QVERIFY(list->topLevelItem(0)->isDisabled());
+    QCOMPARE(list->topLevelItem(0)->toolTip(4),
+             QStringLiteral("Point 1 of two.csv has 5 legs, more than the window takes (four): "
+                            "reduce it with vestrel-card"));
+    QCOMPARE(list->currentItem(), list->topLevelItem(1));
     pick(0);
-    QCOMPARE(status(), QStringLiteral("Point 1 of two.csv has 5 legs, more than the window "
-                                      "takes (four): reduce it with vestrel-card"));
-    QCOMPARE(boxes(), before);
+    QCOMPARE(status(), QStringLiteral("Opened point 2 of two.csv, 3 legs"));
   }
 
   // A file that cannot be read says why in one line, and the boxes stay as they were.
@@ -368,7 +449,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
     if (kind == QLatin1String("fifo"))
       QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     const QStringList before = boxes();
-    window->openfile(path);
+    openfile(path);
     QCOMPARE(status(), message);
     QCOMPARE(boxes(), before);
     QVERIFY(pointlist() == nullptr);
@@ -404,13 +485,13 @@ class WindowFilesTest : public QObject, private WindowFolder {
     const QString path = folder.filePath(QStringLiteral("saved.csv"));
     writefile(QStringLiteral("saved.csv"), "an older card, replaced whole\n");
     QVERIFY(window->savefile(path));
-    QCOMPARE(readfile(path), card);
+    QCOMPARE(readfile(path), "# source: typed in the window\n" + card);
     QCOMPARE(status(), QStringLiteral("Saved saved.csv"));
 
     for (const char* name : {"boxIAS1", "boxGS3", "boxT2", "boxAlt1"})
       widget<QDoubleSpinBox>(QLatin1String(name))->setValue(1);
     widget<QCheckBox>("useleg4")->setChecked(!leg4);
-    window->openfile(path);
+    openfile(path);
     QCOMPARE(boxes(leg4 ? 4 : 3), saved.mid(0, leg4 ? 20 : 15));
     QCOMPARE(widget<QCheckBox>("useleg4")->isChecked(), leg4);
   }
@@ -423,11 +504,12 @@ class WindowFilesTest : public QObject, private WindowFolder {
     QVERIFY(!window->savefile(card));
     QCOMPARE(status(), QStringLiteral("Leg 2 ground speed holds no number: type one to save"));
     QVERIFY(!QFileInfo::exists(card));
-    widget<QDoubleSpinBox>("boxGS2")->setValue(98);
-    widget<QDoubleSpinBox>("boxAlt3")->setValue(70000);
+    widget<QDoubleSpinBox>("boxAlt3")->setValue(70000);  // every box refusing, in one line
     QVERIFY(!window->savefile(card));
-    QCOMPARE(status(), QStringLiteral("Leg 3 pressure altitude 70000 ft is outside -2000 to 60000 "
-                                      "ft: correct it to save"));
+    QCOMPARE(status(), QStringLiteral("Leg 2 ground speed holds no number: type one to save; Leg 3 "
+                                      "pressure altitude 70000 ft is outside -2000 to 60000 ft: "
+                                      "correct it to save"));
+    widget<QDoubleSpinBox>("boxGS2")->setValue(98);
     widget<QDoubleSpinBox>("boxAlt3")->setValue(2500);
 
     const QString fifo = folder.filePath(QStringLiteral("fifo-out.csv"));

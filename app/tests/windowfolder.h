@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QObject>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -24,6 +25,15 @@ T* namedchild(const QObject* window, const QString& name) {
   T* w = window->findChild<T*>(name);
   if (w == nullptr) qFatal("no widget %s", qPrintable(name));
   return w;
+}
+
+// Opens path in window as File > Open does, and waits, the event loop running, until what
+// the file gives is shown; false when that takes more than a minute.
+template <typename Window>
+bool openandwait(Window& window, const QString& path) {
+  QSignalSpy read(&window, &Window::fileread);
+  window.openfile(path);
+  return read.wait(60000);
 }
 
 // A test case's scratch working directory with the project's form, and its scratch settings

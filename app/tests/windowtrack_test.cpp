@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card/card.h"
@@ -58,6 +61,8 @@ class WindowTrackTest : public QObject, private WindowFolder {
 
  private:
   std::unique_ptr<MainWindow> window;
+
+  void openfile(const QString& path) { QVERIFY(openandwait(*window, path)); }
 
   template <typename T>
   T* widget(const QString& name) {
@@ -111,7 +116,7 @@ class WindowTrackTest : public QObject, private WindowFolder {
   }
   // Opens the track at path and picks its group of index g.
   void openandpick(const QString& path, int g) {
-    window->openfile(path);
+    openfile(path);
     QTreeWidget* list = pointlist();
     QVERIFY(list != nullptr);
     pick(list->topLevelItem(g));
@@ -135,7 +140,7 @@ class WindowTrackTest : public QObject, private WindowFolder {
   // ground speed, in the window's speed unit; picking a leg picks its group.
   void liststhelegsbytime() {
     window->findChild<QAction*>(QStringLiteral("speedmph"))->trigger();
-    window->openfile(flightgpx());
+    openfile(flightgpx());
     QTreeWidget* list = pointlist();
     QVERIFY(list != nullptr);
     QCOMPARE(list->parentWidget()->windowTitle(),
@@ -155,10 +160,11 @@ class WindowTrackTest : public QObject, private WindowFolder {
              (QStringList{"", "5", "10:20:09", "293", "145.9"}));
     QVERIFY(list->topLevelItem(3)->isExpanded());
     pick(list->topLevelItem(1)->child(2));
-    QCOMPARE(status(),
-             QStringLiteral("Opened point 2 of flight.gpx, 3 legs from 10:03:25 UTC, their ground "
-                            "speeds and tracks (true): type the indicated airspeed, temperature "
-                            "and pressure altitude held into leg 1, and the other legs take them"));
+    QCOMPARE(status(), QStringLiteral("Opened point 2 of flight.gpx, 3 legs from 10:03:25 UTC: "
+                                      "their ground speeds and tracks (true)"));
+    QCOMPARE(widget<QLabel>("details_output")->text(),
+             QStringLiteral("Type the indicated airspeed, temperature and pressure altitude held "
+                            "into leg 1: the other legs take them. Then solve."));
     QCOMPARE(shown(QStringLiteral("boxGS1")), QStringLiteral("119.7"));
   }
 
@@ -179,17 +185,15 @@ class WindowTrackTest : public QObject, private WindowFolder {
     vestrel::FlownTruth truth;
     const std::string track =
         vestrel::flowntrack(f, static_cast<vestrel::TrackLayout>(layout), &truth);
-    window->openfile(writefile(name, QByteArray::fromStdString(track)));
+    openfile(writefile(name, QByteArray::fromStdString(track)));
     QTreeWidget* list = pointlist();
     QVERIFY(list != nullptr);
     QCOMPARE(list->topLevelItemCount(), 4);
     const QString start = list->topLevelItem(1)->child(0)->text(2);
     pick(list->topLevelItem(1));
-    QCOMPARE(status(),
-             QStringLiteral("Opened point 2 of %1, 3 legs from %2 UTC, their ground speeds and "
-                            "tracks (true): type the indicated airspeed, temperature and "
-                            "pressure altitude held into leg 1, and the other legs take them")
-                 .arg(name, start));
+    QCOMPARE(status(), QStringLiteral("Opened point 2 of %1, 3 legs from %2 UTC: their ground "
+                                      "speeds and tracks (true)")
+                           .arg(name, start));
     for (int leg = 1; leg <= 3; ++leg) {
       const auto [gs, trk] = vestrel::flownvelocity(f, std::size_t(leg));
       const double boxgs = widget<QDoubleSpinBox>(QStringLiteral("boxGS%1").arg(leg))->value();
@@ -276,9 +280,9 @@ class WindowTrackTest : public QObject, private WindowFolder {
     QCOMPARE(column("GS").mid(1), gs.mid(1));
 
     // A point of a card: each leg its file's values.
-    window->openfile(writefile(QStringLiteral("card.csv"),
-                               "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,10,45,4500\n"
-                               "1,2,90,99,130,45,4500\n1,3,90,95,250,45,4500\n"));
+    openfile(writefile(QStringLiteral("card.csv"),
+                       "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,90,80,10,45,4500\n"
+                       "1,2,90,99,130,45,4500\n1,3,90,95,250,45,4500\n"));
     typeinto(QStringLiteral("boxIAS1"), QStringLiteral("91"));
     typeinto(QStringLiteral("boxT1"), QStringLiteral("46"));
     QCOMPARE(column("IAS").mid(0, 3), (QStringList{"91", "90.0", "90.0"}));
@@ -291,7 +295,7 @@ class WindowTrackTest : public QObject, private WindowFolder {
 
   // Another point's airspeed, temperature and altitude are emptied, those typed for the point
   // picked again stay; a point of four legs ticks Leg 4; one of more legs than the window
-  // holds, or too few, leaves the boxes as they are.
+  // holds, or too few, cannot be picked.
   void anotherpoint() {
     const QString path = flightgpx();
     openandpick(path, 1);
@@ -307,22 +311,152 @@ class WindowTrackTest : public QObject, private WindowFolder {
     openandpick(path, 2);
     QCOMPARE(column("IAS"), (QStringList{"110", "110", "110", "110"}));
     QCOMPARE(column("T"), (QStringList{"45", "45", "46", "45"}));
-    const QStringList before = boxes();
-    openandpick(path, 3);
-    QCOMPARE(status(), QStringLiteral("Point 4 of flight.gpx has 5 legs, more than the window "
-                                      "takes (four): reduce it with vestrel-card and your notes "
-                                      "(--notes)"));
-    QCOMPARE(boxes(), before);
-    openandpick(path, 0);
-    QCOMPARE(status(),
-             QStringLiteral("Point 1 of flight.gpx has 1 leg, fewer than the three a point needs"));
-    QCOMPARE(boxes(), before);
+    // Groups that cannot be points in the window are greyed, why in their tooltips, and
+    // cannot be picked: the list begins on the first that can, and stays until one is opened
+    // or it is cancelled.
+    openfile(path);
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    const QString many = QStringLiteral(
+        "Point 4 of flight.gpx has 5 legs, more than the window takes (four): reduce it with "
+        "vestrel-card and your notes (--notes)");
+    const QString few =
+        QStringLiteral("Point 1 of flight.gpx has 1 leg, fewer than the three a point needs");
+    QCOMPARE(list->currentItem(), list->topLevelItem(1));
+    for (const auto& [g, why] : {std::pair(0, few), std::pair(3, many)}) {
+      QTreeWidgetItem* group = list->topLevelItem(g);
+      QVERIFY(group->isDisabled());
+      QCOMPARE(group->toolTip(0), why);
+      QVERIFY(group->child(0)->isDisabled());
+      QCOMPARE(group->child(0)->toolTip(2), why);
+      list->setCurrentItem(group->child(0));
+      QCOMPARE(list->currentItem(), list->topLevelItem(1));
+    }
+    QCOMPARE(list->parentWidget()->findChild<QLabel*>(QStringLiteral("pointnote"))->text(),
+             QStringLiteral("Greyed rows cannot be opened in the window: each one's tooltip "
+                            "says why."));
+    static_cast<QDialog*>(list->parentWidget())->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Picked after a card's point, the card's values are another point's.
-    window->openfile(writefile(QStringLiteral("card.csv"),
-                               "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,110,80,10,45,4500\n"
-                               "1,2,110,99,130,45,4500\n1,3,110,95,250,45,4500\n"));
+    openfile(writefile(QStringLiteral("card.csv"),
+                       "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,110,80,10,45,4500\n"
+                       "1,2,110,99,130,45,4500\n1,3,110,95,250,45,4500\n"));
     openandpick(path, 2);
     QCOMPARE(column("IAS"), (QStringList{"", "", "", ""}));
+  }
+
+  // A card opened after a track's point, its numbers those the boxes held before the track's
+  // emptied them: every box takes its number and shows it valid, none left red.
+  void cardafteratrack() {
+    openandpick(flightgpx(), 2);
+    for (const char* q : {"IAS", "T", "Alt"})
+      QVERIFY(widget<QDoubleSpinBox>(QStringLiteral("box%1%2").arg(q).arg(1))
+                  ->property("invalid")
+                  .toBool());
+    openfile(writefile(QStringLiteral("card.csv"),
+                       "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,86.9,78,3,48,2500\n"
+                       "1,2,86.9,98,117,48,2500\n1,3,86.9,81,233,48,2500\n"
+                       "1,4,86.9,73,299,48,2500\n"));
+    QCOMPARE(widget<QLabel>("cal_output")->text(),
+             QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+    for (int leg = 1; leg <= 4; ++leg)
+      for (const char* q : quantities) {
+        auto* box = widget<QDoubleSpinBox>(QStringLiteral("box%1%2").arg(q).arg(leg));
+        const QString name = box->objectName();
+        QVERIFY2(!box->property("invalid").toBool(), qPrintable(name));
+        QVERIFY2(box->palette().color(QPalette::Active, QPalette::Text) != QColor(Qt::red),
+                 qPrintable(name));
+      }
+  }
+
+  // A track's point opened: the result keeps its width, the picture its place and the legs'
+  // ground velocities, the status line is read whole, and the details say what to type;
+  // solved, and solved again with legs that disagree, nothing moves.
+  void trackpointkeepstheresult() {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* line = widget<QLabel>("cal_output");
+    auto* view = widget<QWidget>("groundvelocity_view");
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const int width = line->width();
+    const QRect place = view->geometry();
+    openandpick(flightgpx(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(line->width(), width);
+    QCOMPARE(view->geometry(), place);
+    QCOMPARE(view->accessibleDescription(),
+             QStringLiteral("The legs' ground velocities\nSolve for the wind and the circle"));
+    const QImage picture = view->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) inked += picture.pixel(x, y) != picture.pixel(0, 0);
+    QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
+    QStatusBar* bar = window->statusBar();
+    QVERIFY2(bar->fontMetrics().horizontalAdvance(status()) < bar->width(), qPrintable(status()));
+    QCOMPARE(widget<QLabel>("details_output")->text(),
+             QStringLiteral("Type the indicated airspeed, temperature and pressure altitude held "
+                            "into leg 1: the other legs take them. Then solve."));
+    // Typing the rest leaves the legs' picture as it is, not greyed; a ground speed changed
+    // redraws it.
+    typeinto(QStringLiteral("boxIAS1"), QStringLiteral("110"));
+    QCOMPARE(view->grab().toImage(), picture);
+    typeinto(QStringLiteral("boxGS1"), QStringLiteral("150"));
+    QVERIFY(view->grab().toImage() != picture);
+    typeinto(QStringLiteral("boxGS1"), QStringLiteral("0"));
+    typeinto(QStringLiteral("boxT1"), QStringLiteral("45"));
+    typeinto(QStringLiteral("boxAlt1"), QStringLiteral("4500"));
+    openandpick(flightgpx(), 2);  // the legs' own ground speeds again, the rest kept
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    QVERIFY2(line->text().startsWith(QStringLiteral("Calibration @ 110 kts:  KCAS = KIAS ")),
+             qPrintable(line->text()));
+    QCoreApplication::processEvents();
+    QCOMPARE(line->width(), width);
+    QCOMPARE(view->geometry(), place);
+    typeinto(QStringLiteral("boxGS2"), QStringLiteral("150"));
+    QTest::mouseClick(widget<QPushButton>("solvebutton"), Qt::LeftButton);
+    QCOMPARE(line->text(), QStringLiteral("Calibration @ 110 kts:  unknown: the legs disagree "));
+    QCoreApplication::processEvents();
+    QCOMPARE(line->width(), width);
+    QCOMPARE(view->geometry(), place);
+  }
+
+  // A track whose groups of legs none can be a point in the window: the list says so, and its
+  // Open stays off.
+  void nogroupcanbeapoint() {
+    vestrel::FlownLog f;
+    f.legs = {{110, 90, 90, 3500}};
+    for (double heading : {0.0, 72.0, 144.0, 216.0, 288.0})
+      f.legs.push_back({130, heading, 60, 4500});
+    openfile(writefile(QStringLiteral("none.gpx"), QByteArray::fromStdString(vestrel::flowntrack(
+                                                       f, vestrel::TrackLayout::gpx11))));
+    QTreeWidget* list = pointlist();
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QVERIFY(list->currentItem() == nullptr);
+    auto* buttons = list->parentWidget()->findChild<QDialogButtonBox*>();
+    QVERIFY(!buttons->button(QDialogButtonBox::Open)->isEnabled());
+    QCOMPARE(list->parentWidget()->findChild<QLabel*>(QStringLiteral("pointnote"))->text(),
+             QStringLiteral("None of these can be opened in the window: each row's tooltip says "
+                            "why."));
+  }
+
+  // Saved, a track's point says where its legs come from: the date and time flown by the
+  // track's clock, which the card reader reads back, and the point of the track.
+  void savedtrackpointsayswhence() {
+    openandpick(flightgpx(), 1);
+    typeinto(QStringLiteral("boxIAS1"), QStringLiteral("90"));
+    typeinto(QStringLiteral("boxT1"), QStringLiteral("45"));
+    typeinto(QStringLiteral("boxAlt1"), QStringLiteral("4500"));
+    const QString path = folder.filePath(QStringLiteral("point.csv"));
+    QVERIFY(window->savefile(path));
+    QFile file(path);
+    QVERIFY(file.open(QFile::ReadOnly));
+    const QByteArray card = file.readAll();
+    QVERIFY2(card.startsWith("# date: 2024-05-04\n# source: point 2 of flight.gpx\n"
+                             "# time: 10:03:25 to 10:07:51 UTC\npoint,leg,kias,"),
+             card.constData());
+    QCOMPARE(vestrel::cardheading(card.toStdString()).date, std::string("2024-05-04"));
   }
 
   // A track that cannot be read, or holds no steady leg, says why in one line and leaves the
@@ -350,7 +484,7 @@ class WindowTrackTest : public QObject, private WindowFolder {
     QFETCH(QByteArray, contents);
     QFETCH(QString, message);
     const QStringList before = boxes();
-    window->openfile(writefile(name, contents));
+    openfile(writefile(name, contents));
     QCOMPARE(status(), message);
     QCOMPARE(boxes(), before);
     QVERIFY(pointlist() == nullptr);
