@@ -189,6 +189,18 @@ how many. Its paper is --paper, else the locale's: Letter where LC_ALL, else LC_
 else LANG names the United States, Canada, Mexico or the Philippines (en_US.UTF-8,
 fr_CA, es_MX, fil_PH), else A4.
 
+The temperatures typed, a card's oat_f and the notes', are taken as the air's own
+(static) temperature. Most panel gauges show an indicated one: their probe in the
+airstream reads the air warmer by its share of the ram rise, V^2 / (2 cp) of the true
+airspeed, and typed as the air's it takes c too low. At 120 KIAS, 4500 ft and 45 F a
+probe of the usual recovery reads 3.1 F warm and c comes out 0.37 kt low (0.46 kt at full
+recovery, 1.09 kt at 160 KIAS), more the faster, so it bends the curve. --oat indicated
+takes each leg's rise off at its calibrated airspeed, as the point's solve finds it, with
+the probe's recovery: --recovery, default 0.8, as a bare or streamlined probe outside the
+cabin has it (0.7 to 0.95 are met; a shielded total-temperature probe 0.95 to 1). A log's
+OAT column is its air-data computer's, the air's temperature; --log-oat indicated says
+it is a bare probe's. The text says the rise taken off.
+
 Options:
   --csv FILE          also write the table as CSV, every number in full (the shortest
                       text that reads back the same), an empty cell where a point has
@@ -217,6 +229,13 @@ Options:
                       (default 0): -5 for notes kept on a clock at UTC-5
   --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default
                       800x500, the strip chart 1000x600)
+  --oat static|indicated  the temperatures typed on a card or in the notes: the
+                      air's (default) or a panel gauge's, its ram rise taken off
+                      (above)
+  --log-oat static|indicated  a log's OAT column: the air's (default) or a bare
+                      probe's
+  --recovery SHARE    the share of the ram rise an indicated temperature holds, from 0
+                      to 1 (default 0.8)
   --help              show this text
 
 An output file is written beside its place and renamed onto it only when all of it is
