@@ -110,6 +110,7 @@ FormWidgets findwidgets(const QMainWindow& window) {
   ui.manualaction = action("manualaction");
   ui.aboutaction = action("aboutaction");
   ui.unitactions = findunitactions(window);
+  ui.oatindicated = action("oatindicated");
   return ui;
 }
 

@@ -56,8 +56,11 @@ The CSV of --csv is the table for machines, under the header
     point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning
 (c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
 alt_m, ...), then config where the points name one and source where several files are
-given: every number in full (the shortest text that reads back the same), an empty cell
-where a point has none, and a number that rounds to zero without a sign.
+given: the means of the legs' readings, kias and alt, to a decimal more than the legs
+were written to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's legs,
+themselves means, in full), every other number in full (the shortest text that reads
+back the same), an empty cell where a point has none, and a number that rounds to zero
+without a sign.
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
@@ -203,8 +206,8 @@ it is a bare probe's. The text says the rise taken off.
 
 Options:
   --csv FILE          also write the table as CSV, every number in full (the shortest
-                      text that reads back the same), an empty cell where a point has
-                      none
+                      text that reads back the same) but the means of typed readings
+                      (above), an empty cell where a point has none
   --plot FILE         draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE         write the speed points found in a log, or by the notes in a
                       track, given alone, as a test card, each leg with its sigmas
