@@ -57,10 +57,10 @@ The CSV of --csv is the table for machines, under the header
 (c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
 alt_m, ...), then config where the points name one and source where several files are
 given: the means of the legs' readings, kias and alt, to a decimal more than the legs
-were written to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's legs,
-themselves means, in full), every other number in full (the shortest text that reads
-back the same), an empty cell where a point has none, and a number that rounds to zero
-without a sign.
+were written to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's
+legs, themselves means, in full), every other number in full (the shortest text that
+reads back the same), an empty cell where a point has none, and a number that rounds
+to zero without a sign.
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
@@ -196,13 +196,14 @@ The temperatures typed, a card's oat_f and the notes', are taken as the air's ow
 (static) temperature. Most panel gauges show an indicated one: their probe in the
 airstream reads the air warmer by its share of the ram rise, V^2 / (2 cp) of the true
 airspeed, and typed as the air's it takes c too low. At 120 KIAS, 4500 ft and 45 F a
-probe of the usual recovery reads 3.1 F warm and c comes out 0.37 kt low (0.46 kt at full
-recovery, 1.09 kt at 160 KIAS), more the faster, so it bends the curve. --oat indicated
-takes each leg's rise off at its calibrated airspeed, as the point's solve finds it, with
-the probe's recovery: --recovery, default 0.8, as a bare or streamlined probe outside the
-cabin has it (0.7 to 0.95 are met; a shielded total-temperature probe 0.95 to 1). A log's
-OAT column is its air-data computer's, the air's temperature; --log-oat indicated says
-it is a bare probe's. The text says the rise taken off.
+probe of the usual recovery reads 3.1 F warm and c comes out 0.37 kt low (0.46 kt at
+full recovery, 1.09 kt at 160 KIAS), more the faster, so it bends the curve. --oat
+indicated takes each leg's rise off at its calibrated airspeed, as the point's solve
+finds it, with the probe's recovery: --recovery, default 0.8, as a bare or streamlined
+probe outside the cabin has it (0.7 to 0.95 are met; a shielded total-temperature
+probe 0.95 to 1). A log's OAT column is its air-data computer's, the air's
+temperature; --log-oat indicated says it is a bare probe's. The text says the rise
+taken off.
 
 Options:
   --csv FILE          also write the table as CSV, every number in full (the shortest
