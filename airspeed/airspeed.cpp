@@ -36,6 +36,28 @@ double KCAStoKTASStdAtmo(double kcas, double pressAlt) {
   return KCAStoKTAS(kcas, pressAlt, temperature(pressAlt) - FtoR);
 }
 
+double machfromKCAS(double kcas, double pressAlt) {
+  // The true airspeed is proportional to the speed of sound it is given: with 1, the Mach number.
+  return velocityTrue(deltaPcalFromAirspeed(kcas * KTtoFPS, T0), pressureratio(pressAlt), 1.0);
+}
+
+namespace {
+
+// The probe's reading over the air's temperature, both absolute.
+double proberatio(double kcas, double pressAlt, double recovery) {
+  return 1 + recovery * (gamma - 1.0) / 2.0 * checkedpow(machfromKCAS(kcas, pressAlt), 2.0);
+}
+
+}  // namespace
+
+double indicatedtemperature(double staticF, double kcas, double pressAlt, double recovery) {
+  return (staticF + FtoR) * proberatio(kcas, pressAlt, recovery) - FtoR;
+}
+
+double statictemperature(double indicatedF, double kcas, double pressAlt, double recovery) {
+  return (indicatedF + FtoR) / proberatio(kcas, pressAlt, recovery) - FtoR;
+}
+
 double findKCAS(double KTAS, double low, double high, double pressAlt, double tempF) {
   return findval([=](double kcas) { return KCAStoKTAS(kcas, pressAlt, tempF); }, KTAS, low, high);
 }

@@ -72,7 +72,8 @@ inline constexpr FormName formnames[] = {
     {"temperatureC", {"QAction"}, false},
     {"altitudeft", {"QAction"}, false},
     {"altitudem", {"QAction"}, false},
-    {"helpaction", {"QAction"}, false},  // Help: the page, its part on vestrel-card, About
+    {"oatindicated", {"QAction"}, false},  // the temperatures a panel gauge's
+    {"helpaction", {"QAction"}, false},    // Help: the page, its part on vestrel-card, About
     {"manualaction", {"QAction"}, false},
     {"aboutaction", {"QAction"}, false},
 };

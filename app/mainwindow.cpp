@@ -16,6 +16,7 @@
 #include <QtConcurrent>
 #include <exception>
 
+#include "core/text.h"
 #include "formloader.h"
 #include "groundvelocity.h"
 #include "groundvelocityview.h"
@@ -24,6 +25,7 @@
 #include "pointfile.h"
 #include "pointpicker.h"
 #include "settings.h"
+#include "solver/probe.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
 #include "unitsmenu.h"
@@ -49,6 +51,13 @@ QString refusaltext(const std::vector<std::string>& why, const char* between) {
   return QString::fromStdString(text);
 }
 
+// What the temperature boxes hold, as the Units menu's action says: a panel gauge's, indicated,
+// where it is ticked; the air's without it.
+vestrel::TemperatureProbe probeof(const QAction* oatindicated) {
+  const bool indicated = oatindicated != nullptr && oatindicated->isChecked();
+  return {indicated ? vestrel::OatReading::indicated : vestrel::OatReading::staticair};
+}
+
 }  // namespace
 
 // What the result shows, kept to show it again when the units change.
@@ -65,6 +74,9 @@ struct MainWindow::Result {
   std::array<bool, quantitycount> opened{};  // the quantities the file filled
   vestrel::LegsOrigin origin;                // the file's point, for a card saved of it
   bool edited = false;                       // a box the file filled was edited since
+  // Of the verdict's solve, where the temperatures were a panel gauge's: the mean ram rise taken
+  // off its legs, deg F, and the probe's recovery; none where they were the air's.
+  std::optional<std::pair<double, double>> ramrise;
   // Something a solve made is shown, which an edit leaves belonging to earlier inputs.
   bool shown() const { return verdict || failed; }
 };
@@ -175,6 +187,17 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     settingsfile.clear();
   }
   setunits(vestrel::keptunits(ui.unitactions, kept), false);
+  // Whether the temperatures typed are a panel gauge's, as an earlier run left it.
+  if (ui.oatindicated != nullptr) {
+    ui.oatindicated->setCheckable(true);
+    ui.oatindicated->setChecked(kept.oat == QLatin1String("indicated"));
+    connect(ui.oatindicated, &QAction::toggled, this, [this](bool indicated) {
+      showstale(true);
+      vestrel::keepsettings(
+          settingsfile,
+          {{vestrel::oatkey, indicated ? QStringLiteral("indicated") : QStringLiteral("static")}});
+    });
+  }
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
   folder = kept.folder;
@@ -255,7 +278,16 @@ void MainWindow::solveit() {
   const std::vector<vestrel::LegObservation>& legs = read.legs;
   legsshown = false;
   try {
-    result->verdict = vestrel::pointverdict(legs);
+    const vestrel::TemperatureProbe probe = probeof(ui.oatindicated);
+    const vestrel::ProbedVerdict probed =
+        vestrel::probedverdict(legs, vestrel::PointFlown::onespeed, probe);
+    result->verdict = probed.verdict;
+    result->ramrise.reset();
+    if (probe.reading == vestrel::OatReading::indicated) {
+      double rise = 0;
+      for (std::size_t i = 0; i < legs.size(); ++i) rise += legs[i].tempF - probed.legs[i].tempF;
+      result->ramrise = std::pair(rise / static_cast<double>(legs.size()), probe.recovery);
+    }
     result->failed = false;
     showresult();
     showstale(false);
@@ -263,7 +295,7 @@ void MainWindow::solveit() {
       // The result already stands: a failure here only leaves the picture empty.
       vestrel::GroundVelocityPicture picture;
       try {
-        picture = vestrel::groundvelocitypicture(legs, *result->verdict);
+        picture = vestrel::groundvelocitypicture(probed.legs, *result->verdict);
       } catch (const std::exception&) {
         picture = {};
       }
@@ -302,6 +334,12 @@ void MainWindow::showresult() {
     ui.wind_output->setText(QString::fromStdString(wind));
     if (!r.failed) ui.cal_output->setText(QString::fromStdString(calibration));
     details = detailstext(*r.verdict, chosen);
+    if (r.ramrise)
+      details +=
+          "\nOAT taken as indicated, a panel gauge's: the ram rise, " +
+          vestrel::fixedtext(r.ramrise->first * vestrel::perdegreeF(chosen.temperature), 0, 1) +
+          " " + vestrel::unitname(chosen.temperature) + ", taken off (recovery " +
+          vestrel::fixedtext(r.ramrise->second, 0, 2) + ").";
   }
   if (r.failed) {
     ui.cal_output->setText(QStringLiteral("Solver Error."));

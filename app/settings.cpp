@@ -39,6 +39,7 @@ Settings readsettings() {
   kept.temperature = value(temperaturekey);
   kept.altitude = value(altitudekey);
   kept.folder = value(folderkey);
+  kept.oat = value(oatkey);
   return kept;
 }
 

@@ -20,6 +20,8 @@ inline constexpr char speedkey[] = "units/speed";
 inline constexpr char temperaturekey[] = "units/temperature";
 inline constexpr char altitudekey[] = "units/altitude";
 inline constexpr char folderkey[] = "files/folder";
+// What the temperatures typed read: "indicated" (a panel gauge's) or "static" (the air's).
+inline constexpr char oatkey[] = "readings/oat";
 
 // What an earlier run kept, read once at the start.
 struct Settings {
@@ -28,6 +30,7 @@ struct Settings {
   // The units chosen, by their names, and the folder; empty where nothing was kept.
   QString speed, temperature, altitude;
   QString folder;
+  QString oat;  // as oatkey keeps it
 };
 
 // The settings as an earlier run left them; none yet is no fault (they are written when first

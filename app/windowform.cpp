@@ -215,6 +215,7 @@ FormWidgets findwidgets(const QMainWindow& window) {
   ui.manualaction = action("manualaction");
   ui.aboutaction = action("aboutaction");
   ui.unitactions = findunitactions(window);
+  ui.oatindicated = action("oatindicated");
   return ui;
 }
 

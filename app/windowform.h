@@ -44,6 +44,7 @@ struct FormWidgets {
   QAction* manualaction = nullptr;
   QAction* aboutaction = nullptr;
   UnitActions unitactions{};
+  QAction* oatindicated = nullptr;  // the temperatures typed are a panel gauge's, indicated
 };
 
 // Makes the window's own widgets where the form has the standard ones, for loadform: every

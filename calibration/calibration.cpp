@@ -19,6 +19,9 @@ std::vector<CardRow> allrows(const std::vector<InputRead>& inputs) {
                                  " of '" + shownname(in.path) + "' is one more");
       rows.push_back(r);
       rows.back().units = rows.front().units;  // the first file's, for every number shown
+      // The decimals of its readings are of its own units: in others, its means are in full.
+      if (rows.back().units.airspeed != r.units.airspeed) rows.back().kiasdecimals = -1;
+      if (rows.back().units.altitude != r.units.altitude) rows.back().altdecimals = -1;
     }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const CardRow& a, const CardRow& b) { return a.kias < b.kias; });

@@ -62,7 +62,8 @@ void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notesta
   std::function<void(std::size_t)> reduced;
   if (!several && progress.points)
     reduced = [&](std::size_t done) { progress.points(done, count); };
-  in.rows = reducecard(read.points, reduced);
+  in.rows =
+      reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat);
   const std::string name = shownname(in.path);
   if (read.log) {
     in.date = read.log->date;

@@ -16,6 +16,7 @@
 #include "files/openinput.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"
+#include "solver/probe.h"
 
 namespace vestrel {
 
@@ -55,6 +56,10 @@ struct ReadOptions {
   FlightLogOptions flightlog;  // the shortest leg of a log or a track
   std::string config;          // of the points of the logs and tracks that name none
   double utcoffset = 0;        // h: the notes' clock ahead of UTC
+  // What the temperatures read: those typed (a card's, a track's notes) and a log's column,
+  // which an air-data computer gives as the air's.
+  TemperatureProbe oat{};
+  TemperatureProbe logoat{};
 };
 
 // How far a reading is, for the one who waits. With one file, points hears how many of its

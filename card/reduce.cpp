@@ -66,8 +66,39 @@ std::string warningtext(std::string text, const std::vector<Warning>& warnings, 
   return text;
 }
 
+// The quantity of the legs numbered over (from 1), in the card's unit by inunit.
+template <typename Convert>
+std::vector<double> readingsof(const std::vector<LegObservation>& legs,
+                               const std::vector<int>& over, double LegObservation::*quantity,
+                               Convert inunit) {
+  std::vector<double> values;
+  values.reserve(over.size());
+  for (int leg : over) values.push_back(inunit(legs[leg - 1].*quantity));
+  return values;
+}
+
+// The means of a row: of the legs over, its airspeed and altitude with the decimals they were
+// written to, and its temperature the air's (air: the legs at the air's temperature).
+void means(CardRow& row, const CardPoint& p, const std::vector<LegObservation>& air,
+           const std::vector<int>& over) {
+  const auto same = [](double x) { return x; };
+  row.kias = readingsmean(readingsof(p.legs, over, &LegObservation::kias, same));
+  row.alt = readingsmean(readingsof(p.legs, over, &LegObservation::pressAlt, same));
+  row.tempF = readingsmean(readingsof(air, over, &LegObservation::tempF, same));
+  std::vector<double> rises = readingsof(p.legs, over, &LegObservation::tempF, same);
+  for (std::size_t i = 0; i < rises.size(); ++i) rises[i] -= air[over[i] - 1].tempF;
+  row.ramrise = readingsmean(rises);
+  const SpeedUnit speed = p.units.airspeed;
+  const AltitudeUnit altitude = p.units.altitude;
+  row.kiasdecimals = readingdecimals(readingsof(
+      p.legs, over, &LegObservation::kias, [speed](double kt) { return speedfromkt(kt, speed); }));
+  row.altdecimals =
+      readingdecimals(readingsof(p.legs, over, &LegObservation::pressAlt,
+                                 [altitude](double ft) { return altfromft(ft, altitude); }));
+}
+
 // The verdict's row.
-CardRow reducepoint(const CardPoint& p) {
+CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
   const PointFlown flown = p.mixedspeed ? PointFlown::mixedspeed : PointFlown::onespeed;
   CardRow row{};
   row.point = p.point;
@@ -75,11 +106,12 @@ CardRow reducepoint(const CardPoint& p) {
   row.units = p.units;
   row.config = p.config;
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
+  std::vector<int> all;  // the legs, numbered from 1
+  for (int leg = 1; leg <= row.legs; ++leg) all.push_back(leg);
   try {
-    const PointVerdict v = pointverdict(p.legs, flown);
-    row.kias = v.kias;
-    row.alt = v.alt;
-    row.tempF = v.tempF;
+    const ProbedVerdict probed = probedverdict(p.legs, flown, probe);
+    const PointVerdict& v = probed.verdict;
+    means(row, p, probed.legs, v.legsused.empty() ? all : v.legsused);
     row.warning = warningtext("", v.warnings, v.legcount, p);
     row.fitted = v.fit;
     if (!v.reported) {
@@ -93,16 +125,11 @@ CardRow reducepoint(const CardPoint& p) {
     row.windfrom = direction(-v.state[0], -v.state[1]);
     row.windspeed = std::hypot(v.state[0], v.state[1]);
     row.kcas = row.kias + row.c;
-    row.ktas = KCAStoKTAS(row.kcas, row.alt, v.tempF);
+    row.ktas = KCAStoKTAS(row.kcas, row.alt, row.tempF);
     row.dh = altimetercorrection(row.kias, row.c, row.alt);
   } catch (const std::exception& e) {
-    // The means of all legs, as the card gives them.
-    row.kias = row.alt = row.tempF = 0;
-    for (const LegObservation& l : p.legs)
-      row.kias += l.kias, row.alt += l.pressAlt, row.tempF += l.tempF;
-    row.kias /= row.legs;
-    row.alt /= row.legs;
-    row.tempF /= row.legs;
+    // The means of all legs, as the card gives them, the temperatures as read.
+    means(row, p, p.legs, all);
     const std::string reason = solvefailurereason(p.legs);
     row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
     // The failure, then how the point was flown, which a failure does not change.
@@ -127,12 +154,36 @@ double altimetercorrection(double kias, double c, double pressAlt) {
   return dp * sqinpersqft / (density(pressAlt) * g0);
 }
 
+double readingsmean(const std::vector<double>& readings) {
+  if (readings.empty()) return nan;
+  double deviations = 0;
+  for (double x : readings) deviations += x - readings.front();
+  return readings.front() + deviations / static_cast<double>(readings.size());
+}
+
+int readingdecimals(const std::vector<double>& readings) {
+  int decimals = 0;
+  for (double x : readings) {
+    if (!std::isfinite(x)) return -1;
+    for (;; ++decimals) {
+      if (decimals > readingdecimalsmost) return -1;
+      const double scaled = x * std::pow(10.0, decimals);
+      // Within a billionth of its last decimal, or of what the scaling itself rounds.
+      const double off = std::fabs(scaled - std::nearbyint(scaled));
+      if (off <= std::max(1e-9, 8 * std::numeric_limits<double>::epsilon() * std::fabs(scaled)))
+        break;
+    }
+  }
+  return decimals;
+}
+
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
-                                const std::function<void(std::size_t done)>& progress) {
+                                const std::function<void(std::size_t done)>& progress,
+                                const TemperatureProbe& probe) {
   std::vector<CardRow> rows;
   rows.reserve(points.size());
   for (const CardPoint& p : points) {
-    rows.push_back(reducepoint(p));
+    rows.push_back(reducepoint(p, probe));
     if (progress) progress(rows.size());
   }
   std::stable_sort(rows.begin(), rows.end(),

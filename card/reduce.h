@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card/card.h"
+#include "solver/probe.h"
 
 namespace vestrel {
 
@@ -29,7 +30,15 @@ struct CardRow {
   std::string note;            // why the point has no correction, empty when it has one
   bool fitted;                 // its c is fit to read a curve from
   Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
-  double tempF = std::numeric_limits<double>::quiet_NaN();  // mean temperature, legs used, deg F
+  // Mean temperature of the legs used, deg F: the air's, where the legs read a probe's (the ram
+  // rise taken off; ramrise its mean over those legs, deg F, 0 where they read the air's).
+  double tempF = std::numeric_limits<double>::quiet_NaN();
+  double ramrise = 0;
+  // The decimals the legs' indicated airspeeds and pressure altitudes were written to, in the
+  // card's units (units, as the point was read): the means kias and alt are written to one more.
+  // -1 where a reading has more than readingdecimalsmost, as a log's, which are themselves
+  // means: then they are written in full.
+  int kiasdecimals = -1, altdecimals = -1;
   std::string config{};  // the configuration flown, as the card names it; empty: the default
   std::string source{};  // where the point came from (a file and its point, a log's time), for
                          // the reader of a calibration of many inputs; set by the caller
@@ -39,14 +48,30 @@ struct CardRow {
 // error c at kias is static-source error: (qc(KIAS + c) - qc(KIAS)) / (density * g0).
 double altimetercorrection(double kias, double c, double pressAlt);
 
+// The finest readings whose decimals are told: past these, a reading is a mean or a conversion.
+constexpr int readingdecimalsmost = 6;
+
+// The mean of readings, each one's deviation from the first averaged and added to it: equal
+// readings give that reading exactly (three of 86.9 give 86.9, where their sum over three gives
+// 86.90000000000002), and readings near each other lose nothing to their common part.
+double readingsmean(const std::vector<double>& readings);
+
+// The fewest decimals, 0 to readingdecimalsmost, that write every one of readings as it reads,
+// to within a billionth of the last decimal (a reading converted from another unit and back);
+// -1 where more are needed.
+int readingdecimals(const std::vector<double>& readings);
+
 // One row per point of 3 to 8 legs, in order of indicated airspeed, each as pointverdict
 // decides it: a leg named suspect is left out, legs that disagree give a row without a
 // correction ("legs disagree", and a note that says by how much). A point whose solve fails
 // gets a row of nan with the warning "solver error". A point of mixed speed (CardPoint) says
 // so last, as its verdict does, after a failure too. progress, when given, hears how many
-// points are reduced after each, so that a long run can say how far it is.
+// points are reduced after each, so that a long run can say how far it is. The legs'
+// temperatures are probe's: read as indicated, each leg is solved at the air's temperature
+// (probedverdict).
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
-                                const std::function<void(std::size_t done)>& progress = {});
+                                const std::function<void(std::size_t done)>& progress = {},
+                                const TemperatureProbe& probe = {});
 
 constexpr int quadraticpoints = 5;  // fewest points a quadratic is tried on
 

@@ -70,6 +70,19 @@ std::string fulltext(double v) {
   return std::string(text, end);
 }
 
+// A mean of readings written to decimals, as the readings' own and one more, the shortest text
+// of that rounding ("86.9" for three of 86.9, "86.93" for 86.9, 87.0 and 86.9); in full where
+// the readings' decimals are not told (decimals -1: readings that are themselves means).
+std::string meantext(double v, int decimals) {
+  if (decimals < 0 || !std::isfinite(v)) return fulltext(v);
+  std::string text = numbertext(v, decimals + 1);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
 // A number of the table, right-aligned in width; blank where there is none.
 std::string celltext(double v, int width, int decimals) {
   return padded(std::isnan(v) ? "" : numbertext(v, decimals), width);
@@ -239,9 +252,13 @@ std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>
       (configs ? ",config" : "") + (sources ? ",source" : "") + "\n";
   for (const CardRow& row : rows) {
     const CardRow r = inunits(row);
-    text += std::to_string(r.point);
-    for (double v : {r.kias, r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed, r.alt, r.dh,
-                     speedfromkt(fitsigma(fitfor(fits, row.config), row.kias), u.airspeed)})
+    // The means of the legs' readings to a decimal more than they were written to; what is
+    // computed from them, in full.
+    text += std::to_string(r.point) + "," + meantext(r.kias, r.kiasdecimals);
+    for (double v : {r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed})
+      text += "," + fulltext(v);
+    text += "," + meantext(r.alt, r.altdecimals);
+    for (double v : {r.dh, speedfromkt(fitsigma(fitfor(fits, row.config), row.kias), u.airspeed)})
       text += "," + fulltext(v);
     text += "," + r.warning;
     if (configs) text += "," + csvfield(r.config);

@@ -30,6 +30,31 @@ void checkagainst(const std::vector<Output>& outputs, const FileIdentity& identi
     throw refusal("standard output is " + what + " itself: the table would replace it");
 }
 
+// The temperatures' options, each of the files whose temperatures it tells of: --oat of those
+// typed (a card's, a track's notes), --log-oat of a log's column.
+void checktemperatures(const Options& o, const std::vector<InputRead>& inputs) {
+  bool typed = false, logged = false;
+  for (const InputRead& in : inputs) {
+    typed = typed || in.kind != InputKind::log;
+    logged = logged || in.kind == InputKind::log;
+  }
+  const auto given = [&inputs](const char* one) {
+    if (inputs.size() > 1)
+      return "none of the " + std::to_string(inputs.size()) + " files is " + one;
+    const InputRead& in = inputs.front();
+    return "'" + in.path + "' is " +
+           (in.kind == InputKind::log     ? "a data log, whose OAT column is the air's "
+                                            "temperature from its air-data computer (--log-oat)"
+            : in.kind == InputKind::track ? "a GPS track, whose temperatures are the notes' (--oat)"
+                                          : "a test card, whose temperatures are typed (--oat)");
+  };
+  if (o.oatset && !typed)
+    throw refusal("--oat is for the temperatures typed on a test card or in a track's notes, and " +
+                  given("one"));
+  if (o.logoatset && !logged)
+    throw refusal("--log-oat is for a data log's OAT column, and " + given("one"));
+}
+
 }  // namespace
 
 std::vector<InputRead> lookatinputs(const Options& o, const std::vector<Output>& outputs) {
@@ -54,6 +79,7 @@ void checkkinds(const Options& o, const std::vector<InputRead>& inputs) {
   // A file that failed is of no kind known: it is reported, and nothing is written.
   for (const InputRead& in : inputs)
     if (!in.failure.empty()) return;
+  checktemperatures(o, inputs);
   if (inputs.size() == 1) {
     const InputRead& in = inputs.front();
     if (in.kind == InputKind::card) {
@@ -118,7 +144,7 @@ void readwithprogress(std::vector<InputRead>& inputs, std::optional<InputFile>& 
       shown = std::fprintf(stderr, "\r%s: read %zu of %zu files", program, done, count);
     };
   }
-  readinputs(inputs, notes, {{o.minleg}, o.config, o.utcoffset}, progress);
+  readinputs(inputs, notes, {{o.minleg}, o.config, o.utcoffset, o.oat, o.logoat}, progress);
   if (inputs.size() > 1 && shown > 0) std::fprintf(stderr, "\r%*s\r", shown - 1, "");
 }
 

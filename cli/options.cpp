@@ -87,6 +87,42 @@ void readtitle(const std::string& value, Options& o) {
   o.title = value;
 }
 
+// What the temperatures read, of --oat and --log-oat, and the probe's recovery.
+void readoat(const std::string& option, const std::string& value, TemperatureProbe& probe) {
+  if (value == "static")
+    probe.reading = OatReading::staticair;
+  else if (value == "indicated")
+    probe.reading = OatReading::indicated;
+  else
+    throw usageerror(option + " wants static or indicated: '" + shownfield(value) + "'");
+}
+
+void readrecovery(const std::string& value, Options& o) {
+  double recovery = 0;
+  if (!readnumber(value, recovery) || !(recovery >= 0) || !(recovery <= 1))
+    throw usageerror(
+        "--recovery wants the share of the ram rise the temperature probe reads, from 0 to 1: '" +
+        shownfield(value) + "'");
+  o.oat.recovery = o.logoat.recovery = recovery + 0.0;  // no -0
+  o.recoveryset = true;
+}
+
+void readtemperatureoption(const std::string& arg, const std::string& value, Options& o) {
+  if (arg == "--oat") {
+    readoat(arg, value, o.oat);
+    o.oatset = true;
+  } else if (arg == "--log-oat") {
+    readoat(arg, value, o.logoat);
+    o.logoatset = true;
+  } else if (arg == "--recovery") {
+    readrecovery(value, o);
+  }
+}
+
+bool istemperatureoption(const std::string& arg) {
+  return arg == "--oat" || arg == "--log-oat" || arg == "--recovery";
+}
+
 }  // namespace
 
 Options readoptions(int argc, char** argv) {
@@ -115,7 +151,7 @@ Options readoptions(int argc, char** argv) {
                                                  : nullptr;
       const bool takesvalue = file || arg == "--size" || arg == "--min-leg" ||
                               arg == "--utc-offset" || arg == "--config" || arg == "--title" ||
-                              arg == "--paper";
+                              arg == "--paper" || istemperatureoption(arg);
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
@@ -135,6 +171,7 @@ Options readoptions(int argc, char** argv) {
       if (arg == "--config") readconfig(value, o);
       if (arg == "--title") readtitle(value, o);
       if (arg == "--paper") readpaper(value, o);
+      readtemperatureoption(arg, value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
@@ -161,6 +198,11 @@ Options readoptions(int argc, char** argv) {
     throw usageerror("--size sizes a --plot or a --legs-plot");
   if (o.utcoffsetset && o.notes.empty())
     throw usageerror("--utc-offset sets the clock of the --notes");
+  if (o.recoveryset && o.oat.reading != OatReading::indicated &&
+      o.logoat.reading != OatReading::indicated)
+    throw usageerror(
+        "--recovery is the share of the ram rise an indicated temperature holds: "
+        "give --oat indicated or --log-oat indicated");
   return o;
 }
 

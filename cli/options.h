@@ -9,6 +9,7 @@
 
 #include "card/pdfreport.h"
 #include "flightlog/flightlog.h"
+#include "solver/probe.h"
 
 namespace vestrel {
 
@@ -41,6 +42,10 @@ struct Options {
   double utcoffset = 0;  // h: the notes' clock ahead of UTC
   bool utcoffsetset = false;
   bool help = false;
+  // What the temperatures read: those typed (a card's, the notes') and a log's OAT column; the
+  // probe's recovery is one for both.
+  TemperatureProbe oat{}, logoat{};
+  bool oatset = false, logoatset = false, recoveryset = false;
 };
 
 // The options of argv. Throws std::runtime_error with the usage when they are off.

@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 
 #include "card/plot.h"
 #include "card/report.h"
+#include "core/text.h"
 #include "files/textinput.h"
 #include "flightlog/report.h"
 #include "flightlog/stripchart.h"
@@ -67,6 +70,27 @@ QByteArray picturebytes(const std::string& path, const QSize& size, const QStrin
     throw std::runtime_error(std::string(program) + ": " + shownname(path) +
                              ": cannot write: the plot could not be drawn");
   return buffer.data();
+}
+
+// What the temperatures were read as, where a probe's were taken as indicated: the ram rise
+// taken off the points' legs, in the table's unit of temperature.
+std::string probeline(const Options& o, const Calibration& c) {
+  const TemperatureProbe& probe = o.oat.reading == OatReading::indicated ? o.oat : o.logoat;
+  if (probe.reading != OatReading::indicated || c.rows.empty()) return "";
+  double least = std::numeric_limits<double>::infinity(), most = -least;
+  for (const CardRow& r : c.rows)
+    if (r.ramrise > 0) least = std::min(least, r.ramrise), most = std::max(most, r.ramrise);
+  if (!(most > 0)) return "";
+  const TemperatureUnit unit = c.rows.front().units.temperature;
+  const auto rise = [unit](double f) { return fixedtext(f * perdegreeF(unit), 0, 1); };
+  const bool typed = o.oat.reading == OatReading::indicated;
+  const bool logged = o.logoat.reading == OatReading::indicated;
+  return std::string(typed && logged ? "OAT"
+                     : typed         ? "Typed OAT"
+                                     : "Logged OAT") +
+         " taken as indicated: the ram rise, " +
+         (rise(least) == rise(most) ? rise(most) : rise(least) + " to " + rise(most)) + " " +
+         unitname(unit) + ", taken off (recovery " + fixedtext(probe.recovery, 0, 2) + ").\n";
 }
 
 }  // namespace
@@ -138,7 +162,7 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
 
 std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
                             const Calibration& c) {
-  const std::string table = cardtable(c.rows, c.fits);
+  const std::string table = cardtable(c.rows, c.fits) + probeline(o, c);
   const std::string handbook = "\n" + handbooktext(c.rows, c.fits);
   if (inputs.size() > 1) {
     std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(c.rows.size()) +

@@ -59,8 +59,11 @@ The CSV of --csv is the table for machines, under the header
     point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning
 (c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
 alt_m, ...), then config where the points name one and source where several files are
-given: every number in full (the shortest text that reads back the same), an empty cell
-where a point has none, and a number that rounds to zero without a sign. A text cell
+given: the means of the legs' readings, kias and alt, to a decimal more than the legs
+were written to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's
+legs, themselves means, in full), every other number in full (the shortest text that
+reads back the same), an empty cell where a point has none, and a number that rounds
+to zero without a sign. A text cell
 that begins with =, +, -, @, a tab or a carriage return (a file's name in source may) is
 written with a ' before it, as in the CSV of --table, so that a spreadsheet opening the
 file takes it for text and runs no formula; configurations never begin so (above).
@@ -122,9 +125,9 @@ TRK + MagVar), made true with its median (a variation over 180 deg either way, o
 track outside -360 to 720 deg, is no reading); where the log has positions, the course
 between them checks its sign, and the listing says when the log writes it the other way
 or neither sign fits. A pressure altitude column is read where there is one, else
-pressure altitude comes from the indicated altitude and the altimeter setting by the
-standard altimeter relation (29.92 inHg at 0 ft). A Garmin log without its first line
-(edited in a spreadsheet) is read by its row of column names.
+pressure altitude is the indicated altitude plus the standard height of the altimeter
+setting, as the setting turns the altimeter's scale (29.92 inHg at 0 ft). A Garmin log
+without its first line (edited in a spreadsheet) is read by its row of column names.
 
 In place of a log, a GPS track of the flight may be read, told from its content: GPX 1.0
 or 1.1 (a phone's or a tablet's), KML with a gx:Track (a tablet app's, with its arrays
@@ -205,10 +208,23 @@ how many. Its paper is --paper, else the locale's: Letter where LC_ALL, else LC_
 else LANG names the United States, Canada, Mexico or the Philippines (en_US.UTF-8,
 fr_CA, es_MX, fil_PH), else A4.
 
+The temperatures typed, a card's oat_f and the notes', are taken as the air's own
+(static) temperature. Most panel gauges show an indicated one: their probe in the
+airstream reads the air warmer by its share of the ram rise, V^2 / (2 cp) of the true
+airspeed, and typed as the air's it takes c too low. At 120 KIAS, 4500 ft and 45 F a
+probe of the usual recovery reads 3.1 F warm and c comes out 0.37 kt low (0.46 kt at
+full recovery, 1.09 kt at 160 KIAS), more the faster, so it bends the curve. --oat
+indicated takes each leg's rise off at its calibrated airspeed, as the point's solve
+finds it, with the probe's recovery: --recovery, default 0.8, as a bare or streamlined
+probe outside the cabin has it (0.7 to 0.95 are met; a shielded total-temperature
+probe 0.95 to 1). A log's OAT column is its air-data computer's, the air's
+temperature; --log-oat indicated says it is a bare probe's. The text says the rise
+taken off.
+
 Options:
   --csv FILE          also write the table as CSV, every number in full (the shortest
-                      text that reads back the same), an empty cell where a point has
-                      none
+                      text that reads back the same) but the means of typed readings
+                      (above), an empty cell where a point has none
   --plot FILE         draw c against KIAS, error bars and the fit: FILE.svg or FILE.png
   --legs FILE         write the speed points found in a log, or by the notes in a
                       track, given alone, as a test card, each leg with its sigmas
@@ -233,6 +249,13 @@ Options:
                       (default 0): -5 for notes kept on a clock at UTC-5
   --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default
                       800x500, the strip chart 1000x600)
+  --oat static|indicated  the temperatures typed on a card or in the notes: the
+                      air's (default) or a panel gauge's, its ram rise taken off
+                      (above)
+  --log-oat static|indicated  a log's OAT column: the air's (default) or a bare
+                      probe's
+  --recovery SHARE    the share of the ram rise an indicated temperature holds, from 0
+                      to 1 (default 0.8)
   --help              show this text
 Each option is given once: a second one is refused, rather than one of them taken.
 

@@ -71,14 +71,16 @@ constexpr double settinghigh = 33;          // are no setting: the cell reads as
 // pressure at 0 ft, whatever the sea-level pressure of the atmosphere it is calibrated to.
 constexpr double altimeterreference = 29.92;  // inHg
 
-// The standard altimeter relation: an altimeter set to setting, inHg, shows indicated ft where
-// the static pressure is setting / altimeterreference times that of the standard atmosphere at
-// indicated; pressure altitude is the standard height of that pressure. Within the lowest
-// layer in closed form, so that a log of hours costs a power a row. nan for an altitude outside
-// -5000 to 150000 ft.
+// The altimeter's relation: the setting turns the scale, so that the altimeter shows the
+// standard height of the static pressure less the standard height of the setting, at every
+// height; the pressure altitude is indicated plus settingheight(setting). nan for an altitude
+// outside -5000 to 150000 ft.
 double pressurealtitude(double indicated, double setting);
 // The other way: what an altimeter set to setting shows at pressalt ft.
 double indicatedaltitude(double pressalt, double setting);
+// The standard height, ft, of the pressure setting inHg: of its ratio to altimeterreference,
+// so that 29.92 inHg is exactly 0 ft, as the altimeter's scale has it. nan for no setting.
+double settingheight(double setting);
 
 // How the sign of a log's variation stands against the course between its positions.
 enum class VariationCheck {

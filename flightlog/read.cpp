@@ -429,14 +429,16 @@ double standardheight(double ratio) {
 
 }  // namespace
 
+double settingheight(double setting) { return standardheight(setting / altimeterreference); }
+
 double pressurealtitude(double indicated, double setting) {
   if (!(indicated >= altitudeleast && indicated <= altitudemost)) return nan;
-  return standardheight(pressureratio(indicated) * setting / altimeterreference);
+  return indicated + settingheight(setting);
 }
 
 double indicatedaltitude(double pressalt, double setting) {
   if (!(pressalt >= altitudeleast && pressalt <= altitudemost)) return nan;
-  return standardheight(pressureratio(pressalt) * altimeterreference / setting);
+  return pressalt - settingheight(setting);
 }
 
 }  // namespace vestrel

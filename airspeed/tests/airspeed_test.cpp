@@ -135,6 +135,45 @@ TEST(KCAStoKTASStdAtmo, IsKCAStoKTASAtTheStandardTemperature) {
   }
 }
 
+// The Mach number from the pressures is the true airspeed over the speed of sound at any
+// temperature; at sea level the speed of sound at T0, calibrated, is Mach 1.
+TEST(MachfromKCAS, IsTheTrueAirspeedInSpeedsOfSound) {
+  EXPECT_NEAR(machfromKCAS(speedsound(T0) / KTtoFPS, 0), 1, 1e-12);
+  const struct {
+    double kcas, h, tempF;
+  } rows[] = {{80, 4500, 45}, {120, 0, -40}, {160, 10000, 100}, {250, 30000, -50}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.kcas << " kt at " << r.h << " ft, " << r.tempF << " F");
+    EXPECT_NEAR(machfromKCAS(r.kcas, r.h),
+                KCAStoKTAS(r.kcas, r.h, r.tempF) * KTtoFPS / speedsound(r.tempF + FtoR), 1e-12);
+  }
+}
+
+// A panel gauge reads the air's temperature plus the ram rise it recovers. At 4500 ft and 45 F,
+// a probe that recovers it all reads 1.7, 3.9 and 6.9 F warm at 80, 120 and 160 KCAS: the
+// textbook's V^2 / (2 cp) of the true airspeed, cp = gamma R / (gamma - 1). The static
+// temperature is had back from the reading.
+TEST(ProbeTemperature, RamRiseOfTheTrueAirspeed) {
+  const double cp = gamma * R / (gamma - 1);
+  const struct {
+    double kcas, h, tempF, rise;  // rise: deg F, at full recovery
+  } rows[] = {
+      {80, 4500, 45, 1.74}, {120, 4500, 45, 3.91},    {160, 4500, 45, 6.95},
+      {120, 0, 100, 3.68},  {200, 12000, -20, 12.48},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.kcas << " kt at " << r.h << " ft, " << r.tempF << " F");
+    const double v = KCAStoKTAS(r.kcas, r.h, r.tempF) * KTtoFPS;
+    for (double recovery : {1.0, proberecovery, 0.0}) {
+      SCOPED_TRACE(recovery);
+      const double indicated = indicatedtemperature(r.tempF, r.kcas, r.h, recovery);
+      EXPECT_NEAR(indicated - r.tempF, recovery * v * v / (2 * cp), 1e-9);
+      EXPECT_NEAR(indicated - r.tempF, recovery * r.rise, 0.01 * recovery + 1e-12);
+      EXPECT_NEAR(statictemperature(indicated, r.kcas, r.h, recovery), r.tempF, 1e-9);
+    }
+  }
+}
+
 TEST(FindKCAS, InvertsKCAStoKTAS) {
   const struct {
     double kcas, low, high, h, tempF;

@@ -330,6 +330,45 @@ class WindowUnitsTest : public QObject, private WindowFolder {
     QCOMPARE(lines.value(5), QStringLiteral("Calibration @ 100 mph:  CAS = IAS - 4.9 mph"));
   }
 
+  // Temperatures from a panel gauge: each leg's ram rise taken off before the solve, the
+  // details saying how much in the unit chosen, the result stale when the choice changes, and
+  // the choice kept between runs. The first worked example at 48 F on the gauge is 1.4 F warmer
+  // than the air, and its c 0.1 kt less low.
+  void panelgaugetemperature() {
+    press();
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+    QAction* gauge = widget<QAction>("oatindicated");
+    QVERIFY(gauge->isCheckable() && !gauge->isChecked());
+    gauge->trigger();
+    QVERIFY(isstale("wind_output"));
+    press();
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.2 "));
+    const QString details = text("details_output");
+    QCOMPARE(
+        details.section(QLatin1Char('\n'), -1),
+        QStringLiteral("OAT taken as indicated, a panel gauge's: the ram rise, 1.4 F, taken off "
+                       "(recovery 0.80)."));
+    choose(QStringLiteral("temperatureC"));
+    QCOMPARE(
+        text("details_output").section(QLatin1Char('\n'), -1),
+        QStringLiteral("OAT taken as indicated, a panel gauge's: the ram rise, 0.8 C, taken off "
+                       "(recovery 0.80)."));
+    choose(QStringLiteral("temperatureF"));
+    window = std::make_unique<MainWindow>();
+    QVERIFY(widget<QAction>("oatindicated")->isChecked());
+    QCOMPARE(QSettings(settings.filePath(QStringLiteral("vestrel/vestrel.conf")),
+                       QSettings::NativeFormat)
+                 .value(QStringLiteral("readings/oat"))
+                 .toString(),
+             QStringLiteral("indicated"));
+    press();
+    QCOMPARE(text("details_output"), details);
+    widget<QAction>("oatindicated")->trigger();
+    press();
+    QCOMPARE(text("cal_output"), QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 "));
+    QVERIFY(!text("details_output").contains(QStringLiteral("ram rise")));
+  }
+
   // The choice is kept between runs, under the program's settings; a form that offers no
   // choice works in kt, deg F and ft whatever was chosen before.
   void choiceisremembered() {

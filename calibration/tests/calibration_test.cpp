@@ -23,6 +23,7 @@ CardRow row(double kias, const std::string& source, const std::string& config = 
   r.source = source;
   r.config = config;
   r.units = units;
+  r.kiasdecimals = 1, r.altdecimals = 0;  // typed
   return r;
 }
 
@@ -34,7 +35,8 @@ InputRead file(const std::string& path, std::vector<CardRow> rows) {
 }
 
 // The files' rows in order of indicated airspeed, those of one speed in the order of the
-// files and of their rows, every one in the units of the first file that gives a point.
+// files and of their rows, every one in the units of the first file that gives a point: the
+// decimals its readings were typed to, of its own units, are kept only where those are.
 TEST(Calibration, AllRowsInOneTableInTheFirstFilesUnits) {
   const Units metric{SpeedUnit::kmh, SpeedUnit::kmh, TemperatureUnit::C, AltitudeUnit::m};
   const Units miles{SpeedUnit::mph, SpeedUnit::mph, TemperatureUnit::F, AltitudeUnit::ft};
@@ -48,6 +50,9 @@ TEST(Calibration, AllRowsInOneTableInTheFirstFilesUnits) {
   for (const CardRow& r : rows) {
     sources.push_back(r.source);
     EXPECT_EQ(r.units, metric) << r.source;
+    const bool own = r.source[0] == 'a';
+    EXPECT_EQ(r.kiasdecimals, own ? 1 : -1) << r.source;
+    EXPECT_EQ(r.altdecimals, own ? 0 : -1) << r.source;
   }
   EXPECT_EQ(sources, (std::vector<std::string>{"b1", "a1", "b2", "b3", "a2", "b4"}));
   EXPECT_TRUE(allrows({}).empty());

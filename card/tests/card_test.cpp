@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -647,6 +648,41 @@ TEST(ReduceCard, FourWholeKnotLegsCoverTheirCorrection) {
   EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigma);
 }
 
+// Temperatures read off a panel gauge, the air's 45 F and the ram rise of each leg: taken as
+// the air's, c comes out low; taken as indicated, each row gives back the c flown, the air's
+// temperature and the rise it took off. A point that fails keeps its temperatures as read.
+TEST(ReduceCard, TakesAProbesRamRiseOffWhereTold) {
+  const struct {
+    double kias, c, rise;  // rise: deg F, of the point's true airspeed
+  } flown[] = {{80, 0.2, 1.74}, {120, -2.4, 3.76}, {160, -2.5, 6.73}};
+  std::vector<CardPoint> points;
+  for (const auto& f : flown) {
+    std::vector<LegObservation> legs = flownlegs(f.kias, f.c, {0, 120, 240});
+    for (LegObservation& l : legs) l.tempF = indicatedtemperature(45, f.kias + f.c, 4500, 1);
+    points.push_back(pointof(legs));
+    points.back().point = static_cast<int>(points.size());
+  }
+  points.push_back(pointof(withlegcopied(points[2].legs, 0, 2)));  // fails
+  points.back().point = 4;
+  const std::vector<CardRow> asread = reducecard(points);
+  const std::vector<CardRow> rows =
+      reducecard(points, {}, TemperatureProbe{OatReading::indicated, 1});
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(flown[i].kias);
+    const CardRow& r = rows[i];
+    ASSERT_EQ(r.point, static_cast<int>(i) + 1);
+    EXPECT_NEAR(r.c, flown[i].c, 1e-6);
+    EXPECT_LT(asread[i].c, r.c - 0.1);
+    EXPECT_NEAR(r.tempF, 45, 1e-6);
+    EXPECT_NEAR(r.ramrise, flown[i].rise, 0.01);
+    EXPECT_NEAR(r.ktas, KCAStoKTAS(r.kcas, 4500, 45), 1e-6);
+  }
+  EXPECT_EQ(rows[3].warning, "solver error");
+  EXPECT_EQ(rows[3].tempF, points[3].legs[0].tempF);
+  EXPECT_EQ(rows[3].ramrise, 0);
+}
+
 // A point that cannot be solved is its own row; the others reduce as if it were not there.
 TEST(ReduceCard, AFailedPointLeavesTheOthers) {
   CardPoint bad = pointof(withlegcopied(flownlegs(100, -1.4, {0, 120, 240}), 0, 2));
@@ -987,6 +1023,94 @@ TEST(Report, Csv) {
              "1,120,,,,,,,4550,,~0.0721110255093,solver error",
              "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,~0.05,close tracks; strong wind",
              "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,~0.181107702763,no fit"});
+}
+
+// The mean of equal readings is that reading, exactly; of others, the decimal mean to the last
+// bit, whatever the order the legs were typed in.
+TEST(ReadingsMean, OfEqualReadingsIsThatReading) {
+  for (const std::vector<double>& equal : std::vector<std::vector<double>>{
+           {86.9, 86.9, 86.9}, {0.1, 0.1, 0.1, 0.1, 0.1}, {4500, 4500, 4500, 4500}, {-12.3}})
+    EXPECT_EQ(readingsmean(equal), equal.front()) << equal.front() << " x " << equal.size();
+  const struct {
+    std::vector<double> readings;
+    double mean;  // the nearest double to the decimal mean (374.6 / 3 is one further)
+  } cases[] = {
+      {{86.9, 87.0, 86.9}, 86.93333333333334},
+      {{87.0, 86.9, 86.9}, 86.93333333333334},
+      {{124.1, 124.2, 126.3}, 124.86666666666666},
+      {{126.3, 124.1, 124.2}, 124.86666666666666},
+      {{2500, 2510, 2500, 2490}, 2500},
+  };
+  for (const auto& c : cases) EXPECT_EQ(readingsmean(c.readings), c.mean) << c.readings.front();
+  EXPECT_TRUE(std::isnan(readingsmean({})));
+}
+
+// The decimals the readings were typed to: the most any of them has, told through a conversion
+// to another unit and back; readings that are themselves means are of none.
+TEST(ReadingDecimals, AreThoseTyped) {
+  const struct {
+    std::vector<double> readings;
+    int decimals;
+  } cases[] = {
+      {{86.9, 87, 86.9}, 1},
+      {{60, 61, 59}, 0},
+      {{4500.25, 4500}, 2},
+      {{-0.5, 3}, 1},
+      {{speedfromkt(speedtokt(100, SpeedUnit::mph), SpeedUnit::mph)}, 0},
+      {{altfromft(alttoft(1371.6, AltitudeUnit::m), AltitudeUnit::m)}, 1},
+      {{0.000001}, 6},
+      {{0.0000001}, -1},
+      {{86.93333333333334}, -1},
+      {{86.9, nan}, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readingdecimals(c.readings), c.decimals) << c.readings.front();
+}
+
+// The CSV writes a point's mean airspeed and altitude to a decimal more than its legs were
+// typed to, the shortest text of that, and whatever is computed in full: three of 86.9 KIAS is
+// 86.9, not 86.90000000000002. A log's legs, themselves means, give their point's in full.
+TEST(Report, CsvWritesMeansAsTheirReadingsWarrant) {
+  const auto cells = [](const std::string& csv, int line) {
+    std::istringstream lines(csv);
+    std::string text;
+    for (int i = 0; i <= line; ++i) std::getline(lines, text);
+    std::vector<std::string> row;
+    std::istringstream fields(text);
+    for (std::string field; std::getline(fields, field, ',');) row.push_back(field);
+    return row;
+  };
+  const auto fulltextof = [](double v) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+  };
+  const std::string card =
+      "point,leg,kias,gs,track,oat_f,alt_ft\n"
+      "1,1,86.9,78,3,48,2500\n1,2,86.9,98,117,48,2500\n1,3,86.9,81,233,48,2500\n"
+      "2,1,90.1,78,3,48,2500\n2,2,90.2,98,117,48,2510\n2,3,89.9,81,233,48,2500\n";
+  const std::string csv = cardcsv(reducecard(parsecard(card, "card.csv")));
+  const std::vector<std::string> first = cells(csv, 1), second = cells(csv, 2);
+  EXPECT_EQ(first[1], "86.9");
+  EXPECT_EQ(first[8], "2500");
+  EXPECT_EQ(second[1], "90.07");
+  EXPECT_EQ(second[8], "2503.3");
+  // What is computed from them, in full: the shortest text that reads back the same.
+  const double kcas = std::stod(first[4]);
+  EXPECT_EQ(first[4], fulltextof(kcas));
+  EXPECT_EQ(kcas, 86.9 + std::stod(first[2]));
+  // In another unit, of that unit's readings.
+  const std::string mph =
+      "point,leg,ias_mph,gs,track,oat_f,alt_m\n"
+      "1,1,100,78,3,48,762\n1,2,100,98,117,48,762\n1,3,100,81,233,48,762.5\n";
+  const std::vector<std::string> miles = cells(cardcsv(reducecard(parsecard(mph, "card.csv"))), 1);
+  EXPECT_EQ(miles[1], "100");
+  EXPECT_EQ(miles[8], "762.17");
+  // Legs measured, not typed: the point's means in full.
+  std::vector<CardPoint> logged = parsecard(card, "card.csv");
+  for (LegObservation& l : logged[1].legs) l.kias += 1.0 / 3;
+  const std::vector<std::string> measured = cells(cardcsv(reducecard(logged)), 2);
+  EXPECT_EQ(measured[1],
+            fulltextof(readingsmean({90.1 + 1.0 / 3, 90.2 + 1.0 / 3, 89.9 + 1.0 / 3})));
 }
 
 // The same in km/h, mph and metres: each speed by 1.852 km/h or 1852 / 1609.344 mph a knot,

@@ -357,6 +357,38 @@ class ProgramTest : public QObject {
              QStringList({QStringLiteral("out.csv"), QStringLiteral("out.svg")}));
   }
 
+  // The example card's temperatures taken as a panel gauge's: its points reduced at the air's
+  // temperature, the ram rise taken off said under the fit; a log's column as the log's option
+  // says, and as the air's whatever the cards' say.
+  void indicatedoat() {
+    QTemporaryDir folder;
+    const Run r = run(folder.path(), {QStringLiteral("--oat"), QStringLiteral("indicated"),
+                                      QStringLiteral("--recovery=0.75"), examplecardpath});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+    const std::vector<vestrel::CardRow> rows =
+        vestrel::reducecard(vestrel::parsecard(contents(examplecardpath).toStdString(), "card.csv"),
+                            {}, {vestrel::OatReading::indicated, 0.75});
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+    QCOMPARE(r.out.toStdString(),
+             vestrel::cardtable(rows, fits) +
+                 "Typed OAT taken as indicated: the ram rise, 0.8 to 3.3 F, taken off (recovery "
+                 "0.75).\n\n" +
+                 vestrel::handbooktext(rows, fits));
+    QVERIFY(rows.front().c > reduced(contents(examplecardpath)).front().c);
+    const Run logged = run(folder.path(), {QStringLiteral("--log-oat=indicated"), examplelogpath});
+    QCOMPARE(logged.status, 0);
+    QVERIFY(
+        logged.out.contains("\nLogged OAT taken as indicated: the ram rise, 0.9 to 3.5 F, taken "
+                            "off (recovery 0.80).\n"));
+    const Run both =
+        run(folder.path(), {QStringLiteral("--oat=indicated"), examplelogpath, examplecardpath});
+    QCOMPARE(both.status, 0);
+    QVERIFY(
+        both.out.contains("\nTyped OAT taken as indicated: the ram rise, 0.8 to 3.5 F, taken "
+                          "off (recovery 0.80).\n"));
+  }
+
   void badinput_data() {
     QTest::addColumn<QByteArray>("card");  // written as card.csv; empty: no card file
     QTest::addColumn<QStringList>("arguments");
@@ -600,6 +632,36 @@ class ProgramTest : public QObject {
         << "vestrel-card: --config '-cmd|' /C calc'!A0' begins with '-', which a spreadsheet "
            "takes for a formula\n" +
                usage;
+    QTest::newRow("a temperature of no reading")
+        << goodcard << QStringList({QStringLiteral("--oat=total"), card})
+        << "vestrel-card: --oat wants static or indicated: 'total'\n" + usage;
+    QTest::newRow("a recovery past the whole rise")
+        << goodcard
+        << QStringList({QStringLiteral("--oat=indicated"), QStringLiteral("--recovery=1.5"), card})
+        << "vestrel-card: --recovery wants the share of the ram rise the temperature probe reads, "
+           "from 0 to 1: '1.5'\n" +
+               usage;
+    QTest::newRow("a recovery of no probe")
+        << goodcard << QStringList({QStringLiteral("--recovery"), QStringLiteral("0.9"), card})
+        << "vestrel-card: --recovery is the share of the ram rise an indicated temperature holds: "
+           "give --oat indicated or --log-oat indicated\n" +
+               usage;
+    QTest::newRow("a log's typed temperatures")
+        << steadylog() << QStringList({QStringLiteral("--oat=indicated"), card})
+        << QByteArray(
+               "vestrel-card: --oat is for the temperatures typed on a test card or in a track's "
+               "notes, and 'card.csv' is a data log, whose OAT column is the air's temperature "
+               "from its air-data computer (--log-oat)\n");
+    QTest::newRow("a card's logged temperatures")
+        << goodcard << QStringList({QStringLiteral("--log-oat=indicated"), card})
+        << QByteArray(
+               "vestrel-card: --log-oat is for a data log's OAT column, and 'card.csv' is a test "
+               "card, whose temperatures are typed (--oat)\n");
+    QTest::newRow("logged temperatures of two cards")
+        << goodcard << QStringList({QStringLiteral("--log-oat=static"), card, examplecardpath})
+        << QByteArray(
+               "vestrel-card: --log-oat is for a data log's OAT column, and none of the 2 files "
+               "is one\n");
     QTest::newRow("title not text")
         << goodcard
         << QStringList(
@@ -660,15 +722,16 @@ class ProgramTest : public QObject {
     QTest::newRow("svg") << QStringLiteral("plot.svg");
     QTest::newRow("png") << QStringLiteral("plot.png");
   }
-  // One speed point flown twice, its legs typed in another order: the two mean indicated
-  // airspeeds differ in the last bit. No fit, and a plot of ordinary size, soon.
+  // One speed point flown twice, its legs' airspeeds of one mean that their deviations round
+  // apart: the two mean indicated airspeeds differ in the last bit. No fit, and a plot of
+  // ordinary size, soon.
   void flowntwice() {
     QFETCH(QString, plot);
     QTemporaryDir folder;
     const QByteArray card =
         "point,leg,kias,gs,track,oat_f,alt_ft\n"
-        "1,1,124.1,134,6,45,4500\n1,2,124.2,142,86,45,4500\n1,3,126.3,123,174,45,4500\n"
-        "2,1,126.3,134,6,45,4500\n2,2,124.1,142,86,45,4500\n2,3,124.2,123,174,45,4500\n";
+        "1,1,124.6,134,6,45,4500\n1,2,125.6,142,86,45,4500\n1,3,124.6,123,174,45,4500\n"
+        "2,1,124.4,134,6,45,4500\n2,2,124.2,142,86,45,4500\n2,3,126.2,123,174,45,4500\n";
     write(folder.filePath(QStringLiteral("card.csv")), card);
     QStringList arguments{QStringLiteral("card.csv")};
     if (!plot.isEmpty()) arguments << QStringLiteral("--plot") << plot;

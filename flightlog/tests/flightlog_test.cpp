@@ -367,30 +367,42 @@ TEST(LogTrack, BeyondATurnIsNoReading) {
   EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
 }
 
-// An air-data computer gives both altitudes from one static pressure, by the ICAO relation in
-// hPa (h = 145366.45 ft (1 - (p / 1013.25)^0.190284), indicated altitude the same with the
-// setting for 1013.25): pressure altitude from the indicated altitude and the setting agrees
-// with its own within a foot or two over the heights and settings flown. A sea-level pressure
-// that put 29.92 inHg at -10 ft, or one offset for the setting at every height, misses by 10 to
-// 40 ft.
-TEST(PressureAltitude, AgreesWithTheDecksOwn) {
+// The altimeter's setting turns its scale: it shows the standard height of the static pressure
+// less that of the setting, at every height. Held to the ICAO relation in hPa (standard height
+// 145366.45 ft (1 - (p / 1013.25)^0.190284)), of which the National Weather Service's
+// altimeter-setting equation is a form: within 2 ft, the 1.2 ft of its datum (1013.25 hPa is
+// 29.9213 inHg, where the altimeter's scale puts 0 ft at 29.92) and the atmosphere's own
+// constants. Scaling the static pressure by the setting instead (p = p_std(indicated) x setting
+// / 29.92) misses by -93 ft at 10,000 ft with 28.50 inHg and by +35 ft with 30.50; a sea level
+// of 14.69 psi (29.91 inHg) would put 29.92 at -10 ft.
+double icaopressurealtitude(double indicated, double setting) {
+  return indicated + 145366.45 * (1 - std::pow(setting / hPatoinHg / 1013.25, 0.190284));
+}
+
+TEST(PressureAltitude, IsTheAltimetersRelation) {
   const struct {
-    double indicated, setting, decks;  // ft, inHg, ft
+    double indicated, setting;  // ft, inHg
   } cases[] = {
-      {2000, 30.42, 1548.3}, {3000, 30.12, 2820.5}, {4500, 29.92126, 4500.0}, {4800, 29.42, 5251.2},
-      {2500, 31.00, 1533.9}, {4500, 30.92, 3617.1}, {4500, 28.50, 5798.4},    {0, 29.92, 1.2},
+      {10000, 28.50}, {10000, 30.50}, {10000, 29.92}, {0, 29.92},     {2000, 30.42},
+      {3000, 30.12},  {4800, 29.42},  {2500, 31.00},  {4500, 30.92},  {4500, 28.50},
+      {10000, 30.24}, {-1000, 30.80}, {25000, 29.10}, {30000, 30.45},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(pressurealtitude(c.indicated, c.setting), c.decks, 2)
+    EXPECT_NEAR(pressurealtitude(c.indicated, c.setting),
+                icaopressurealtitude(c.indicated, c.setting), 2)
         << c.indicated << " ft at " << c.setting << " inHg";
     EXPECT_NEAR(indicatedaltitude(pressurealtitude(c.indicated, c.setting), c.setting), c.indicated,
                 1e-6);
   }
-  EXPECT_NEAR(pressurealtitude(1234, altimeterreference), 1234, 1e-9);
-  // Above the tropopause, and outside the altitudes read.
-  EXPECT_NEAR(indicatedaltitude(pressurealtitude(45000, 30.5), 30.5), 45000, 1e-3);
+  // The standard setting is the scale's zero, exactly: the altimeter then shows pressure altitude.
+  EXPECT_EQ(settingheight(altimeterreference), 0);
+  EXPECT_EQ(pressurealtitude(1234, altimeterreference), 1234);
+  // The setting's height is the same at every height, above the tropopause too.
+  EXPECT_NEAR(pressurealtitude(45000, 30.5) - 45000, pressurealtitude(0, 30.5), 1e-9);
+  EXPECT_NEAR(indicatedaltitude(pressurealtitude(45000, 30.5), 30.5), 45000, 1e-6);
   EXPECT_TRUE(std::isnan(pressurealtitude(150001, 29.92)));
   EXPECT_TRUE(std::isnan(pressurealtitude(nan, 29.92)));
+  EXPECT_TRUE(std::isnan(pressurealtitude(1000, nan)));
 }
 
 // A real log that gives both: its own pressure altitude and the one from its indicated
