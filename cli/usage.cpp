@@ -126,7 +126,7 @@ track outside -360 to 720 deg, is no reading); where the log has positions, the 
 between them checks its sign, and the listing says when the log writes it the other way
 or neither sign fits. A pressure altitude column is read where there is one, else
 pressure altitude is the indicated altitude plus the standard height of the altimeter
-setting, as the setting turns the altimeter's scale (29.92 inHg at 0 ft). A Garmin log
+setting, as the setting turns the altimeter's scale (1013.25 hPa at 0 ft). A Garmin log
 without its first line (edited in a spreadsheet) is read by its row of column names.
 
 In place of a log, a GPS track of the flight may be read, told from its content: GPX 1.0

@@ -67,9 +67,11 @@ inline constexpr FormatRules handmadelog{InputKind::log, "data log"};
 constexpr double hPatoinHg = 0.0295299831;  // inches of mercury in one hectopascal
 constexpr double settinglow = 26;           // altimeter settings outside these, inHg,
 constexpr double settinghigh = 33;          // are no setting: the cell reads as empty
-// The setting at which an altimeter shows pressure altitude: its scale puts exactly this
-// pressure at 0 ft, whatever the sea-level pressure of the atmosphere it is calibrated to.
-constexpr double altimeterreference = 29.92;  // inHg
+// The setting at which an altimeter shows pressure altitude: the ICAO standard atmosphere's
+// sea-level pressure, 1013.25 hPa, which its scale puts at 0 ft, whatever the sea-level
+// pressure of the atmosphere it is calibrated to. 29.92 inHg, its usual rounding, lies 1.1 ft
+// above it, as a flight deck's own pressure altitude has it.
+constexpr double altimeterreference = 1013.25 * hPatoinHg;  // inHg
 
 // The altimeter's relation: the setting turns the scale, so that the altimeter shows the
 // standard height of the static pressure less the standard height of the setting, at every
@@ -79,7 +81,7 @@ double pressurealtitude(double indicated, double setting);
 // The other way: what an altimeter set to setting shows at pressalt ft.
 double indicatedaltitude(double pressalt, double setting);
 // The standard height, ft, of the pressure setting inHg: of its ratio to altimeterreference,
-// so that 29.92 inHg is exactly 0 ft, as the altimeter's scale has it. nan for no setting.
+// so that 1013.25 hPa is exactly 0 ft, as the altimeter's scale has it. nan for no setting.
 double settingheight(double setting);
 
 // How the sign of a log's variation stands against the course between its positions.

@@ -370,11 +370,10 @@ TEST(LogTrack, BeyondATurnIsNoReading) {
 // The altimeter's setting turns its scale: it shows the standard height of the static pressure
 // less that of the setting, at every height. Held to the ICAO relation in hPa (standard height
 // 145366.45 ft (1 - (p / 1013.25)^0.190284)), of which the National Weather Service's
-// altimeter-setting equation is a form: within 2 ft, the 1.2 ft of its datum (1013.25 hPa is
-// 29.9213 inHg, where the altimeter's scale puts 0 ft at 29.92) and the atmosphere's own
-// constants. Scaling the static pressure by the setting instead (p = p_std(indicated) x setting
-// / 29.92) misses by -93 ft at 10,000 ft with 28.50 inHg and by +35 ft with 30.50; a sea level
-// of 14.69 psi (29.91 inHg) would put 29.92 at -10 ft.
+// altimeter-setting equation is a form: within a foot, the atmosphere's own constants
+// (FtoR 459.7, its lapse rate) over the setting's height. Scaling the static pressure by the
+// setting instead (p = p_std(indicated) x setting / 29.92) misses by -93 ft at 10,000 ft with 28.50
+// inHg and by +35 ft with 30.50; a sea level of 14.69 psi (29.91 inHg) would put 29.92 at -10 ft.
 double icaopressurealtitude(double indicated, double setting) {
   return indicated + 145366.45 * (1 - std::pow(setting / hPatoinHg / 1013.25, 0.190284));
 }
@@ -389,7 +388,7 @@ TEST(PressureAltitude, IsTheAltimetersRelation) {
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(pressurealtitude(c.indicated, c.setting),
-                icaopressurealtitude(c.indicated, c.setting), 2)
+                icaopressurealtitude(c.indicated, c.setting), 1)
         << c.indicated << " ft at " << c.setting << " inHg";
     EXPECT_NEAR(indicatedaltitude(pressurealtitude(c.indicated, c.setting), c.setting), c.indicated,
                 1e-6);
@@ -397,6 +396,8 @@ TEST(PressureAltitude, IsTheAltimetersRelation) {
   // The standard setting is the scale's zero, exactly: the altimeter then shows pressure altitude.
   EXPECT_EQ(settingheight(altimeterreference), 0);
   EXPECT_EQ(pressurealtitude(1234, altimeterreference), 1234);
+  // 29.92 inHg, the standard setting rounded, lies a foot above the scale's zero.
+  EXPECT_NEAR(settingheight(29.92), 1.17, 0.05);
   // The setting's height is the same at every height, above the tropopause too.
   EXPECT_NEAR(pressurealtitude(45000, 30.5) - 45000, pressurealtitude(0, 30.5), 1e-9);
   EXPECT_NEAR(indicatedaltitude(pressurealtitude(45000, 30.5), 30.5), 45000, 1e-6);
