@@ -27,8 +27,11 @@ struct CardRow {
   double dh;                   // altimeter correction, ft: add it to the indicated altitude
   std::string warning;         // short words joined by "; ", empty when none
   std::string note;            // why the point has no correction, empty when it has one
-  bool fitted;                 // its c is fit to read a curve from
-  Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
+  // Lines the table prints under the point's: each three-leg combination's c, in the card's
+  // leg numbers and unit, where four legs were judged by them, and what the legs cannot tell.
+  std::vector<std::string> details{};
+  bool fitted;    // its c is fit to read a curve from
+  Units units{};  // the card's, for the texts: the numbers above stay in kt and ft
   double tempF = std::numeric_limits<double>::quiet_NaN();  // mean temperature, legs used, deg F
   std::string config{};  // the configuration flown, as the card names it; empty: the default
   std::string source{};  // where the point came from (a file and its point, a log's time), for

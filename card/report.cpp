@@ -194,6 +194,10 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     if (sources) line += leftaligned(r.source, sourcewidth) + "  ";
     line += r.warning;
     text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    // Under the point, from where its numbers begin.
+    const std::string indent(static_cast<std::size_t>(columns[0].width + columns[1].width + 2),
+                             ' ');
+    for (const std::string& detail : r.details) text += indent + detail + "\n";
     if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 

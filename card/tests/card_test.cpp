@@ -647,6 +647,55 @@ TEST(ReduceCard, FourWholeKnotLegsCoverTheirCorrection) {
   EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigma);
 }
 
+// Four legs judged by their combinations show each under the point's line, by the card's own
+// leg numbers, with c to the hundredth: where they disagree, with what four legs cannot tell;
+// where one leg was named from them, the combinations that name it. Three legs, which always
+// fit, and four that agree, show nothing under theirs.
+TEST(Report, TableShowsTheCombinationsUnderTheirPoint) {
+  const std::string card =
+      "point,leg,kias,gs,track,oat_f,alt_ft\n"
+      "1,2,86.9,78,3,48,2500\n1,4,86.9,98,117,48,2500\n1,6,86.9,81,233,48,2500\n"
+      "1,8,86.9,83,299,48,2500\n"
+      "2,1,86.9,78,3,48,2500\n2,2,86.9,198,117,48,2500\n2,3,86.9,81,233,48,2500\n"
+      "2,4,86.9,73,299,48,2500\n"
+      "3,1,96.9,78,3,48,2500\n3,2,96.9,98,117,48,2500\n3,3,96.9,81,233,48,2500\n"
+      "4,1,86.9,78,3,48,2500\n4,2,86.9,98,117,48,2500\n4,3,86.9,81,233,48,2500\n"
+      "4,4,86.9,73,299,48,2500\n";
+  const std::vector<CardRow> rows = reducecard(parsecard(card, "card.csv"));
+  const std::string table = cardtable(rows, fitbyconfig(rows));
+  const std::string head = table.substr(0, table.find("\n\nwind:"));
+  EXPECT_EQ(
+      head,
+      "point legs   KIAS      c   +/-   KCAS   KTAS  wind  wind    alt    dh  warning\n"
+      "               kt     kt    kt     kt     kt  from    kt     ft    ft\n"
+      "    1    4   86.9                                          2500        legs disagree\n"
+      "           Without leg 2 (legs 4, 6, 8): c +0.67 kt\n"
+      "           Without leg 4 (legs 2, 6, 8): c -12.31 kt\n"
+      "           Without leg 6 (legs 2, 4, 8): c +1.38 kt\n"
+      "           Without leg 8 (legs 2, 4, 6): c -4.27 kt\n"
+      "           Four legs show that they disagree, not which is wrong: a fifth leg names it\n"
+      "    4    4   86.9  -4.27  0.37   82.6   85.5   306  12.6   2500   -35\n"
+      "    2    4   86.9  -4.28  1.37   82.6   85.5   306  12.6   2500   -35  leg 2 suspect\n"
+      "           Without leg 1 (legs 2, 3, 4): c +45.68 kt\n"
+      "           Without leg 2 (legs 1, 3, 4): c -4.28 kt\n"
+      "           Without leg 3 (legs 1, 2, 4): c +47.86 kt\n"
+      "           Without leg 4 (legs 1, 2, 3): c +35.85 kt\n"
+      "    3    3   96.9 -14.27  0.41   82.6   85.5   306  12.6   2500  -123");
+  // Rows of the CSV only: the lines are the table's.
+  EXPECT_EQ(cardcsv(rows).find("Without"), std::string::npos);
+}
+
+// In the card's unit of airspeed: the point of leg 3 10 kt off, from a card in km/h.
+TEST(ReduceCard, CombinationsInTheCardsUnit) {
+  CardPoint point = pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10));
+  point.units.airspeed = SpeedUnit::kmh;
+  const std::vector<CardRow> rows = reducecard({point});
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].details.size(), 5u) << rows[0].warning;
+  // Without the leg 10 kt off, the three as flown: c -1 kt, -1.85 km/h.
+  EXPECT_EQ(rows[0].details[2], "Without leg 3 (legs 1, 2, 4): c -1.85 km/h");
+}
+
 // A point that cannot be solved is its own row; the others reduce as if it were not there.
 TEST(ReduceCard, AFailedPointLeavesTheOthers) {
   CardPoint bad = pointof(withlegcopied(flownlegs(100, -1.4, {0, 120, 240}), 0, 2));
