@@ -295,6 +295,9 @@ std::string altitudetext(double alt, AltitudeUnit unit) {
 }  // namespace
 
 std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  // Without a curve there is no table to explain.
+  if (std::none_of(fits.begin(), fits.end(), [](const ConfigFit& f) { return f.fit.degree > 0; }))
+    return "No fit, so no handbook table.\n";
   const Units u = unitsof(rows);
   const std::string speed = unitname(u.airspeed), cas = speedname("CAS", u.airspeed);
   const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);

@@ -190,6 +190,18 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
   return cardtext(points, {}, false, comments);
 }
 
+// Why a log's rows were left out for their readings, after their count: the column whose
+// cell was empty or held no reading, or each such column and its rows where they differ.
+std::string novaluewords(const FlightLog& log) {
+  const auto& columns = log.novaluecolumns;
+  if (columns.size() == 1 && columns[0].second == log.novalue)
+    return " with " + columns[0].first + " empty or no reading";
+  std::string text = " with a cell empty or no reading";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    text += (i == 0 ? ": " : ", ") + columns[i].first + " in " + std::to_string(columns[i].second);
+  return text;
+}
+
 }  // namespace
 
 std::string flightlogtext(const FlightLog& log) {
@@ -200,9 +212,10 @@ std::string flightlogtext(const FlightLog& log) {
   if (left > 0) {
     std::vector<std::string> why;
     if (log.nofix > 0) why.push_back(std::to_string(log.nofix) + " without a GPS fix");
-    if (log.novalue > 0)
-      why.push_back(std::to_string(log.novalue) + (track ? " without a position or a velocity"
-                                                         : " with a cell empty or no reading"));
+    if (log.novalue > 0 && track)
+      why.push_back(std::to_string(log.novalue) + " without a position or a velocity");
+    else if (log.novalue > 0)
+      why.push_back(std::to_string(log.novalue) + novaluewords(log));
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
     if (log.notime > 0) why.push_back(std::to_string(log.notime) + " without a time");
     out += ", " + std::to_string(left) + " left out (";

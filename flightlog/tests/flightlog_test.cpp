@@ -367,6 +367,39 @@ TEST(LogTrack, BeyondATurnIsNoReading) {
   EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
 }
 
+// The rows left out for a reading are counted by the column that lacked it: one column named
+// alone, several each with its rows (a row lacking two counts under both), in the log's order.
+TEST(LogListing, NamesTheColumnARowLacked) {
+  const std::string header =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, const char*>> rows;  // row: its cells after the time
+    const char* left;
+  } cases[] = {
+      {"an empty track",
+       {{3, "100,110,,10,5000"}, {4, "100,110,,10,5000"}},
+       "2 left out (2 with Ground Track empty or no reading)"},
+      {"two columns",
+       {{3, ",110,45,10,5000"}, {4, "100,110,45,9999,5000"}, {5, ",110,45,,5000"}},
+       "3 left out (3 with a cell empty or no reading: Indicated Airspeed in 2, OAT in 2)"},
+  };
+  for (const auto& c : cases) {
+    std::string text = header;
+    for (int i = 0; i < 40; ++i) {
+      std::string cells = "100,110,45,10,5000";
+      for (const auto& [row, other] : c.rows)
+        if (row == i) cells = other;
+      text += std::to_string(i) + "," + cells + "\n";
+    }
+    const std::string listing = flightlogtext(readtext(text));
+    EXPECT_EQ(listing.substr(0, listing.find('\n')),
+              "Dynon SkyView data log: 40 rows, " + std::string(c.left))
+        << c.name;
+  }
+}
+
 // An air-data computer gives both altitudes from one static pressure, by the ICAO relation in
 // hPa (h = 145366.45 ft (1 - (p / 1013.25)^0.190284), indicated altitude the same with the
 // setting for 1013.25): pressure altitude from the indicated altitude and the setting agrees
