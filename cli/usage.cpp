@@ -44,6 +44,11 @@ and may name each point's configuration in words (flaps up, flaps 20, gear down)
 The columns may come in any order. Blank lines and lines starting with # are skipped;
 comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the report
 its title and a date flown.
+A card may be a spreadsheet's export, as told from its header row: cells between
+semicolons take the decimal comma (86,9; a point there is refused, being a thousands
+separator as often); a cell in double quotes holds commas, semicolons and doubled quotes
+as its own, and between commas a quoted "86,9" is a decimal comma (but not "1,500": a
+thousands separator as likely). The notes are read alike.
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes. On a terminal,

@@ -134,6 +134,30 @@ TEST(LogFamilies, ToldFromTheFirstLine) {
   }
 }
 
+// A card is told by its header row as a spreadsheet exports it too: between semicolons, its
+// names quoted, after a byte-order mark; a row that names no column of a card is none.
+TEST(Cards, ToldFromTheFirstBytes) {
+  const struct {
+    const char* name;
+    std::string head;
+    bool card;
+  } cases[] = {
+      {"commas", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,86.9", true},
+      {"semicolons", "point;leg;kias;gs;track;oat_f;alt_ft\r\n1;1;86,9", true},
+      {"every name quoted", "\"point\",\"leg\",\"kias\",\"gs\",\"track\",\"oat_f\"", true},
+      {"quoted, between semicolons, after a byte-order mark",
+       "\xEF\xBB\xBF\"point\";\"leg\";\"ias_kmh\"\n", true},
+      {"a comment above", "# sep=;\npoint;leg;kias\n", true},
+      {"no card's name", "time;speed;course\n", false},
+      {"a name inside a quoted cell", "\"time,point\",speed\n", false},
+      {"a quote left open", "\"point,leg,kias\n", false},
+  };
+  for (const auto& c : cases) {
+    int learned = 0;
+    EXPECT_EQ(readerof(c.head, InputKind::card, learned) != nullptr, c.card) << c.name;
+  }
+}
+
 // A Garmin log without its first line (edited in a spreadsheet, or cut by a converter) keeps
 // its row of column names: read by them, in the family's usual units, it gives the whole log's
 // legs, points, tracks and variation. Without its units or long names too, the decks' name of
