@@ -284,10 +284,11 @@ PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown fl
   if (n == 3) {
     reportthree(v, legs, {1, 2, 3}, solveweighted(legs));
     v.blindspot = Blindspot::threelegs;
-  } else if (n == 4)
+  } else if (n == 4) {
     fourlegs(v, legs);
-  else
+  } else {
     manylegs(v, legs);
+  }
 
   for (const ApartRule& rule : apartrules)
     for (const Apart& a : apartlegs(legs, rule.quantity, rule.limit))
