@@ -253,7 +253,7 @@ GroundVelocityPicture groundvelocitypicture(const std::vector<LegObservation>& l
       groundvelocitypicture(legs, verdict.reported ? verdict.state : solveweighted(legs).state);
   p.disagree = !verdict.reported;
   for (const Warning& w : verdict.warnings)
-    if (w.kind == WarningKind::suspectleg) p.suspect = w.legs.front();
+    if (suspectkind(w.kind)) p.suspect = w.legs.front();
   return p;
 }
 

@@ -83,17 +83,14 @@ std::string sigmaline(const PointVerdict& v, const Units& u) {
 // Each three-leg combination's c, by the leg it leaves out, so that the leg to check shows.
 std::vector<std::string> combinationlines(const PointVerdict& v, const Units& u) {
   std::vector<std::string> lines;
-  for (int out = 1; out <= 4; ++out) {
-    const int k = out % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
-    std::array<int, 3> legs = FourLegSolution::legsof[k];
-    std::sort(legs.begin(), legs.end());
-    const double c = v.four.combinations[k][2];
-    lines.push_back(
-        "Without leg " + std::to_string(out) + " (legs " + std::to_string(legs[0]) + ", " +
-        std::to_string(legs[1]) + ", " + std::to_string(legs[2]) + "): " +
-        (v.four.solved[k] && std::isfinite(c)
-             ? "c " + signedtext(speedfromkt(c, u.airspeed), 1) + " " + unitname(u.airspeed)
-             : std::string("not solved")));
+  for (const CombinationShown& shown : combinationsshown(v)) {
+    WarningSlots slots;
+    slots.leg = std::to_string(shown.leftout);
+    for (const int leg : shown.legs)
+      slots.combination += (slots.combination.empty() ? "" : ", ") + std::to_string(leg);
+    slots.value = signedtext(speedfromkt(shown.c, u.airspeed), 1) + " " + unitname(u.airspeed);
+    lines.push_back(wordsfilled(
+        std::isnan(shown.c) ? combinationwords.unsolved : combinationwords.solved, slots));
   }
   return lines;
 }
@@ -139,9 +136,6 @@ std::string detailstext(const PointVerdict& v, const Units& u) {
   for (const Warning& w : v.warnings)
     for (std::string& line : warninglines(w, v, u)) lines.push_back(std::move(line));
   const bool warned = lines.size() > unwarned;
-  const bool disagree = std::any_of(v.warnings.begin(), v.warnings.end(), [](const Warning& w) {
-    return w.kind == WarningKind::legsdisagree;
-  });
   if (v.reported && !warned) lines.push_back(sigmaline(v, u));
   if (v.reported && v.legcount == 4 && v.legsused.size() == 4 && v.four.solvedcount >= 2)
     lines.push_back("Four legs: c " + signedtext(speed(v.four.mean[2]), 1) + " +/- " +
@@ -149,8 +143,9 @@ std::string detailstext(const PointVerdict& v, const Units& u) {
                     fixedtext(speed(v.four.tasmean), 0, 1) + " +/- " +
                     fixedtext(speed(v.four.tassd), 0, 1) + " " + unit +
                     " (the three-leg combinations' mean and 1 sigma)");
-  if (disagree && v.legcount == 4 && v.four.solvedcount > 0)
-    for (std::string& line : combinationlines(v, u)) lines.push_back(std::move(line));
+  for (std::string& line : combinationlines(v, u)) lines.push_back(std::move(line));
+  if (*blindspotwords(v.blindspot).window != '\0')
+    lines.push_back(blindspotwords(v.blindspot).window);
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;

@@ -5,7 +5,8 @@
 //
 // or in the pilot's own units, by the column names: ias_mph or ias_kmh for kias, gs_mph or
 // gs_kmh for gs, oat_c for oat_f, alt_m for alt_ft. Columns in any order; blank lines and
-// lines starting with # are skipped.
+// lines starting with # are skipped. As a spreadsheet exports it, too: the cells between
+// semicolons with decimal commas, or quoted (rows.h says how).
 //
 // A card may also give a leg the one sigma of its readings where the reading model's
 // (solver.h) does not hold: gs_sd, track_sd (deg) and ias_sd, each sigma of a speed in the

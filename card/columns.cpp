@@ -212,12 +212,20 @@ std::string configcellfault(std::string_view field) {
 
 bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
                       const ColumnLayout& layout) {
+  std::vector<HeaderName> names;
+  for (std::string_view field : splitfields(line)) names.push_back({field, columnof(line, field)});
+  return readcolumnheader(faults, names, h, layout);
+}
+
+bool readcolumnheader(Faults& faults, const std::vector<HeaderName>& header, ColumnHeader& h,
+                      const ColumnLayout& layout) {
   h.at.fill(-1);
   h.named.fill(nullptr);
   h.config = -1;
-  const std::vector<std::string_view> names = splitfields(line);
+  std::vector<std::string_view> names;
+  for (const HeaderName& n : header) names.push_back(n.name);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const int column = columnof(line, names[i]);
+    const int column = header[i].column;
     const std::string name = lowercase(names[i]);
     if (name == configcolumn) {
       if (h.config >= 0)
@@ -251,7 +259,7 @@ bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
     const Quantity of = unitquantity(static_cast<Quantity>(q));
     if (h.named[q] != nullptr && of != q && h.named[of] != nullptr &&
         h.named[q]->unit != h.named[of]->unit)
-      faults.add(columnof(line, names[h.at[q]]),
+      faults.add(header[static_cast<std::size_t>(h.at[q])].column,
                  std::string(h.named[q]->name) + " is not in the unit of " +
                      std::string(h.named[of]->name) + ": name it " + sigmaname(*h.named[of]));
   }

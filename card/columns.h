@@ -146,6 +146,14 @@ struct ColumnHeader {
 bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
                       const ColumnLayout& layout = cardlayout());
 
+// The same from the row's names already split (and unquoted), each with its column from 1.
+struct HeaderName {
+  std::string_view name;
+  int column;
+};
+bool readcolumnheader(Faults& faults, const std::vector<HeaderName>& names, ColumnHeader& h,
+                      const ColumnLayout& layout = cardlayout());
+
 // The units a card or the notes are written in, by the names of their header's columns.
 Units headerunits(const ColumnHeader& h);
 

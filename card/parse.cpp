@@ -46,26 +46,31 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
   std::array<ColumnRange, quantitycount> ranges{};  // of the value columns, in their units
   std::size_t columns = 0;
   bool header = false;
+  RowDialect dialect;
   std::size_t bytes = 0;
   std::string_view row, content;
+  std::vector<Cell> cells;
   while (nextrow(lines, faults, bytes, cardwords, row, content)) {
     const int line = faults.line;
 
     if (!header) {
       header = true;
-      const bool readable = readcolumnheader(faults, row, h);
-      columns = splitfields(row).size();
+      dialect = rowdialect(row, cardlayout());
+      if (!splitcells(faults, row, dialect, cells)) break;
+      std::vector<HeaderName> names;
+      for (const Cell& c : cells) names.push_back({c.text, c.column()});
+      const bool readable = readcolumnheader(faults, names, h);
+      columns = cells.size();
       if (!readable) break;  // the rows cannot be read without it
       for (int q = ias; q < quantitycount; ++q)
         if (h.named[q] != nullptr) ranges[q] = rangeof(*h.named[q]);
       continue;
     }
 
-    std::vector<std::string_view> values;
-    if (!rowvalues(faults, row, content, h, columns, false, values)) {
+    if (!rowvalues(faults, row, content, dialect, h, columns, false, cells)) {
       int pointnumber = 0;
       const auto pointat = static_cast<std::size_t>(h.at[point]);
-      if (pointat < values.size() && wholenumber(values[pointat], pointnumber) &&
+      if (pointat < cells.size() && wholenumber(cells[pointat].text, pointnumber) &&
           rejected.size() < cardpointlimit)
         rejected.insert(pointnumber);
       faults.endline();
@@ -79,7 +84,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     // what to fill in, where two or more of them are.
     std::vector<Quantity> unnoted;
     for (Quantity q : {ias, oat, alt})
-      if (values[h.at[q]].empty()) unnoted.push_back(q);
+      if (cells[h.at[q]].text.empty()) unnoted.push_back(q);
     if (unnoted.size() > 1) {
       std::vector<std::string_view> names, words;
       for (Quantity q : unnoted) {
@@ -87,13 +92,15 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
         words.push_back(nouns[q]);
       }
       faults.add(
-          columnof(row, values[h.at[unnoted.front()]]),
+          cells[h.at[unnoted.front()]].column(),
           listof(names, " and ") + " are empty: fill in the " + listof(words, " and ") + " flown");
     }
+    std::string hint;
     for (int q = 0; q < quantitycount; ++q) {
       if (h.at[q] < 0) continue;  // a column the card may leave out
-      const std::string_view field = values[h.at[q]];
-      const int column = columnof(row, field);
+      const Cell& cell = cells[h.at[q]];
+      const std::string_view field = cell.text;
+      const int column = cell.column();
       const std::string colname(h.named[q]->name);
       if (field.empty() && q >= requiredcount) continue;  // the model's sigma for this leg
       given[q] = true;
@@ -107,8 +114,9 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
           faults.add(column, colname + " " + quoted(field) + " is not a whole number from 1");
         else if (q == point)
           pointread = true;
-      } else if (!readnumber(field, v[q])) {
-        faults.add(column, colname + " " + quoted(field) + " is not a number");
+      } else if (!readcell(cell, dialect, v[q], hint)) {
+        faults.add(column, colname + " " + quoted(field) + " is not a number" +
+                               (hint.empty() ? "" : ": " + hint));
       } else if (q >= requiredcount && !(v[q] > 0)) {
         faults.add(column, colname + " " + shownfield(field) + " is not above 0");
       } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
@@ -116,16 +124,18 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
                    colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));
       }
     }
-    const std::string_view config = h.config >= 0 ? values[h.config] : std::string_view();
+    const std::string_view config =
+        h.config >= 0 ? std::string_view(cells[h.config].text) : std::string_view();
+    const int configcolumnat = h.config >= 0 ? cells[h.config].column() : 0;
     if (const std::string fault = configcellfault(config); !fault.empty())
-      faults.add(columnof(row, config), fault);
+      faults.add(configcolumnat, fault);
     if (!faults.ofline.empty()) {
       if (pointread && rejected.size() < cardpointlimit) rejected.insert(pointnumber);
       faults.endline();
       continue;
     }
 
-    const int legcolumn = columnof(row, values[h.at[leg]]);
+    const int legcolumn = cells[h.at[leg]].column();
     const auto earlier = legline.find({pointnumber, legnumber});
     if (earlier != legline.end()) {
       faults.add(legcolumn, "point " + std::to_string(pointnumber) + " has leg " +
@@ -136,7 +146,6 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
       continue;
     }
     auto found = pointindex.find(pointnumber);
-    const int configcolumnat = h.config >= 0 ? columnof(row, config) : 0;
     if (found != pointindex.end() && points[found->second].config != config) {
       const CardPoint& p = points[found->second];
       faults.add(configcolumnat, "point " + std::to_string(pointnumber) + " is in config " +
@@ -160,7 +169,7 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
     }
     if (found == pointindex.end()) {
       if (points.size() == cardpointlimit) {
-        faults.add(columnof(row, values[h.at[point]]),
+        faults.add(cells[h.at[point]].column(),
                    "point " + std::to_string(pointnumber) + " is one point more than the " +
                        std::to_string(cardpointlimit) + " a card may hold");
         break;

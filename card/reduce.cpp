@@ -97,6 +97,26 @@ void means(CardRow& row, const CardPoint& p, const std::vector<LegObservation>& 
                                  [altitude](double ft) { return altfromft(ft, altitude); }));
 }
 
+// The lines under a point's: its combinations as the card numbers its legs, c to the
+// hundredth in its unit, then what its legs cannot tell.
+std::vector<std::string> detaillines(const PointVerdict& v, const CardPoint& p) {
+  std::vector<std::string> lines;
+  for (const CombinationShown& shown : combinationsshown(v)) {
+    WarningSlots slots;
+    slots.leg = std::to_string(p.legnumbers[shown.leftout - 1]);
+    for (const int leg : shown.legs)
+      slots.combination +=
+          (slots.combination.empty() ? "" : ", ") + std::to_string(p.legnumbers[leg - 1]);
+    const std::string c = numbertext(speedfromkt(shown.c, p.units.airspeed), 2);
+    slots.value = (shown.c > 0 && c.find_first_not_of("0.") != std::string::npos ? "+" : "") + c +
+                  " " + unitname(p.units.airspeed);
+    lines.push_back(wordsfilled(
+        std::isnan(shown.c) ? combinationwords.unsolved : combinationwords.solved, slots));
+  }
+  if (*blindspotwords(v.blindspot).card != '\0') lines.push_back(blindspotwords(v.blindspot).card);
+  return lines;
+}
+
 // The verdict's row.
 CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
   const PointFlown flown = p.mixedspeed ? PointFlown::mixedspeed : PointFlown::onespeed;
@@ -114,6 +134,7 @@ CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
     means(row, p, probed.legs, v.legsused.empty() ? all : v.legsused);
     row.warning = warningtext("", v.warnings, v.legcount, p);
     row.fitted = v.fit;
+    row.details = detaillines(v, p);
     if (!v.reported) {
       // Why there is no correction: the first warning, the heaviest, says.
       const Warning& why = v.warnings.front();

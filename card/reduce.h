@@ -28,6 +28,9 @@ struct CardRow {
   double dh;                   // altimeter correction, ft: add it to the indicated altitude
   std::string warning;         // short words joined by "; ", empty when none
   std::string note;            // why the point has no correction, empty when it has one
+  // Lines the table prints under the point's: each three-leg combination's c, in the card's
+  // leg numbers and unit, where four legs were judged by them, and what the legs cannot tell.
+  std::vector<std::string> details{};
   bool fitted;                 // its c is fit to read a curve from
   Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
   // Mean temperature of the legs used, deg F: the air's, where the legs read a probe's (the ram

@@ -213,6 +213,10 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     if (sources) line += leftaligned(r.source, sourcewidth) + "  ";
     line += r.warning;
     text += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+    // Under the point, from where its numbers begin.
+    const std::string indent(static_cast<std::size_t>(columns[0].width + columns[1].width + 2),
+                             ' ');
+    for (const std::string& detail : r.details) text += indent + detail + "\n";
     if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 
@@ -314,6 +318,9 @@ std::string altitudetext(double alt, AltitudeUnit unit) {
 }  // namespace
 
 std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits) {
+  // Without a curve there is no table to explain.
+  if (std::none_of(fits.begin(), fits.end(), [](const ConfigFit& f) { return f.fit.degree > 0; }))
+    return "No fit, so no handbook table.\n";
   const Units u = unitsof(rows);
   const std::string speed = unitname(u.airspeed), cas = speedname("CAS", u.airspeed);
   const int dhdecimals = decimalsfor(perfoot(u.altitude), 0);

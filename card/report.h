@@ -49,7 +49,8 @@ std::string tablesigned(double v, int decimals);
 
 // The handbook table (handbook.h) as text, to print after the fit: what it holds and how
 // the altimeter correction is derived, then each configuration's rows under its name (where
-// one is named), a configuration without a fit in one line. Numbers as the table rounds them.
+// one is named), a configuration without a fit in one line; where no configuration has a
+// fit, only that. Numbers as the table rounds them.
 std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 
 // The handbook table as CSV: "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000" in

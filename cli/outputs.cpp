@@ -180,7 +180,8 @@ std::string calibrationtext(const Options& o, const std::vector<InputRead>& inpu
   // The legs and points found, then, where there are points, their calibration.
   std::string text = flightlogtext(*c.log);
   if (!c.log->points.empty()) text += "\n" + table + flightlogwindtext(c.log->format) + handbook;
-  if (c.log->format.rules->kind == InputKind::track && o.notes.empty() && !c.log->legs.empty())
+  if (c.log->format.rules->kind == InputKind::track && o.notes.empty() &&
+      legsformapoint(c.log->legs))
     text +=
         "Give them with --notes NOTES.csv, a row a point: start,kias,oat_f,alt_ft (see --help).\n";
   return text;

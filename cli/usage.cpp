@@ -45,6 +45,11 @@ and may name each point's configuration in words (flaps up, flaps 20, gear down)
 The columns may come in any order. Blank lines and lines starting with # are skipped;
 comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the report
 its title and a date flown (a title of a line's text, a date of the calendar).
+A card may be a spreadsheet's export, as told from its header row: cells between
+semicolons take the decimal comma (86,9; a point there is refused, being a thousands
+separator as often); a cell in double quotes holds commas, semicolons and doubled quotes
+as its own, and between commas a quoted "86,9" is a decimal comma (but not "1,500": a
+thousands separator as likely). The notes are read alike.
 The table and the CSV give speeds and altitudes in the card's units: a card in mph and m
 gives IAS, c and CAS in mph and alt and dh in m (CSV columns ias_mph, c_mph, alt_m, ...).
 A card holds at most 1000 points and 64 MiB, a line at most 65536 bytes. On a terminal,
@@ -266,15 +271,18 @@ notes given, or one file for two outputs is refused before anything is read.
 
 Warnings in a row, the weightiest first: "legs disagree" (four legs or more whose
 chi-square reading errors alone leave in under 1% of points: no correction, and a line
-under the table says by how much and how seldom), "leg N suspect" (one leg spoils three
-of the four combinations: the point is reduced from the other three), "N of 4 solved",
-"no fit" (the legs fit no one wind), "implausible" (no instrument errs that much),
-"flat tips" (weak geometry), "leg N altitude", "leg N temperature" or "leg N airspeed"
-(a leg over 500 ft, 10 F or 10 kt from the median of the point's legs: mistyped?),
-"close tracks" (weak geometry), "strong wind", "solver error" (a blank row, a line
-under the table says why), and last "mixed speed" (no fault: a log's point of legs up to
-10 kt apart). Points whose legs disagree, do not fit, are implausible or fail are left
-out of the curve.
+under the table says by how much and how seldom; with four legs, each combination of
+three under the point's line), "leg N suspect" (the point is reduced from the other legs:
+of five or more, the one leg whose leaving out brings the others to agree; of four, which
+can show that they disagree but not which leg is wrong, only the leg that throws every
+combination holding it to a correction no indicator has, or whose own reading alone stands
+apart), "N of 4 solved", "no fit" (the legs fit no one wind), "implausible" (no
+instrument errs that much), "flat tips" (weak geometry), "leg N altitude", "leg N
+temperature" or "leg N airspeed" (a leg over 500 ft, 10 F or 10 kt from the median of
+the point's legs: mistyped?), "close tracks" (weak geometry), "strong wind", "solver
+error" (a blank row, a line under the table says why), and last "mixed speed" (no
+fault: a log's point of legs up to 10 kt apart). Points whose legs disagree, do not fit,
+are implausible or fail are left out of the curve.
 
 Exit status: 0 on success; 1 when the logs and tracks given hold no speed point (their
 legs are listed and the outputs written all the same), or when an output file or

@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "card/card.h"
@@ -169,6 +170,10 @@ struct FlightLog {
   long long rows = 0;     // rows of data in the log
   long long nofix = 0;    // skipped: no GPS fix, neither ground speed nor track
   long long novalue = 0;  // skipped: another cell needed for a leg empty, or no plausible reading
+  // Of a log's rows skipped for novalue, how many lack each reading a leg needs: the column's
+  // name as the log gives it and the count, in the order of the log's columns; a row lacking
+  // two readings counts under both.
+  std::vector<std::pair<std::string, long long>> novaluecolumns;
   long long cut = 0;      // skipped: fewer cells than columns (a cut row)
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum

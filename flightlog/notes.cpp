@@ -222,23 +222,28 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
   std::array<ColumnRange, quantitycount> ranges{};
   std::size_t columns = 0;
   bool header = false;
+  RowDialect dialect;
   std::size_t bytes = 0;
   std::string_view row, content;
+  std::vector<Cell> values;
   while (nextrow(lines, faults, bytes, noteswords, row, content)) {
     const int line = faults.line;
 
     if (!header) {
       header = true;
-      const bool readable = readcolumnheader(faults, row, h, layout);
-      columns = splitfields(row).size();
+      dialect = rowdialect(row, layout);
+      if (!splitcells(faults, row, dialect, values)) break;
+      std::vector<HeaderName> names;
+      for (const Cell& c : values) names.push_back({c.text, c.column()});
+      const bool readable = readcolumnheader(faults, names, h, layout);
+      columns = values.size();
       if (!readable) break;
       for (Quantity q : {ias, oat, alt}) ranges[q] = rangeof(*h.named[q]);
       notes.units = headerunits(h);
       continue;
     }
 
-    std::vector<std::string_view> values;
-    if (!rowvalues(faults, row, content, h, columns, true, values)) {
+    if (!rowvalues(faults, row, content, dialect, h, columns, true, values)) {
       faults.endline();
       continue;
     }
@@ -250,14 +255,16 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
     NotedPoint p{line, 0, {}, 0, 0, 0, {}};
     double v[quantitycount] = {};
     if (h.config >= 0) {
-      const std::string_view field = values[static_cast<std::size_t>(h.config)];
-      if (const std::string fault = configcellfault(field); !fault.empty())
-        faults.add(columnof(row, field), fault);
-      p.config = std::string(field);
+      const Cell& cell = values[static_cast<std::size_t>(h.config)];
+      if (const std::string fault = configcellfault(cell.text); !fault.empty())
+        faults.add(cell.column(), fault);
+      p.config = cell.text;
     }
+    std::string hint;
     for (Quantity q : {start, ias, oat, alt}) {
-      const std::string_view field = values[static_cast<std::size_t>(h.at[q])];
-      const int column = columnof(row, field);
+      const Cell& cell = values[static_cast<std::size_t>(h.at[q])];
+      const std::string_view field = cell.text;
+      const int column = cell.column();
       const std::string colname(h.named[q]->name);
       if (field.empty()) {
         faults.add(column, colname + " is empty");
@@ -265,8 +272,9 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
         if (!readtimeofday(field, p.start))
           faults.add(column, "start " + quoted(field) + " is not a time of day, HH:MM or HH:MM:SS");
         p.starttext = std::string(field);
-      } else if (!readnumber(field, v[q])) {
-        faults.add(column, colname + " " + quoted(field) + " is not a number");
+      } else if (!readcell(cell, dialect, v[q], hint)) {
+        faults.add(column, colname + " " + quoted(field) + " is not a number" +
+                               (hint.empty() ? "" : ": " + hint));
       } else if (!(v[q] >= ranges[q].low && v[q] <= ranges[q].high)) {
         faults.add(column,
                    colname + " " + shownfield(field) + " is outside " + rangetext(*h.named[q]));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "atmosphere/atmosphere.h"
@@ -142,6 +143,7 @@ struct RowReader {
   AngleCounts courses;       // the course between successive positions less the track
   // The last row with a position: its time, s, position, deg, and track, deg as logged.
   double lasttime = nan, lastlatitude = nan, lastlongitude = nan, lasttrack = nan;
+  std::array<long long, quantitycount> missing{};  // rows skipped without each reading
 };
 
 // The course between the last position and this row's, less the mean of their tracks,
@@ -289,7 +291,15 @@ void readrow(const LogLines& r, RowReader& rr, std::string_view row,
   addtocourse(log.course, time, {track, gs, ias, pressalt});
 
   if (std::isnan(ias + gs + track + pressalt + oat)) {
-    ++(std::isnan(gs) && std::isnan(track) ? log.nofix : log.novalue);
+    if (std::isnan(gs) && std::isnan(track)) {
+      ++log.nofix;
+      return;
+    }
+    ++log.novalue;
+    const std::pair<Quantity, double> readings[] = {
+        {qias, ias}, {qgs, gs}, {qtrack, track}, {qpalt, pressalt}, {qoat, oat}};
+    for (const auto& [q, value] : readings)
+      if (std::isnan(value)) ++rr.missing[q];
     return;
   }
   addsample(detector, {time, clock.text, r.line, ias, gs, track, pressalt, oat,
@@ -372,6 +382,29 @@ FlightLog readlogrows(LogLines& r, std::string_view first, const FormatRules& ru
     readrow(r, rr, row, fields, cutshort, log, detector);
   }
   endlegs(detector);
+  // The readings the rows left out lacked, by the columns that hold them in the log's order:
+  // the pressure altitude's, or the indicated altitude's and the altimeter setting's it is
+  // made from.
+  struct Lacking {
+    int at;
+    std::string name;
+    long long rows;
+  };
+  std::vector<Lacking> lacking;
+  const auto name = [&header](int at) {
+    return shownname(header.columns[static_cast<std::size_t>(at)]);
+  };
+  for (const Quantity q : {qias, qgs, qtrack, qpalt, qoat}) {
+    if (rr.missing[q] == 0) continue;
+    if (q == qpalt && rr.at[qpalt] < 0)
+      lacking.push_back(
+          {rr.at[qaltind], name(rr.at[qaltind]) + " with " + name(rr.at[qsetting]), rr.missing[q]});
+    else
+      lacking.push_back({rr.at[q], name(rr.at[q]), rr.missing[q]});
+  }
+  std::sort(lacking.begin(), lacking.end(),
+            [](const Lacking& a, const Lacking& b) { return a.at < b.at; });
+  for (Lacking& l : lacking) log.novaluecolumns.push_back({std::move(l.name), l.rows});
   log.legs = std::move(detector.legs);
   log.points = formpoints(log.legs);
   if (rr.magvar.n > 0) readvariation(rr, log.format);

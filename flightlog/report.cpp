@@ -103,6 +103,14 @@ std::string blankornumber(double value, std::size_t width, int decimals) {
                            : rightaligned(numbertext(value, decimals), width);
 }
 
+// Why legs form no speed point by their times and tracks, whatever the notes say of them,
+// after words that end where break, a line's end or a blank, goes.
+std::string nopointwords(const char* linebreak) {
+  return "no three of them lie on tracks" + std::string(linebreak) + fixedtext(closetracks, 0, 0) +
+         " deg apart within " + fixedtext(pointspan / 60, 0, 0) + " min, each leg within " +
+         fixedtext(pointgap / 60, 0, 0) + " min of the one before";
+}
+
 // What a track without the pilot's notes lacks.
 std::string notesneeded() {
   return "Speed points need the pilot's notes: a track holds no airspeed, temperature or pressure\n"
@@ -163,7 +171,21 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
                   "holds no\nairspeed, temperature or pressure altitude.\n" +
                   tracks;
   std::vector<CardPoint> points;
+  // The legs of a group too small to be a point, said above the next point or at the end:
+  // a card's point of fewer legs would be refused when read back.
+  std::string alone;
   for (const std::vector<std::size_t>& group : legsbytime(log.legs)) {
+    if (group.size() < pointleastlegs) {
+      for (std::size_t i : group) {
+        const FlightLeg& l = log.legs[i];
+        alone += (alone.empty() ? "" : "\n") + std::string("listed leg ") + std::to_string(i + 1) +
+                 ", " + l.starttext + " to " + l.endtext + ", GS " +
+                 fixedtext(l.groundspeed, 0, 1) + " kt, track " + fixedtext(l.track, 0, 1) +
+                 " deg: in no point, too few legs round it " + fixedtext(closetracks, 0, 0) +
+                 " deg apart";
+      }
+      continue;
+    }
     if (points.size() == cardpointlimit) {
       comments.tail = "The legs from " + log.legs[group.front()].starttext +
                       " are left out: a card holds at most " + std::to_string(cardpointlimit) +
@@ -171,6 +193,8 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
       break;
     }
     CardPoint point{static_cast<int>(points.size()) + 1, 0, {}, {}, {}, {}};
+    comments.points.push_back(std::move(alone));
+    alone.clear();
     comments.legs.emplace_back();
     for (std::size_t i : group) {
       const FlightLeg& l = log.legs[i];
@@ -181,8 +205,25 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
     }
     points.push_back(std::move(point));
   }
-  if (points.empty()) comments.tail = "No steady leg in the track.";
+  if (log.legs.empty())
+    comments.tail = "No steady leg in the track.";
+  else if (points.empty())
+    comments.tail = "These legs form no speed point: " + nopointwords("\n") + ".\n" + alone;
+  else if (comments.tail.empty())
+    comments.tail = alone;
   return cardtext(points, {}, false, comments);
+}
+
+// Why a log's rows were left out for their readings, after their count: the column whose
+// cell was empty or held no reading, or each such column and its rows where they differ.
+std::string novaluewords(const FlightLog& log) {
+  const auto& columns = log.novaluecolumns;
+  if (columns.size() == 1 && columns[0].second == log.novalue)
+    return " with " + columns[0].first + " empty or no reading";
+  std::string text = " with a cell empty or no reading";
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    text += (i == 0 ? ": " : ", ") + columns[i].first + " in " + std::to_string(columns[i].second);
+  return text;
 }
 
 }  // namespace
@@ -195,9 +236,10 @@ std::string flightlogtext(const FlightLog& log) {
   if (left > 0) {
     std::vector<std::string> why;
     if (log.nofix > 0) why.push_back(std::to_string(log.nofix) + " without a GPS fix");
-    if (log.novalue > 0)
-      why.push_back(std::to_string(log.novalue) + (track ? " without a position or a velocity"
-                                                         : " with a cell empty or no reading"));
+    if (log.novalue > 0 && track)
+      why.push_back(std::to_string(log.novalue) + " without a position or a velocity");
+    else if (log.novalue > 0)
+      why.push_back(std::to_string(log.novalue) + novaluewords(log));
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");
     if (log.notime > 0) why.push_back(std::to_string(log.notime) + " without a time");
     out += ", " + std::to_string(left) + " left out (";
@@ -235,6 +277,9 @@ std::string flightlogtext(const FlightLog& log) {
     out += row.erase(row.find_last_not_of(' ') + 1) + "\n";
   }
   out += "\n";
+  if (track && log.notesname.empty() && !legsformapoint(log.legs))
+    return out + "The legs form no speed point, and no notes can give one: " + nopointwords("\n") +
+           ".\n";
   if (track && log.notesname.empty()) return out + notesneeded();
   std::size_t outside = 0;
   for (std::size_t i = 0; i < log.legs.size(); ++i) {
@@ -279,6 +324,13 @@ std::string flightlogtext(const FlightLog& log) {
     out += "\n";
   }
   return out;
+}
+
+bool legsformapoint(const std::vector<FlightLeg>& legs) {
+  for (std::size_t first = 0; first < legs.size(); ++first)
+    if (spreadtracks(legs, legsintime(legs, first, legs.size(), [](std::size_t) { return true; })))
+      return true;
+  return false;
 }
 
 std::string flightlogline(const FlightLog& log) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "flightlog/flightlog.h"
 
@@ -13,6 +14,10 @@ namespace vestrel {
 // with its legs' span of IAS; says so where there is no leg or no point. Numbers rounded as
 // printf rounds.
 std::string flightlogtext(const FlightLog& log);
+
+// Whether any of the legs in a row, as a point's are by their times (legsintime), hold three
+// on tracks closetracks apart (spreadtracks): without such a run no notes can make a point.
+bool legsformapoint(const std::vector<FlightLeg>& legs);
 
 // The log in one line, as a list of several files gives it: its format, by whose notes a
 // track's points are, its legs and points, and where its tracks stay magnetic, that its wind

@@ -101,15 +101,25 @@ QBrush mixedhatch() { return QBrush(QColor::fromRgba(stripmixedcolour), Qt::BDia
 StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
   StripFrame f{};
   f.em = std::clamp(size.height() / 48, 9.0, 40.0);
+  const FlightCourse& c = log.course;
+  // An airspeed panel only where the flight has an airspeed: a track has none.
+  f.shown.fill(true);
+  f.shown[courseias] =
+      std::any_of(c.buckets.begin(), c.buckets.end(),
+                  [](const CourseBucket& b) { return !std::isnan(b.low[courseias]); }) ||
+      std::any_of(log.legs.begin(), log.legs.end(),
+                  [](const FlightLeg& l) { return !std::isnan(l.kias); });
+  const int count = static_cast<int>(std::count(f.shown.begin(), f.shown.end(), true));
   const double left = leftmargin * f.em, width = size.width() - (leftmargin + rightmargin) * f.em;
   const double panelheight =
-      (size.height() - (topmargin + bottommargin + panelgap * (coursequantities - 1)) * f.em) /
-      coursequantities;
-  for (int q = 0; q < coursequantities; ++q)
+      (size.height() - (topmargin + bottommargin + panelgap * (count - 1)) * f.em) / count;
+  for (int q = 0, at = 0; q < coursequantities; ++q) {
+    if (!f.shown[static_cast<std::size_t>(q)]) continue;
     f.panels[static_cast<std::size_t>(q)] =
-        QRectF(left, (topmargin + q * panelgap) * f.em + q * panelheight, width, panelheight);
+        QRectF(left, (topmargin + at * panelgap) * f.em + at * panelheight, width, panelheight);
+    ++at;
+  }
 
-  const FlightCourse& c = log.course;
   f.tlow = c.start;
   f.thigh = c.start + c.width * static_cast<double>(c.buckets.size());
   f.low.fill(HUGE_VAL);
@@ -143,6 +153,12 @@ StripFrame stripframe(const QSizeF& size, const FlightLog& log) {
     f.high[q] += pad;
   }
   return f;
+}
+
+const QRectF& lowestpanel(const StripFrame& f) {
+  for (int q = coursequantities - 1; q > 0; --q)
+    if (f.shown[static_cast<std::size_t>(q)]) return f.panels[static_cast<std::size_t>(q)];
+  return f.panels[0];
 }
 
 QPointF strippoint(const StripFrame& f, int q, double t, double value) {
@@ -181,15 +197,17 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
             : stripfreelegcolour;
     const bool mixed = l.point > 0 && log.points[static_cast<std::size_t>(l.point - 1)].mixedspeed;
     for (int q = 0; q < coursequantities; ++q) {
+      if (!f.shown[static_cast<std::size_t>(q)]) continue;
       band(painter, f, q, l.start, l.end, f.low[q], f.high[q], 1, colour);
       if (mixed) band(painter, f, q, l.start, l.end, f.low[q], f.high[q], 1, mixedhatch());
     }
   }
 
-  // Grid and value labels, each panel its title inside at the top left.
+  // Grid and value labels.
   const QPen grid(QColor::fromRgba(gridcolour), 1);
   const QPen ink(QColor::fromRgba(inkcolour), 1);
   for (int q = 0; q < coursequantities; ++q) {
+    if (!f.shown[static_cast<std::size_t>(q)]) continue;
     const QRectF& p = f.panels[static_cast<std::size_t>(q)];
     const double step = q == coursetrack ? 90 : valuestep(f.high[q] - f.low[q]);
     // About four steps, counted so that no value can hold the loop.
@@ -203,25 +221,19 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
       painter.drawText(QRectF(0, y - 0.7 * em, p.left() - 0.4 * em, 1.4 * em),
                        Qt::AlignRight | Qt::AlignVCenter, qtext(fixedtext(i * step + 0.0, 0, 0)));
     }
-    // A track holds no airspeed, and its altitude is the GPS's height, not pressure altitude.
-    const bool track = log.format.rules->kind == InputKind::track;
-    const char* title = !track                ? paneltitles[q]
-                        : q == courseias      ? "indicated airspeed (kt): none in a track"
-                        : q == coursealtitude ? "height (ft, GPS)"
-                                              : paneltitles[q];
-    painter.setPen(ink);
-    painter.drawText(QRectF(p.left() + 0.4 * em, p.top() + 0.1 * em, p.width(), 1.4 * em),
-                     Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(title));
   }
 
   // Time grid and labels under the lowest panel.
   const double step = timestep(f.thigh - f.tlow);
-  const QRectF& lowest = f.panels[coursequantities - 1];
+  const QRectF& lowest = lowestpanel(f);
   for (double t : striptimeticks(f)) {
     const double px = x(f, t);
     painter.setPen(grid);
-    for (const QRectF& p : f.panels)
+    for (int q = 0; q < coursequantities; ++q) {
+      if (!f.shown[static_cast<std::size_t>(q)]) continue;
+      const QRectF& p = f.panels[static_cast<std::size_t>(q)];
       painter.drawLine(QPointF(px, p.top()), QPointF(px, p.bottom()));
+    }
     painter.setPen(ink);
     painter.drawText(QRectF(px - 3 * em, lowest.bottom() + 0.3 * em, 6 * em, 1.4 * em),
                      Qt::AlignHCenter | Qt::AlignTop, clocktext(t, step));
@@ -264,7 +276,7 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
     const CourseBucket& b = c.buckets[i];
     const double t0 = c.start + c.width * static_cast<double>(i), t1 = t0 + c.width;
     for (int q = 0; q < coursequantities; ++q) {
-      if (std::isnan(b.low[q])) continue;
+      if (std::isnan(b.low[q]) || !f.shown[static_cast<std::size_t>(q)]) continue;
       arc(q, t0, t1, b.low[q], b.high[q]);
       if (i == 0 || std::isnan(c.buckets[i - 1].low[q])) continue;
       const CourseBucket& before = c.buckets[i - 1];
@@ -281,9 +293,26 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
     }
   }
 
+  // Each panel's title at its top left, on a clear ground over the traces, and its frame.
+  // A track's altitude is the GPS's height, not pressure altitude.
+  const bool track = log.format.rules->kind == InputKind::track;
+  for (int q = 0; q < coursequantities; ++q) {
+    if (!f.shown[static_cast<std::size_t>(q)]) continue;
+    const QRectF& p = f.panels[static_cast<std::size_t>(q)];
+    const QString title =
+        QString::fromLatin1(track && q == coursealtitude ? "height (ft, GPS)" : paneltitles[q]);
+    const QRectF ground(p.left() + 0.2 * em, p.top() + 0.1 * em,
+                        metrics.horizontalAdvance(title) + 0.4 * em, 1.3 * em);
+    painter.fillRect(ground, QColor::fromRgba(stripbackground));
+    painter.setPen(ink);
+    painter.drawText(QRectF(p.left() + 0.4 * em, p.top() + 0.1 * em, p.width(), 1.4 * em),
+                     Qt::AlignLeft | Qt::AlignTop, title);
+  }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(ink);
-  for (const QRectF& p : f.panels) painter.drawRect(p);
+  for (int q = 0; q < coursequantities; ++q)
+    if (f.shown[static_cast<std::size_t>(q)])
+      painter.drawRect(f.panels[static_cast<std::size_t>(q)]);
 
   // Each point's number above the panels, over the middle of its legs.
   for (std::size_t p = 0; p < log.points.size(); ++p) {

@@ -1,5 +1,6 @@
-// The flight as a strip chart: track, ground speed, indicated airspeed and pressure altitude
-// against the log's time, one panel each, the legs shaded (each point in a colour of its
+// The flight as a strip chart: track, ground speed, indicated airspeed (where the flight has
+// any) and pressure altitude against the log's time, one panel each, its title on a clear
+// ground the traces never cross, the legs shaded (each point in a colour of its
 // own, a leg in no point in grey, a point of mixed speed hatched over its colour, as a key
 // under the panels says) and each point numbered above them.
 #pragma once
@@ -24,15 +25,21 @@ constexpr std::array<QRgb, 6> strippointcolours{0xffcfe2f3, 0xfffce5cd, 0xffd9ea
                                                 0xffead1dc, 0xfffff2cc, 0xffd9d2e9};
 constexpr QRgb stripmixedcolour = 0xff8a94a6;  // the hatching of a point of mixed speed
 
-// Where the panels sit in a picture of size px and what they span.
+// Where the panels sit in a picture of size px and what they span. A quantity the flight has
+// no reading of at all (the indicated airspeed of a track) has no panel: an empty rectangle,
+// the others sharing its room.
 struct StripFrame {
   std::array<QRectF, coursequantities> panels;     // top to bottom, in CourseQuantity order
+  std::array<bool, coursequantities> shown;        // the panel is drawn
   std::array<double, coursequantities> low, high;  // values at each panel's bottom and top
   double tlow, thigh;                              // s at the left and right edges
   double em;                                       // font size, px
 };
 
 StripFrame stripframe(const QSizeF& size, const FlightLog& log);
+
+// The lowest panel drawn, above the time's labels.
+const QRectF& lowestpanel(const StripFrame& frame);
 
 // The point of panel quantity at time t, s, and value, in px.
 QPointF strippoint(const StripFrame& frame, int quantity, double t, double value);

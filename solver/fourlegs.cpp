@@ -7,6 +7,7 @@
 #include "airspeed/airspeed.h"
 #include "core/checkedmath.h"
 #include "solver/quality.h"
+#include "solver/weighted.h"
 
 namespace vestrel {
 
@@ -41,7 +42,8 @@ FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& 
     const LegObservation& a = legs[which[0] - 1];
     const LegObservation& b = legs[which[1] - 1];
     const LegObservation& d = legs[which[2] - 1];
-    s.tas[k] = nan;
+    s.tas[k] = s.csigma[k] = nan;
+    s.ruledout[k] = true;
     try {
       s.combinations[k] = solvevestrel(0, 0, 0, a, b, d);
       s.solved[k] = true;
@@ -58,6 +60,16 @@ FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& 
     const double wind = std::sqrt(x[0] * x[0] + x[1] * x[1]);
     s.plausible[k] =
         x.allFinite() && plausiblecorrection(x[2], kias) && wind <= strongwind * s.tas[k];
+    double windsigma = nan;
+    try {  // the three legs' exact fit, from their solution: no step, only its covariance
+      const WeightedFit fit = solveweighted({a, b, d}, x);
+      s.csigma[k] = fit.csigma;
+      windsigma = fit.windspeedsigma;
+    } catch (const std::exception&) {  // no covariance at this state: its sigmas are unknown
+    }
+    // Beyond a limit by more than its sigma allows; a sigma unknown rules out nothing.
+    s.ruledout[k] = !x.allFinite() || implausibleby(x[2], kias) > ruledoutsigmas * s.csigma[k] ||
+                    wind - strongwind * s.tas[k] > ruledoutsigmas * windsigma;
     c[k] = x[2];
     s.mean += x;
     tassum += s.tas[k];
@@ -72,11 +84,15 @@ FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& 
     s.tassd = sampledeviation(s.tas, s.solved);
     s.csd = sampledeviation(c, s.solved);
   }
-  int plausiblecount = 0, only = -1;
-  for (int k = 0; k < 4; ++k)
+  // One combination plausible and every other beyond doubt implausible: the one leg they
+  // share is the one to blame. Combination k leaves out the leg before its first: 123 leaves
+  // 4, 234 leaves 1, ...
+  int plausiblecount = 0, ruledoutcount = 0, only = -1;
+  for (int k = 0; k < 4; ++k) {
     if (s.plausible[k]) ++plausiblecount, only = k;
-  // Combination k leaves out the leg before its first: 123 leaves 4, 234 leaves 1, ...
-  s.suspectleg = plausiblecount == 1 ? (only + 3) % 4 + 1 : 0;
+    if (s.ruledout[k]) ++ruledoutcount;
+  }
+  s.suspectleg = plausiblecount == 1 && ruledoutcount == 3 ? (only + 3) % 4 + 1 : 0;
   return s;
 }
 

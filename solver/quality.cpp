@@ -66,6 +66,12 @@ bool plausiblecorrection(double c, double kias) {
          kias + c > 0;
 }
 
+double implausibleby(double c, double kias) {
+  if (std::isnan(c) || std::isnan(kias)) return std::numeric_limits<double>::quiet_NaN();
+  const double limit = std::min(implausiblecorrection, implausiblefraction * kias);
+  return std::max(std::fabs(c) - limit, -(kias + c));
+}
+
 double tipangle(const LegObservation& leg1, const LegObservation& leg2,
                 const LegObservation& leg3) {
   const auto a = tip(leg1), b = tip(leg2), c = tip(leg3);

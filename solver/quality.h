@@ -53,6 +53,11 @@ bool legholds(const State& state, const LegObservation& leg);
 // solution with a negative one has the same true airspeed but no leg can fly it).
 bool plausiblecorrection(double c, double kias);
 
+// How far c lies beyond the corrections plausiblecorrection takes at kias, kt: above 0 when
+// it lies beyond them (beyond 15 kt or 15% of kias, or a calibrated airspeed below 0), at
+// most 0 within them; nan in, nan out.
+double implausibleby(double c, double kias);
+
 // Largest angle, deg, of the triangle whose corners are the tips of the three legs'
 // ground-velocity vectors; 180 when two tips coincide (nan in, nan out).
 double tipangle(const LegObservation& leg1, const LegObservation& leg2, const LegObservation& leg3);

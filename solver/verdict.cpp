@@ -99,17 +99,85 @@ void reportthree(PointVerdict& v, const std::vector<LegObservation>& legs,
   v.fit = converged && plausible && knownsigma(v.csigma);
 }
 
+// A leg whose value of one quantity lies further than limit from the median of all legs,
+// while more than half of the legs lie within it: the leg, numbered from 1, its value and the
+// median of the legs within.
+struct Apart {
+  int leg;
+  double value, others;
+};
+
+std::vector<Apart> apartlegs(const std::vector<LegObservation>& legs,
+                             double LegObservation::*quantity, double limit) {
+  std::vector<double> values;
+  for (const LegObservation& l : legs) values.push_back(l.*quantity);
+  if (std::any_of(values.begin(), values.end(), [](double x) { return std::isnan(x); })) return {};
+  const auto median = [](std::vector<double> x) {
+    std::sort(x.begin(), x.end());
+    const std::size_t half = x.size() / 2;
+    return x.size() % 2 == 1 ? x[half] : (x[half - 1] + x[half]) / 2.0;
+  };
+  const double middle = median(values);
+  std::vector<double> agreeing;
+  for (double x : values)
+    if (std::fabs(x - middle) <= limit) agreeing.push_back(x);
+  if (2 * agreeing.size() <= values.size()) return {};  // no majority to hold a leg against
+  const double others = median(agreeing);
+  std::vector<Apart> apart;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (std::fabs(values[i] - middle) > limit)
+      apart.push_back({static_cast<int>(i) + 1, values[i], others});
+  return apart;
+}
+
+// What a pilot reads off the instruments and writes for each leg, and how far a leg may stand
+// apart from the others in it.
+struct ApartRule {
+  double LegObservation::*quantity;
+  double limit;
+  WarningKind kind;
+};
+constexpr ApartRule apartrules[] = {
+    {&LegObservation::pressAlt, apartaltitude, WarningKind::apartaltitude},
+    {&LegObservation::tempF, aparttemperature, WarningKind::aparttemperature},
+    {&LegObservation::kias, apartairspeed, WarningKind::apartairspeed},
+};
+
+// The one leg that stands apart in any of the readings, 0 where none or more than one does.
+int oneapartleg(const std::vector<LegObservation>& legs) {
+  int one = 0;
+  for (const ApartRule& rule : apartrules)
+    for (const Apart& a : apartlegs(legs, rule.quantity, rule.limit)) {
+      if (one != 0 && one != a.leg) return 0;
+      one = a.leg;
+    }
+  return one;
+}
+
 void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
   const FourLegSolution& f = v.four = solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
   if (f.solvedcount == 0) throw std::runtime_error(f.failure[0]);
   const WeightedFit all = solveweighted(legs);
-  if (!agree(all) && f.suspectleg != 0) {
-    const int k = f.suspectleg % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
-    const auto& which = FourLegSolution::legsof[k];
-    reportthree(v, legs, which,
-                solveweighted(legsof(legs, {which.begin(), which.end()}), f.combinations[k]));
-    warn(v, WarningKind::suspectleg, {f.suspectleg});
-    return;
+  if (!agree(all)) {
+    // Every leg misses the circle of the other three by as many of its sigmas as any other:
+    // only what the scatter cannot see names one. First a correction no instrument has on
+    // every combination but one, then the one leg whose own readings stand apart.
+    int suspect = f.suspectleg;
+    WarningKind why = WarningKind::suspectbycorrection;
+    if (suspect == 0) {
+      suspect = oneapartleg(legs);
+      why = WarningKind::suspectbyreading;
+      if (suspect != 0 && !f.plausible[suspect % 4]) suspect = 0;
+    }
+    if (suspect != 0) {
+      const int k = suspect % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
+      const auto& which = FourLegSolution::legsof[k];
+      reportthree(v, legs, which,
+                  solveweighted(legsof(legs, {which.begin(), which.end()}), f.combinations[k]));
+      warn(v, why, {suspect});
+      return;
+    }
+    v.blindspot = Blindspot::fourlegs;
   }
 
   double flattest = 0;
@@ -190,29 +258,6 @@ void manylegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
   v.fit = finite && plausible && knownsigma(v.csigma);
 }
 
-// Legs whose value of one quantity lies further than limit from the median of all legs,
-// while more than half of the legs lie within it; each against the median of those.
-void apartlegs(PointVerdict& v, const std::vector<LegObservation>& legs,
-               double LegObservation::*quantity, double limit, WarningKind kind) {
-  std::vector<double> values;
-  for (const LegObservation& l : legs) values.push_back(l.*quantity);
-  if (std::any_of(values.begin(), values.end(), [](double x) { return std::isnan(x); })) return;
-  const auto median = [](std::vector<double> x) {
-    std::sort(x.begin(), x.end());
-    const std::size_t half = x.size() / 2;
-    return x.size() % 2 == 1 ? x[half] : (x[half - 1] + x[half]) / 2.0;
-  };
-  const double middle = median(values);
-  std::vector<double> agreeing;
-  for (double x : values)
-    if (std::fabs(x - middle) <= limit) agreeing.push_back(x);
-  if (2 * agreeing.size() <= values.size()) return;  // no majority to hold a leg against
-  const double others = median(agreeing);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (std::fabs(values[i] - middle) > limit)
-      warn(v, kind, {static_cast<int>(i) + 1}, values[i], others);
-}
-
 }  // namespace
 
 std::vector<Warning> flownwarnings(PointFlown flown) {
@@ -235,16 +280,19 @@ PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown fl
   v.four.solvedcount = 0;
   v.fit = false;
 
-  if (n == 3)
+  v.blindspot = Blindspot::none;
+  if (n == 3) {
     reportthree(v, legs, {1, 2, 3}, solveweighted(legs));
-  else if (n == 4)
+    v.blindspot = Blindspot::threelegs;
+  } else if (n == 4) {
     fourlegs(v, legs);
-  else
+  } else {
     manylegs(v, legs);
+  }
 
-  apartlegs(v, legs, &LegObservation::pressAlt, apartaltitude, WarningKind::apartaltitude);
-  apartlegs(v, legs, &LegObservation::tempF, aparttemperature, WarningKind::aparttemperature);
-  apartlegs(v, legs, &LegObservation::kias, apartairspeed, WarningKind::apartairspeed);
+  for (const ApartRule& rule : apartrules)
+    for (const Apart& a : apartlegs(legs, rule.quantity, rule.limit))
+      warn(v, rule.kind, {a.leg}, a.value, a.others);
   for (Warning& w : flownwarnings(flown)) v.warnings.push_back(std::move(w));
   // By weight; within a kind they were found leg by leg.
   std::stable_sort(v.warnings.begin(), v.warnings.end(),

@@ -31,21 +31,25 @@ constexpr double apartairspeed = 10;     // indicated airspeed, kt (held to 2 kt
 
 // What is wrong with a point, in order of weight, the heaviest first.
 enum class WarningKind {
-  legsdisagree,      // legs: all; value: how far they miss, kt (four legs: the sample
-                     // deviation of the combinations' c, five or more: the root mean square
-                     // residual); reference: the chance of their chi-square from readings
-  suspectleg,        // legs: the one leg left out of the reported state
-  unsolved,          // legs: those of each combination that did not solve, three by three;
-                     // value: how many combinations solved
-  nofit,             // the reported state does not satisfy its legs
-  implausible,       // value: the correction c, kt
-  flattips,          // value: the largest angle of a triangle of ground-velocity tips, deg
-  apartaltitude,     // legs: the leg; value: its pressure altitude, ft; reference: the
-  aparttemperature,  // other legs' (their median); likewise deg F
-  apartairspeed,     // and kt
-  closetracks,       // legs: the two; value: the angle between their tracks, deg
-  strongwind,        // value: the wind speed over the slowest true airspeed
-  mixedspeed,        // no fault but how the point was flown (PointFlown), said last
+  legsdisagree,  // legs: all; value: how far they miss, kt (four legs: the sample
+                 // deviation of the combinations' c, five or more: the root mean square
+                 // residual); reference: the chance of their chi-square from readings
+  // legs: the one leg left out of the reported state, which the legs disagree without, as
+  suspectleg,           // five or more: the only leg whose leaving out brings the others to agree
+  suspectbycorrection,  // four: the only one without which a combination's c is plausible,
+                        // every combination with it beyond doubt implausible
+  suspectbyreading,     // four: the only one whose altitude, temperature or airspeed stands apart
+  unsolved,             // legs: those of each combination that did not solve, three by three;
+                        // value: how many combinations solved
+  nofit,                // the reported state does not satisfy its legs
+  implausible,          // value: the correction c, kt
+  flattips,             // value: the largest angle of a triangle of ground-velocity tips, deg
+  apartaltitude,        // legs: the leg; value: its pressure altitude, ft; reference: the
+  aparttemperature,     // other legs' (their median); likewise deg F
+  apartairspeed,        // and kt
+  closetracks,          // legs: the two; value: the angle between their tracks, deg
+  strongwind,           // value: the wind speed over the slowest true airspeed
+  mixedspeed,           // no fault but how the point was flown (PointFlown), said last
 };
 
 struct Warning {
@@ -53,6 +57,24 @@ struct Warning {
   std::vector<int> legs;  // the legs it names, numbered from 1 in the order given
   double value;           // as the kind says; nan where it has none
   double reference;
+};
+
+// Whether kind names a leg suspect and leaves it out of the reported state.
+constexpr bool suspectkind(WarningKind kind) {
+  return kind == WarningKind::suspectleg || kind == WarningKind::suspectbycorrection ||
+         kind == WarningKind::suspectbyreading;
+}
+
+// What a point's legs cannot tell of themselves, no fault of the point's and said beside its
+// result rather than as a warning.
+enum class Blindspot {
+  none,
+  // Three legs fit one wind exactly, whatever their numbers: they show no error at all.
+  threelegs,
+  // Four legs that disagree show that, not which leg is wrong: every three of them fit one
+  // wind exactly, and each leg misses the circle of the other three by as many of its sigmas
+  // as any other. A fifth leg names the one that spoils the others.
+  fourlegs,
 };
 
 struct PointVerdict {
@@ -76,6 +98,7 @@ struct PointVerdict {
   std::vector<double> tas;        // true airspeed of every leg at the reported c, kt
   FourLegSolution four;           // the four three-leg combinations; four legs only
   std::vector<Warning> warnings;  // heaviest first; legs in order within a kind
+  Blindspot blindspot;            // three legs; four that disagree with no leg named; else none
   bool fit;  // reported, satisfying its legs, plausible and with a finite sigma above 0:
              // fit to read a curve from
 };
@@ -92,9 +115,12 @@ std::vector<Warning> flownwarnings(PointFlown flown);
 
 // The verdict on 3 to 8 legs of one point, flown as flown says, each by solveweighted.
 // - Three legs: the exact solution, as solvevestrel gives it.
-// - Four legs: all four, when they agree; when they disagree and only one of the four
-//   three-leg combinations (solvefourlegs) is plausible, that one, with the leg it leaves
-//   out named suspect; else nothing.
+// - Four legs: all four, when they agree. When they disagree, their scatter cannot say which
+//   leg is wrong, and a leg is named suspect, the point read from the other three, only by
+//   a rule beyond it: the combination without it the one plausible and every other beyond
+//   doubt implausible (solvefourlegs' suspectleg), or else its altitude, temperature or
+//   indicated airspeed alone standing apart while the combination without it is plausible;
+//   else nothing.
 // - Five to eight: all, when they agree; when they disagree, the one leg whose leaving
 //   out brings the others to agree is named suspect and the others reported; else nothing.
 // Throws std::invalid_argument for another count of legs; a failed solve throws as the

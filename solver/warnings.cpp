@@ -1,10 +1,14 @@
 #include "solver/warnings.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
+#include "core/checkedmath.h"
 #include "core/text.h"
 
 namespace vestrel {
@@ -25,6 +29,14 @@ constexpr std::array<WarningWords, static_cast<std::size_t>(Kind::mixedspeed) + 
     {Kind::suspectleg, "leg {leg} suspect", "",
      "Leg {leg} does not fit the other {others}: check its numbers", false, Measure::none,
      Measure::none},
+    {Kind::suspectbycorrection, "leg {leg} suspect", "",
+     "Leg {leg} is suspect: every three legs with it give a correction no airspeed indicator "
+     "has, the other {others} a plausible one: check its numbers",
+     false, Measure::none, Measure::none},
+    {Kind::suspectbyreading, "leg {leg} suspect", "",
+     "Leg {leg} is suspect: the legs disagree, and its own reading alone stands apart: check "
+     "its numbers",
+     false, Measure::none, Measure::none},
     {Kind::unsolved, "{value} of {legcount} solved", "",
      "Legs {leg}, {otherleg} and {thirdleg} could not be solved together: check their numbers",
      true, Measure::solved, Measure::none},
@@ -69,7 +81,43 @@ constexpr MisfitWords combinationspread{
 constexpr MisfitWords rootmeansquare{"they miss one wind by +/- {value}",
                                      "they miss one wind by {value} (root mean square), "};
 
+constexpr BlindspotWords blindspots[] = {
+    {"", ""},
+    {"",
+     "Three legs always fit one wind exactly, so they cannot check themselves: a fourth leg "
+     "shows whether they agree."},
+    {"Four legs show that they disagree, not which is wrong: a fifth leg names it",
+     "Four legs show that they disagree, not which leg is wrong: every three of them fit one "
+     "wind exactly. A fifth leg names the bad one."},
+};
+static_assert(std::size(blindspots) == static_cast<std::size_t>(Blindspot::fourlegs) + 1,
+              "words for every blind spot");
+
 }  // namespace
+
+const BlindspotWords& blindspotwords(Blindspot spot) {
+  return blindspots[static_cast<std::size_t>(spot)];
+}
+
+const CombinationWords combinationwords{"Without leg {leg} (legs {combination}): c {value}",
+                                        "Without leg {leg} (legs {combination}): not solved"};
+
+std::vector<CombinationShown> combinationsshown(const PointVerdict& v) {
+  const bool judged = std::any_of(v.warnings.begin(), v.warnings.end(), [](const Warning& w) {
+    return w.kind == WarningKind::legsdisagree || w.kind == WarningKind::suspectbycorrection ||
+           w.kind == WarningKind::suspectbyreading;
+  });
+  if (v.legcount != 4 || !judged || v.four.solvedcount == 0) return {};
+  std::vector<CombinationShown> shown;
+  for (int out = 1; out <= 4; ++out) {
+    const int k = out % 4;  // combination 123 leaves out leg 4, 234 leg 1, ...
+    std::array<int, 3> legs = FourLegSolution::legsof[k];
+    std::sort(legs.begin(), legs.end());
+    const double c = v.four.combinations[k][2];
+    shown.push_back({out, legs, v.four.solved[k] && std::isfinite(c) ? c : nan});
+  }
+  return shown;
+}
 
 const WarningWords& warningwords(WarningKind kind) {
   return table.at(static_cast<std::size_t>(kind));
@@ -82,9 +130,16 @@ const MisfitWords& misfitwords(int legcount) {
 std::string wordsfilled(std::string_view words, const WarningSlots& slots) {
   const std::string limit = fixedtext(100 * disagreelevel, 0, 0) + "%";
   const std::pair<std::string_view, const std::string*> named[] = {
-      {"leg", &slots.leg},       {"otherleg", &slots.otherleg},   {"thirdleg", &slots.thirdleg},
-      {"value", &slots.value},   {"reference", &slots.reference}, {"legcount", &slots.legcount},
-      {"others", &slots.others}, {"misfit", &slots.misfit},       {"limit", &limit}};
+      {"leg", &slots.leg},
+      {"otherleg", &slots.otherleg},
+      {"thirdleg", &slots.thirdleg},
+      {"value", &slots.value},
+      {"reference", &slots.reference},
+      {"legcount", &slots.legcount},
+      {"others", &slots.others},
+      {"misfit", &slots.misfit},
+      {"combination", &slots.combination},
+      {"limit", &limit}};
   std::string text;
   for (std::size_t at = 0; at < words.size();) {
     const std::size_t open = words.find('{', at);

@@ -5,8 +5,10 @@
 // own: one diagnostic told once, as a compiler's printers only decorate it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "solver/verdict.h"
 
@@ -63,7 +65,35 @@ struct WarningSlots {
   std::string value, reference;
   std::string legcount, others;
   std::string misfit;
+  std::string combination;  // the legs of a three-leg combination, "1, 2, 3"
 };
+
+// What the legs cannot tell of themselves (Blindspot), said beside a point's result: the
+// card's, under the point's line (empty where the card leaves it unsaid: every point of a
+// card of three legs would say it), and the window's.
+struct BlindspotWords {
+  const char* card;
+  const char* window;
+};
+const BlindspotWords& blindspotwords(Blindspot spot);
+
+// The three-leg combinations of a four-leg point that was judged by them, its legs
+// disagreeing or a leg named from them: for each leg left out, from leg 1, the combination
+// without it, ascending, and its c, kt (nan where it did not solve). None for another point.
+struct CombinationShown {
+  int leftout;
+  std::array<int, 3> legs;
+  double c;
+};
+std::vector<CombinationShown> combinationsshown(const PointVerdict& v);
+
+// A combination's words, for the card and the window alike: {leg} the leg left out,
+// {combination} the others, {value} its c with its sign and unit.
+struct CombinationWords {
+  const char* solved;
+  const char* unsolved;
+};
+extern const CombinationWords combinationwords;
 
 // words with its slots filled. Throws std::logic_error for an unknown slot or an unclosed
 // brace, a row mistyped.

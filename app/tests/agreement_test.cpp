@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "mainwindow.h"
 #include "solver/solver.h"
+#include "solver/warnings.h"
 #include "windowfolder.h"
 
 namespace {
@@ -109,11 +110,14 @@ class AgreementTest : public QObject {
         << Warnings{{"Leg 1 pressure altitude 250 ft is far from the other legs' 2500 ft: "
                      "mistyped?",
                      "leg 1 altitude"}};
+    // The legs disagree, and the one leg whose reading stands apart is named: the point is
+    // the other three's.
     QTest::newRow("four legs, leg 4 temperature 9 in Celsius")
-        << with(firstexample(4), 4, temperature, 9)
-        << "Calibration @  87 kts:  unknown: the legs disagree "
+        << with(firstexample(4), 4, temperature, 9) << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
         << Warnings{
-               {disagree("2.3", "0.08%"), "legs disagree"},
+               {"Leg 4 is suspect: the legs disagree, and its own reading alone stands apart: "
+                "check its numbers",
+                "leg 4 suspect"},
                {"Leg 4 outside air temperature 9 F is far from the other legs' 48 F: mistyped?",
                 "leg 4 temperature"}};
     QTest::newRow("three legs, leg 2 ground speed 198 for 98")
@@ -121,11 +125,14 @@ class AgreementTest : public QObject {
         << Warnings{{"A correction of +35.9 kt is implausible: check the numbers", "implausible"}};
     QTest::newRow("four legs, leg 2 ground speed 198 for 98")
         << with(firstexample(4), 2, gs, 198) << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-        << Warnings{{"Leg 2 does not fit the other three: check its numbers", "leg 2 suspect"}};
+        << Warnings{{"Leg 2 is suspect: every three legs with it give a correction no airspeed "
+                     "indicator has, the other three a plausible one: check its numbers",
+                     "leg 2 suspect"}};
     QTest::newRow("four legs, leg 3 indicated airspeed 68.9 for 86.9")
-        << with(firstexample(4), 3, ias, 68.9)
-        << "Calibration @  82 kts:  unknown: the legs disagree "
-        << Warnings{{disagree("10.4", "under 0.01%"), "legs disagree"},
+        << with(firstexample(4), 3, ias, 68.9) << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+        << Warnings{{"Leg 3 is suspect: the legs disagree, and its own reading alone stands "
+                     "apart: check its numbers",
+                     "leg 3 suspect"},
                     {"Leg 3 indicated airspeed 68.9 kt is far from the other legs' 86.9 kt: "
                      "mistyped?",
                      "leg 3 airspeed"}};
@@ -162,10 +169,11 @@ class AgreementTest : public QObject {
     const QString windowline = window.findChild<QLabel*>(QStringLiteral("cal_output"))->text();
     QStringList windowwarnings =
         window.findChild<QLabel*>(QStringLiteral("details_output"))->text().split('\n');
-    // The lines that are no warning: the true airspeeds, the result's sigma, and what the
-    // four combinations say.
-    for (const char* notwarning :
-         {"True airspeed", "Correction +/-", "Four legs: ", "Without leg "})
+    // The lines that are no warning: the true airspeeds, the result's sigma, what the four
+    // combinations say, and what the legs cannot tell.
+    for (const char* notwarning : {"True airspeed", "Correction +/-", "Four legs: ", "Without leg ",
+                                   vestrel::blindspotwords(vestrel::Blindspot::threelegs).window,
+                                   vestrel::blindspotwords(vestrel::Blindspot::fourlegs).window})
       windowwarnings.erase(std::remove_if(windowwarnings.begin(), windowwarnings.end(),
                                           [notwarning](const QString& line) {
                                             return line.startsWith(QLatin1String(notwarning));

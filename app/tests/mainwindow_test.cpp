@@ -267,16 +267,19 @@ class MainWindowTest : public QObject {
            "implausible: check the numbers";
   }
   // Under the two lines: the true airspeeds and the one sigma of the result, or a plain
-  // warning in its place.
+  // warning in its place; last, never as a warning, that three legs cannot check themselves.
   void details() {
     QFETCH(Legs, legs);
     QFETCH(QString, details);
     setlegs(legs);
     QCOMPARE(press(), QByteArray());
+    const QString threelegs = QStringLiteral(
+        "\nThree legs always fit one wind exactly, so they cannot check themselves: a fourth "
+        "leg shows whether they agree.");
     if (details.startsWith(QStringLiteral("True airspeed")))
-      QCOMPARE(text("details_output"), details);
+      QCOMPARE(text("details_output"), details + threelegs);
     else
-      QCOMPARE(text("details_output").section('\n', 1), details);
+      QCOMPARE(text("details_output").section('\n', 1), details + threelegs);
   }
 
   void failuresaywhy() {
@@ -521,14 +524,26 @@ class MainWindowTest : public QObject {
                                           "their readings give).\n"
                                           "Four legs: c -4.3 +/- 1.5 kt, true airspeed 85.5 +/- "
                                           "1.5 kt (the three-leg combinations' mean and 1 sigma)";
-    QTest::newRow("leg 2 mistyped") << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
-                                    << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeed 85.5 kt.\n"
-                                       "Leg 2 does not fit the other three: check its numbers";
-    QTest::newRow("leg 4 mistyped") << 4 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
-                                    << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
-                                    << "True airspeed 85.5 kt.\n"
-                                       "Leg 4 does not fit the other three: check its numbers";
+    QTest::newRow("leg 2 mistyped")
+        << 2 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+        << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+        << "True airspeed 85.5 kt.\n"
+           "Leg 2 is suspect: every three legs with it give a correction no airspeed indicator "
+           "has, the other three a plausible one: check its numbers\n"
+           "Without leg 1 (legs 2, 3, 4): c +45.7 kt\n"
+           "Without leg 2 (legs 1, 3, 4): c -4.3 kt\n"
+           "Without leg 3 (legs 1, 2, 4): c +47.9 kt\n"
+           "Without leg 4 (legs 1, 2, 3): c +35.9 kt";
+    QTest::newRow("leg 4 mistyped")
+        << 4 << 100.0 << "Wind @ 2500 ft:  306 deg at 12.6 knots "
+        << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
+        << "True airspeed 85.5 kt.\n"
+           "Leg 4 is suspect: every three legs with it give a correction no airspeed indicator "
+           "has, the other three a plausible one: check its numbers\n"
+           "Without leg 1 (legs 2, 3, 4): c +66.7 kt\n"
+           "Without leg 2 (legs 1, 3, 4): c -1.6 kt\n"
+           "Without leg 3 (legs 1, 2, 4): c +75.8 kt\n"
+           "Without leg 4 (legs 1, 2, 3): c -4.3 kt";
     QTest::newRow("legs that disagree")
         << 4 << 10.0 << "Wind @ 2500 ft:  unknown: the legs disagree "
         << "Calibration @  87 kts:  unknown: the legs disagree "
@@ -538,7 +553,9 @@ class MainWindowTest : public QObject {
            "Without leg 1 (legs 2, 3, 4): c +0.7 kt\n"
            "Without leg 2 (legs 1, 3, 4): c -12.3 kt\n"
            "Without leg 3 (legs 1, 2, 4): c +1.4 kt\n"
-           "Without leg 4 (legs 1, 2, 3): c -4.3 kt";
+           "Without leg 4 (legs 1, 2, 3): c -4.3 kt\n"
+           "Four legs show that they disagree, not which leg is wrong: every three of them fit "
+           "one wind exactly. A fifth leg names the bad one.";
   }
   // The form's fourth leg was flown with the first worked example: the four read as the three
   // legs did, with their sigma and the combinations' spread beneath; legs that scatter more

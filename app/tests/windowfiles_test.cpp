@@ -174,7 +174,8 @@ class WindowFilesTest : public QObject, private WindowFolder {
         << empty << false << "Wind @ 4500 ft:  359 deg at 11.9 knots "
         << "Calibration @  90 kts:  KCAS = KIAS - 4.4 "
         << "True airspeed 91.7 kt.\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 "
-           "sigma, from the readings' scatter).";
+           "sigma, from the readings' scatter).\nThree legs always fit one wind exactly, so "
+           "they cannot check themselves: a fourth leg shows whether they agree.";
     QTest::newRow("three legs that cannot be solved")
         << QByteArray(
                "point,leg,kias,gs,track,oat_f,alt_ft\n7,1,90,80,10,45,4500\n"
@@ -331,7 +332,8 @@ class WindowFilesTest : public QObject, private WindowFolder {
   void openedsigmasgowiththelegs() {
     const QString sigmaline =
         "True airspeed %1 kt.\nCorrection +/-%2 kt, wind +/-%3 kt from +/-%4 deg (1 sigma, "
-        "from the readings' scatter).";
+        "from the readings' scatter).\nThree legs always fit one wind exactly, so they cannot "
+        "check themselves: a fourth leg shows whether they agree.";
     const QString own = sigmaline.arg("85.5", "0.1", "0.1", "1");
     openfile(writefile(QStringLiteral("sigmas.csv"),
                        "point,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd\n"

@@ -210,20 +210,25 @@ class WindowUnitsTest : public QObject, private WindowFolder {
                                << "Calibration @ 100 mph:  CAS = IAS - 4.9 mph"
                                << "True airspeed 98.4 mph.\nCorrection +/-0.5 mph, wind "
                                   "+/-0.7 mph from +/-3 deg (1 sigma, from the readings' "
-                                  "scatter)."
+                                  "scatter).\nThree legs always fit one wind exactly, so they "
+                                  "cannot check themselves: a fourth leg shows whether they "
+                                  "agree."
                                << "Wind from 306 deg at 14.5 mph\nTrue airspeed 98.4 mph";
     QTest::newRow("km/h and deg C")
         << QStringList{"speedkmh", "temperatureC"} << "Wind @ 2500 ft:  306 deg at 23.4 km/h "
         << "Calibration @ 161 km/h:  CAS = IAS - 7.9 km/h"
         << "True airspeed 158.4 km/h.\nCorrection +/-0.8 km/h, wind +/-1.1 km/h from +/-3 "
-           "deg (1 sigma, from the readings' scatter)."
+           "deg (1 sigma, from the readings' scatter).\nThree legs always fit one wind exactly, "
+           "so they cannot check themselves: a fourth leg shows whether they agree."
         << "Wind from 306 deg at 23.4 km/h\nTrue airspeed 158.4 km/h";
     QTest::newRow("kt again") << QStringList{"speedmph", "altitudem", "speedkt", "altitudeft"}
                               << "Wind @ 2500 ft:  306 deg at 12.6 knots "
                               << "Calibration @  87 kts:  KCAS = KIAS - 4.3 "
                               << "True airspeed 85.5 kt.\nCorrection +/-0.4 kt, wind "
                                  "+/-0.6 kt from +/-3 deg (1 sigma, from the readings' "
-                                 "scatter)."
+                                 "scatter).\nThree legs always fit one wind exactly, so they "
+                                 "cannot check themselves: a fourth leg shows whether they "
+                                 "agree."
                               << "Wind from 306 deg at 12.6 knots\nTrue airspeed 85.5 kt";
   }
   void linesfollowtheunit() {
@@ -263,7 +268,8 @@ class WindowUnitsTest : public QObject, private WindowFolder {
     const QString calibration = QStringLiteral("Calibration @  87 kts:  KCAS = KIAS - 4.3 ");
     const QString details = QStringLiteral(
         "True airspeed 85.5 kt.\nCorrection +/-0.4 kt, wind +/-0.6 kt from +/-3 deg (1 sigma, "
-        "from the readings' scatter).");
+        "from the readings' scatter).\nThree legs always fit one wind exactly, so they cannot "
+        "check themselves: a fourth leg shows whether they agree.");
     press();
     QCOMPARE(text("cal_output"), calibration);
     QCOMPARE(text("details_output"), details);
@@ -300,7 +306,8 @@ class WindowUnitsTest : public QObject, private WindowFolder {
     press();
     QCOMPARE(text("details_output").section(QLatin1Char('\n'), 1),
              QStringLiteral("Leg 1 pressure altitude 1 m is far from the other legs' 762 m: "
-                            "mistyped?"));
+                            "mistyped?\nThree legs always fit one wind exactly, so they cannot "
+                            "check themselves: a fourth leg shows whether they agree."));
     choose(QStringLiteral("speedmph"));
     typeinto(QStringLiteral("boxIAS2"), QStringLiteral("1200"));
     press();

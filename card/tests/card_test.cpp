@@ -66,6 +66,64 @@ TEST(ParseCard, ReadsWhatAPilotWrites) {
 
 // A card in the pilot's own units, speeds of two kinds apart (an airspeed indicator in mph,
 // a GPS in km/h), reads in kt, deg F and ft and keeps the units it was written in.
+// A card as spreadsheets export it: between semicolons with decimal commas (as much of
+// Europe's do), or between commas with the cells that hold a comma quoted, its header quoted
+// too. Either reads as the card written with points between commas, to the last bit.
+TEST(ParseCard, ReadsASpreadsheetsExport) {
+  const std::string plain =
+      "point,leg,kias,gs,track,oat_f,alt_ft,config\n"
+      "1,1,86.9,78,3.5,48,2500,flaps up\n1,2,86.9,98,117,48,2500,flaps up\n"
+      "1,3,86.9,81.25,233,-1.5,2500,flaps up\n";
+  const struct {
+    const char* name;
+    std::string card;
+  } exports[] = {
+      {"semicolons, decimal commas",
+       "point;leg;kias;gs;track;oat_f;alt_ft;config\r\n"
+       "1;1;86,9;78;3,5;48;2500;flaps up\r\n1;2;86,9;98;117;48;2500;flaps up\r\n"
+       "1;3;86,9;81,25;233;-1,5;2500;flaps up\r\n"},
+      {"semicolons, every cell quoted",
+       "\"point\";\"leg\";\"kias\";\"gs\";\"track\";\"oat_f\";\"alt_ft\";\"config\"\n"
+       "\"1\";\"1\";\"86,9\";\"78\";\"3,5\";\"48\";\"2500\";\"flaps up\"\n"
+       "\"1\";\"2\";\"86,9\";\"98\";\"117\";\"48\";\"2500\";\"flaps up\"\n"
+       "\"1\";\"3\";\"86,9\";\"81,25\";\"233\";\"-1,5\";\"2500\";\"flaps up\"\n"},
+      {"commas, the cells with a decimal comma quoted, the header all quoted",
+       "\"point\",\"leg\",\"kias\",\"gs\",\"track\",\"oat_f\",\"alt_ft\",\"config\"\n"
+       "1,1,\"86,9\",78,\"3,5\",48,2500,flaps up\n1,2,\"86,9\",98,117,48,2500,flaps up\n"
+       "1,3, \"86,9\" ,\"81,25\",233,\"-1,5\",2500,\"flaps up\"\n"},
+  };
+  const std::vector<CardPoint> expected = parsecard(plain, "card.csv");
+  for (const auto& e : exports) {
+    SCOPED_TRACE(e.name);
+    const std::vector<CardPoint> points = parsecard(e.card, "export.csv");
+    ASSERT_EQ(points.size(), expected.size());
+    ASSERT_EQ(points[0].legs.size(), 3u);
+    EXPECT_EQ(points[0].config, "flaps up");
+    for (std::size_t l = 0; l < 3; ++l) {
+      const LegObservation &a = points[0].legs[l], &b = expected[0].legs[l];
+      EXPECT_EQ(a.kias, b.kias);
+      EXPECT_EQ(a.groundspeed, b.groundspeed);
+      EXPECT_EQ(a.track, b.track);
+      EXPECT_EQ(a.tempF, b.tempF);
+      EXPECT_EQ(a.pressAlt, b.pressAlt);
+    }
+  }
+  // A quoted cell holds the separator and doubled quotes as its own; last, a configuration
+  // between semicolons takes them as its own, as one between commas takes commas.
+  const std::vector<CardPoint> quoted = parsecard(
+      "point,leg,kias,gs,track,oat_f,alt_ft,config\n"
+      "1,1,86.9,78,3,48,2500,\"flaps \"\"20\"\", gear down\"\n"
+      "1,2,86.9,98,117,48,2500,\"flaps \"\"20\"\", gear down\"\n"
+      "1,3,86.9,81,233,48,2500,\"flaps \"\"20\"\", gear down\"\n",
+      "card.csv");
+  EXPECT_EQ(quoted[0].config, "flaps \"20\", gear down");
+  const std::vector<CardPoint> semicolons = parsecard(
+      "point;leg;kias;gs;track;oat_f;alt_ft;config\n1;1;86,9;78;3;48;2500;flaps 20; gear down\n"
+      "1;2;86,9;98;117;48;2500;flaps 20; gear down\n1;3;86,9;81;233;48;2500;flaps 20; gear down\n",
+      "card.csv");
+  EXPECT_EQ(semicolons[0].config, "flaps 20; gear down");
+}
+
 TEST(ParseCard, ReadsItsUnitsByColumnName) {
   const std::vector<CardPoint> points = parsecard(
       "point,leg,ias_mph,gs_kmh,track,oat_c,alt_m\n"
@@ -200,7 +258,15 @@ const BadCard badcards[] = {
     {"ColumnAfterBlanks", cardwith("2, 1 ,\t90 ,80,30, 4 5,4500\n"),
      "card.csv:5:19: oat_f '4 5' is not a number"},
     {"DecimalComma", cardwith("2,1,90,80,30,45,4500,5\n"),
+     "card.csv:5:22: 8 values where the header names 7 columns"
+     ": a number written with a decimal comma, read as two? Write a decimal point, or put "
+     "';' between the cells, as a spreadsheet does"},
+    // A cell too many that no number's decimal comma makes: no hint.
+    {"TooManyNotANumber", cardwith("2,1,90,80,30,45,4500,x\n"),
      "card.csv:5:22: 8 values where the header names 7 columns"},
+    // Too many, but the point's cell is no whole number however they are joined: no hint.
+    {"TooManyNotADecimalComma", cardwith("x,2,1,90,80,30,45,4500\n"),
+     "card.csv:5:19: 8 values where the header names 7 columns"},
     {"TooFewValues", cardwith("2,1,90,80,30,45\n"),
      "card.csv:5:16: 6 values where the header names 7 columns"},
     {"EmptyValue", cardwith("2,1,,80,30,45,4500\n"), "card.csv:5:5: kias is empty"},
@@ -337,7 +403,30 @@ const BadCard badcards[] = {
     // A leg refused for its count of values does not make its point short of legs either.
     {"DecimalCommaInAPoint",
      cardwith("2,1,90,80,30,45,4500\n2,2,90,80,150,45,4500\n2,3,90,80,270,45,4500,5\n"),
-     "card.csv:7:23: 8 values where the header names 7 columns"},
+     "card.csv:7:23: 8 values where the header names 7 columns"
+     ": a number written with a decimal comma, read as two? Write a decimal point, or put "
+     "';' between the cells, as a spreadsheet does"},
+    // As spreadsheets export: between semicolons the decimal mark is a comma, and a point,
+    // a thousands separator there (2.500 may be 2500), is refused; between commas a quoted
+    // comma is a decimal one, unless three digits follow it alone (1,500).
+    {"PointBetweenSemicolons", "point;leg;kias;gs;track;oat_f;alt_ft\n1;1;86,9;78;3;48;2.500\n",
+     "card.csv:2:18: alt_ft '2.500' is not a number: with ';' between the cells the decimal "
+     "mark is a comma"},
+    {"QuotedThousands", cardwith("2,1,90,80,30,45,\"4,500\"\n"),
+     "card.csv:5:17: alt_ft '4,500' is not a number: a decimal comma or a thousands "
+     "separator? Write it with a decimal point, or without the comma"},
+    {"QuotedNotANumber", cardwith("2,1,\"9,0,5\",80,30,45,4500\n"),
+     "card.csv:5:5: kias '9,0,5' is not a number"},
+    {"UnquotedCommaBetweenSemicolons",
+     "point;leg;kias;gs;track;oat_f;alt_ft\n1;1;86,9;78;3;48,5,1;2500\n",
+     "card.csv:2:15: oat_f '48,5,1' is not a number"},
+    // A quote is closed on its line, and nothing but blanks follows it in its cell.
+    {"QuoteLeftOpen", cardwith("2,1,\"90,80,30,45,4500\n"),
+     "card.csv:5:5: the quote opened here is not closed on its line"},
+    {"TextAfterTheQuote", cardwith("2,1,\"90\"0,80,30,45,4500\n"),
+     "card.csv:5:9: text after the closing quote of a cell"},
+    {"QuotedHeaderLeftOpen", "\"point,leg,kias,gs,track,oat_f,alt_ft\n",
+     "card.csv:1:1: the quote opened here is not closed on its line"},
     // A line past its limit ends the reading at once, after the faults before it.
     {"LongLine", cardwith("2,1,x,80,30,45,4500\n" + std::string(100000, ',') + "\n2,2,y\n"),
      "card.csv:5:5: kias 'x' is not a number\n"
@@ -681,6 +770,55 @@ TEST(ReduceCard, TakesAProbesRamRiseOffWhereTold) {
   EXPECT_EQ(rows[3].warning, "solver error");
   EXPECT_EQ(rows[3].tempF, points[3].legs[0].tempF);
   EXPECT_EQ(rows[3].ramrise, 0);
+}
+
+// Four legs judged by their combinations show each under the point's line, by the card's own
+// leg numbers, with c to the hundredth: where they disagree, with what four legs cannot tell;
+// where one leg was named from them, the combinations that name it. Three legs, which always
+// fit, and four that agree, show nothing under theirs.
+TEST(Report, TableShowsTheCombinationsUnderTheirPoint) {
+  const std::string card =
+      "point,leg,kias,gs,track,oat_f,alt_ft\n"
+      "1,2,86.9,78,3,48,2500\n1,4,86.9,98,117,48,2500\n1,6,86.9,81,233,48,2500\n"
+      "1,8,86.9,83,299,48,2500\n"
+      "2,1,86.9,78,3,48,2500\n2,2,86.9,198,117,48,2500\n2,3,86.9,81,233,48,2500\n"
+      "2,4,86.9,73,299,48,2500\n"
+      "3,1,96.9,78,3,48,2500\n3,2,96.9,98,117,48,2500\n3,3,96.9,81,233,48,2500\n"
+      "4,1,86.9,78,3,48,2500\n4,2,86.9,98,117,48,2500\n4,3,86.9,81,233,48,2500\n"
+      "4,4,86.9,73,299,48,2500\n";
+  const std::vector<CardRow> rows = reducecard(parsecard(card, "card.csv"));
+  const std::string table = cardtable(rows, fitbyconfig(rows));
+  const std::string head = table.substr(0, table.find("\n\nwind:"));
+  EXPECT_EQ(
+      head,
+      "point legs   KIAS      c   +/-   KCAS   KTAS  wind  wind    alt    dh  warning\n"
+      "               kt     kt    kt     kt     kt  from    kt     ft    ft\n"
+      "    1    4   86.9                                          2500        legs disagree\n"
+      "           Without leg 2 (legs 4, 6, 8): c +0.67 kt\n"
+      "           Without leg 4 (legs 2, 6, 8): c -12.31 kt\n"
+      "           Without leg 6 (legs 2, 4, 8): c +1.38 kt\n"
+      "           Without leg 8 (legs 2, 4, 6): c -4.27 kt\n"
+      "           Four legs show that they disagree, not which is wrong: a fifth leg names it\n"
+      "    4    4   86.9  -4.27  0.37   82.6   85.5   306  12.6   2500   -35\n"
+      "    2    4   86.9  -4.28  1.37   82.6   85.5   306  12.6   2500   -35  leg 2 suspect\n"
+      "           Without leg 1 (legs 2, 3, 4): c +45.68 kt\n"
+      "           Without leg 2 (legs 1, 3, 4): c -4.28 kt\n"
+      "           Without leg 3 (legs 1, 2, 4): c +47.86 kt\n"
+      "           Without leg 4 (legs 1, 2, 3): c +35.85 kt\n"
+      "    3    3   96.9 -14.27  0.41   82.6   85.5   306  12.6   2500  -123");
+  // Rows of the CSV only: the lines are the table's.
+  EXPECT_EQ(cardcsv(rows).find("Without"), std::string::npos);
+}
+
+// In the card's unit of airspeed: the point of leg 3 10 kt off, from a card in km/h.
+TEST(ReduceCard, CombinationsInTheCardsUnit) {
+  CardPoint point = pointof(withgroundspeed(flownlegs(90, -1, {0, 90, 180, 270}), 2, 10));
+  point.units.airspeed = SpeedUnit::kmh;
+  const std::vector<CardRow> rows = reducecard({point});
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].details.size(), 5u) << rows[0].warning;
+  // Without the leg 10 kt off, the three as flown: c -1 kt, -1.85 km/h.
+  EXPECT_EQ(rows[0].details[2], "Without leg 3 (legs 1, 2, 4): c -1.85 km/h");
 }
 
 // A point that cannot be solved is its own row; the others reduce as if it were not there.

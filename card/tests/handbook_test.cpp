@@ -232,8 +232,11 @@ TEST(Handbook, Text) {
             "   150  155.6  0.19     +6.7     +7.8     +9.1\n"
             "   155  160.6  0.13     +7.0     +8.1     +9.4\n"
             "   160  165.6  0.19     +7.2     +8.3     +9.7\n");
-  const std::string none = handbooktext({}, fitbyconfig({}));
-  EXPECT_EQ(none.substr(none.find("\n\n")), "\n\nNo fit, so no table.\n");
+  // Without a fit, no explanation of a table there is not: only that there is no fit, for no
+  // points and for one.
+  EXPECT_EQ(handbooktext({}, fitbyconfig({})), "No fit, so no handbook table.\n");
+  const std::vector<CardRow> one = rowsof({{150 / 1.852, 3, 0.1}}, "", metric);
+  EXPECT_EQ(handbooktext(one, fitbyconfig(one)), "No fit, so no handbook table.\n");
 }
 
 // The CSV: every number in full, zero without a sign, the default configuration an empty

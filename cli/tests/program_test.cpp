@@ -1087,9 +1087,31 @@ class ProgramTest : public QObject {
     QVERIFY(!legs.contains("nan"));
     const Run back = run(folder.path(), {QStringLiteral("legs.csv")});
     QCOMPARE(back.status, 2);
-    QVERIFY2(back.err.startsWith("legs.csv:7:5: kias, oat_f and alt_ft are empty: fill in the "
+    // The leg out to the test area, alone, is a comment above the first point, not a point
+    // of one leg the reader would refuse.
+    QVERIFY2(back.err.startsWith("legs.csv:8:5: kias, oat_f and alt_ft are empty: fill in the "
                                  "indicated airspeed, temperature and pressure altitude flown\n"),
              back.err.constData());
+    QVERIFY2(!back.err.contains(" leg: a point needs"), back.err.constData());
+  }
+
+  // A track whose legs lie on one track: no notes can give a point, so none are asked for.
+  void trackwithoutapoint() {
+    vestrel::FlownLog f;
+    for (double heading : {35.0, 43.0, 40.0, 38.0}) {
+      f.legs.push_back({110, heading, 60, 3000});
+      f.legs.push_back({110, 200, 15, 3000});
+    }
+    QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("tablet.gpx")),
+          QByteArray::fromStdString(vestrel::flowntrack(f, vestrel::TrackLayout::gpx11)));
+    const Run r = run(folder.path(), {QStringLiteral("tablet.gpx")});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.out.endsWith("\nThe legs form no speed point, and no notes can give one: no three "
+                            "of them lie on tracks\n30 deg apart within 20 min, each leg within "
+                            "5 min of the one before.\n"),
+             r.out.constData());
+    QVERIFY(!r.out.contains("--notes"));
   }
 
   void badnotes_data() {

@@ -134,6 +134,30 @@ TEST(LogFamilies, ToldFromTheFirstLine) {
   }
 }
 
+// A card is told by its header row as a spreadsheet exports it too: between semicolons, its
+// names quoted, after a byte-order mark; a row that names no column of a card is none.
+TEST(Cards, ToldFromTheFirstBytes) {
+  const struct {
+    const char* name;
+    std::string head;
+    bool card;
+  } cases[] = {
+      {"commas", "point,leg,kias,gs,track,oat_f,alt_ft\n1,1,86.9", true},
+      {"semicolons", "point;leg;kias;gs;track;oat_f;alt_ft\r\n1;1;86,9", true},
+      {"every name quoted", "\"point\",\"leg\",\"kias\",\"gs\",\"track\",\"oat_f\"", true},
+      {"quoted, between semicolons, after a byte-order mark",
+       "\xEF\xBB\xBF\"point\";\"leg\";\"ias_kmh\"\n", true},
+      {"a comment above", "# sep=;\npoint;leg;kias\n", true},
+      {"no card's name", "time;speed;course\n", false},
+      {"a name inside a quoted cell", "\"time,point\",speed\n", false},
+      {"a quote left open", "\"point,leg,kias\n", false},
+  };
+  for (const auto& c : cases) {
+    int learned = 0;
+    EXPECT_EQ(readerof(c.head, InputKind::card, learned) != nullptr, c.card) << c.name;
+  }
+}
+
 // A Garmin log without its first line (edited in a spreadsheet, or cut by a converter) keeps
 // its row of column names: read by them, in the family's usual units, it gives the whole log's
 // legs, points, tracks and variation. Without its units or long names too, the decks' name of
@@ -365,6 +389,39 @@ TEST(LogTrack, BeyondATurnIsNoReading) {
   EXPECT_EQ(log.novalue, 1);
   EXPECT_EQ(log.legs[0].samples, 39);
   EXPECT_LT(angleoff(log.legs[0].track, 45), 1e-9);
+}
+
+// The rows left out for a reading are counted by the column that lacked it: one column named
+// alone, several each with its rows (a row lacking two counts under both), in the log's order.
+TEST(LogListing, NamesTheColumnARowLacked) {
+  const std::string header =
+      "Session Time,Indicated Airspeed (knots),Ground Speed (knots),Ground Track (deg),"
+      "OAT (deg C),Pressure Altitude (ft)\n";
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, const char*>> rows;  // row: its cells after the time
+    const char* left;
+  } cases[] = {
+      {"an empty track",
+       {{3, "100,110,,10,5000"}, {4, "100,110,,10,5000"}},
+       "2 left out (2 with Ground Track empty or no reading)"},
+      {"two columns",
+       {{3, ",110,45,10,5000"}, {4, "100,110,45,9999,5000"}, {5, ",110,45,,5000"}},
+       "3 left out (3 with a cell empty or no reading: Indicated Airspeed in 2, OAT in 2)"},
+  };
+  for (const auto& c : cases) {
+    std::string text = header;
+    for (int i = 0; i < 40; ++i) {
+      std::string cells = "100,110,45,10,5000";
+      for (const auto& [row, other] : c.rows)
+        if (row == i) cells = other;
+      text += std::to_string(i) + "," + cells + "\n";
+    }
+    const std::string listing = flightlogtext(readtext(text));
+    EXPECT_EQ(listing.substr(0, listing.find('\n')),
+              "Dynon SkyView data log: 40 rows, " + std::string(c.left))
+        << c.name;
+  }
 }
 
 // The altimeter's setting turns its scale: it shows the standard height of the static pressure

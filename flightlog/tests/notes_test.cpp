@@ -59,6 +59,28 @@ TEST(ParseNotes, ReadsWhatAPilotWrites) {
   }
 }
 
+// Notes kept in a spreadsheet are read as a card is: between semicolons with decimal commas,
+// or with quoted cells, as the same notes with points.
+TEST(ParseNotes, ReadsASpreadsheetsExport) {
+  const PilotNotes plain =
+      parsenotes("start,kias,oat_c,alt_ft,config\n10:04,86.9,7.5,4500,flaps 10\n", "notes.csv");
+  for (const char* text : {"start;kias;oat_c;alt_ft;config\r\n10:04;86,9;7,5;4500;flaps 10\r\n",
+                           "\"start\",\"kias\",\"oat_c\",\"alt_ft\",\"config\"\n\"10:04\",\"86,9\","
+                           "\"7,5\",4500,\"flaps "
+                           "10\"\n"}) {
+    SCOPED_TRACE(text);
+    const PilotNotes notes = parsenotes(text, "notes.csv");
+    ASSERT_EQ(notes.points.size(), 1u);
+    EXPECT_EQ(notes.points[0].start, plain.points[0].start);
+    EXPECT_EQ(notes.points[0].kias, plain.points[0].kias);
+    EXPECT_EQ(notes.points[0].tempF, plain.points[0].tempF);
+    EXPECT_EQ(notes.points[0].config, "flaps 10");
+  }
+  EXPECT_EQ(faultsof("start;kias;oat_c;alt_ft\n10:04;86.9;7,5;4500\n"),
+            "notes.csv:2:7: kias '86.9' is not a number: with ';' between the cells the decimal "
+            "mark is a comma");
+}
+
 TEST(ParseNotes, ListsEveryFaultAsACardDoes) {
   const std::string header = "start,kias,oat_f,alt_ft\n";
   const struct {

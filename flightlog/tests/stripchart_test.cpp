@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flownlog.h"
+#include "flightlog/track.h"
+#include "flowntrack.h"
 
 namespace {
 
@@ -258,6 +259,72 @@ class StripChartTest : public QObject {
       QVERIFY(ticks[i] >= tlow && ticks[i] <= thigh);
       if (i > 0) QVERIFY(ticks[i] > ticks[i - 1]);
     }
+  }
+
+  // A track has no airspeed: no panel for it, and the other three share its room, the
+  // lowest ending where a log's does.
+  void trackhasnoairspeedpanel() {
+    vestrel::FlownLog flown;
+    flown.legs = vestrel::boxes({90}, 60, 3000);
+    std::istringstream in(vestrel::flowntrack(flown, vestrel::TrackLayout::gpx11));
+    const FlightLog track = vestrel::readtrack(in, "track.gpx");
+    QVERIFY(!track.legs.empty());
+    const QSizeF size(1000, 600);
+    const vestrel::StripFrame f = vestrel::stripframe(size, track);
+    const vestrel::StripFrame logframe = vestrel::stripframe(size, twopointsandaleg());
+    QVERIFY(!f.shown[vestrel::courseias]);
+    QVERIFY(f.panels[vestrel::courseias].isEmpty());
+    QVERIFY(logframe.shown[vestrel::courseias]);
+    const QRectF& altitude = f.panels[vestrel::coursealtitude];
+    QCOMPARE(&vestrel::lowestpanel(f), &altitude);
+    QCOMPARE(altitude.bottom(), logframe.panels[vestrel::coursealtitude].bottom());
+    QCOMPARE(f.panels[vestrel::coursetrack].top(), logframe.panels[vestrel::coursetrack].top());
+    // Three panels in the room of four, the gaps one fewer.
+    QVERIFY(altitude.height() > 1.3 * logframe.panels[vestrel::coursealtitude].height());
+    QVERIFY(f.panels[vestrel::coursegroundspeed].bottom() + 0.5 * f.em < altitude.top());
+    // Nothing is drawn where a fourth panel would be: the picture's panels are three frames.
+    const QImage image = painted(size.toSize(), track);
+    int frames = 0;
+    const int x = static_cast<int>(altitude.center().x());
+    for (int y = 0; y + 1 < image.height(); ++y)
+      frames += image.pixel(x, y) != vestrel::stripbackground &&
+                image.pixel(x, y + 1) == vestrel::stripbackground && qGray(image.pixel(x, y)) < 64;
+    QVERIFY2(frames >= 3 && frames <= 6, qPrintable(QString::number(frames)));
+  }
+
+  // Each panel's title stands on a clear ground: a track flown north from the start, its
+  // trace along the top of the track panel, never crosses it.
+  void titlesstandclear() {
+    vestrel::FlownLog flown;
+    flown.layout = vestrel::LogLayout::efis;
+    flown.windfrom = 180;
+    flown.noise = 3;
+    flown.legs = {{90, 360, 300, 3000}};
+    const FlightLog log = readflown(flown);
+    const QSize size(800, 600);
+    const QImage image = painted(size, log);
+    const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);
+    for (int q = 0; q < vestrel::coursequantities; ++q) {
+      const QRectF& p = f.panels[static_cast<std::size_t>(q)];
+      int trace = 0, ink = 0;
+      for (int y = static_cast<int>(p.top() + 0.2 * f.em); y < p.top() + 1.3 * f.em; ++y)
+        for (int x = static_cast<int>(p.left() + 0.4 * f.em); x < p.left() + 6 * f.em; ++x) {
+          trace += image.pixel(x, y) == vestrel::striptracecolour;
+          ink += qGray(image.pixel(x, y)) < 128;
+        }
+      QVERIFY2(trace == 0 && ink > 10,
+               qPrintable(
+                   QStringLiteral("panel %1: %2 of trace, %3 of ink").arg(q).arg(trace).arg(ink)));
+    }
+    // The trace does run along the top of the track panel, under where the title stands.
+    const QRectF& p = f.panels[vestrel::coursetrack];
+    int along = 0;
+    for (double t = log.legs[0].start + 2; t < log.legs[0].end - 2; t += 1) {
+      const Column c =
+          column(image, p, vestrel::strippoint(f, 0, t, 0).x(), vestrel::striptracecolour);
+      along += c.top >= 0 && c.top < vestrel::strippoint(f, 0, t, 350).y();
+    }
+    QVERIFY(along > 10);
   }
 
   // A log without a row covers the picture all the same.

@@ -958,5 +958,65 @@ TEST(ExampleTrack, IsTheFlightFlownAndItsNotesReduceIt) {
   }
 }
 
+// A track whose legs no notes can make a point of, four on tracks within 35 to 43 deg as a
+// tablet recorded them: the listing says so at once instead of asking for notes, and the card
+// of its legs holds no point its reader would refuse, only the legs as comments.
+TEST(TrackListing, SaysAtOnceThatLegsOnOneTrackFormNoPoint) {
+  FlownLog f;
+  for (double heading : {35.0, 43.0, 40.0, 38.0}) {
+    f.legs.push_back({110, heading, 60, 3000});
+    f.legs.push_back({110, 200, 15, 3000});  // a look round, too short to be a leg
+  }
+  f.legs.pop_back();
+  std::istringstream in(flowntrack(f, TrackLayout::gpx11));
+  const FlightLog log = readtrack(in, "tablet.gpx");
+  ASSERT_EQ(log.legs.size(), 4u);
+  EXPECT_FALSE(legsformapoint(log.legs));
+  const std::string listing = flightlogtext(log);
+  const std::string said =
+      "\nThe legs form no speed point, and no notes can give one: no three of them lie on "
+      "tracks\n30 deg apart within 20 min, each leg within 5 min of the one before.\n";
+  ASSERT_GE(listing.size(), said.size());
+  EXPECT_EQ(listing.substr(listing.size() - said.size()), said);
+  EXPECT_EQ(listing.find("notes a point"), std::string::npos);
+
+  const std::string card = flightlogcard(log, "tablet.gpx");
+  EXPECT_NE(card.find("\n# These legs form no speed point: no three of them lie on tracks\n"),
+            std::string::npos)
+      << card;
+  std::istringstream lines(card);
+  int rows = 0, listed = 0;
+  for (std::string line; std::getline(lines, line);) {
+    rows += !line.empty() && line[0] >= '0' && line[0] <= '9';
+    listed += line.rfind("# listed leg ", 0) == 0;
+  }
+  EXPECT_EQ(rows, 0);
+  EXPECT_EQ(listed, 4);
+}
+
+// The example track flown out to its test area on a leg of its own: that leg is a comment of
+// the card, above the first point, and every point the card holds has three legs or more.
+TEST(TrackListing, CardHoldsOnlyGroupsThatCanBePoints) {
+  std::istringstream in(flowntrack(examplelog(), TrackLayout::gpx11));
+  const FlightLog log = readtrack(in, "track.gpx");
+  EXPECT_TRUE(legsformapoint(log.legs));
+  const std::string card = flightlogcard(log, "track.gpx");
+  const std::size_t header = card.find("point,leg,");
+  ASSERT_NE(header, std::string::npos);
+  const std::string firstleg = "# listed leg 1, " + log.legs[0].starttext + " to ";
+  EXPECT_EQ(card.substr(card.find('\n', header) + 1, firstleg.size()), firstleg);
+  std::istringstream lines(card.substr(header));
+  std::vector<int> legsof(1);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+    const int point = std::stoi(line);
+    if (point >= static_cast<int>(legsof.size()))
+      legsof.resize(static_cast<std::size_t>(point) + 1);
+    ++legsof[static_cast<std::size_t>(point)];
+  }
+  ASSERT_EQ(legsof.size(), 6u);  // points 1 to 5
+  for (std::size_t p = 1; p < legsof.size(); ++p) EXPECT_GE(legsof[p], 3) << "point " << p;
+}
+
 }  // namespace
 }  // namespace vestrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -134,6 +135,8 @@ TEST(PointVerdict, ThreeLegsAreTheExactSolve) {
   EXPECT_EQ(v.alt, 2500);
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_TRUE(v.fit);
+  // Said beside the result, not warned of: three legs fit exactly whatever their numbers.
+  EXPECT_EQ(v.blindspot, Blindspot::threelegs);
 }
 
 TEST(PointVerdict, ThreeLegWarningsInOrderOfWeight) {
@@ -198,10 +201,6 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
        withleg(fourlegs, 4, &LegObservation::track, 229),
        616.3,
        {Kind::legsdisagree, Kind::flattips, Kind::closetracks}},
-      {"leg 4 at 9 F",
-       withleg(fourlegs, 4, &LegObservation::tempF, 9),
-       2.3,
-       {Kind::legsdisagree, Kind::aparttemperature}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
@@ -220,6 +219,7 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
     EXPECT_EQ(w.reference, v.probability);
     EXPECT_EQ(v.freedom, 1);
     EXPECT_EQ(v.probability, chisquareprobability(v.chisquare, 1));
+    EXPECT_EQ(v.blindspot, Blindspot::fourlegs);
   }
 
   // Leg 1 written at 250 ft for 2500: its true airspeed 3 kt off, a misfit that reading errors
@@ -231,6 +231,7 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
   EXPECT_NEAR(low.probability, 0.023, 0.001);
   EXPECT_NEAR(low.sigmascale, std::sqrt(low.chisquare), 1e-12);
   EXPECT_GT(low.sigmascale, 2);
+  EXPECT_EQ(low.blindspot, Blindspot::none);
 
   // Flown as the example has them, in whole knots and degrees: a chi-square near nothing, c
   // and its sigma from the weighted fit of all four, a little under three legs' 0.41 kt.
@@ -242,6 +243,7 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
   EXPECT_GT(flownas.probability, 0.9);
   EXPECT_EQ(flownas.sigmascale, 1);
   EXPECT_EQ(flownas.legsused, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(flownas.blindspot, Blindspot::none);
   // The example card's box of headings, written in whole knots and degrees.
   for (double kias : {60.0, 90.0, 130.0}) {
     const double c = 0.0008 * (kias - 60) * (kias - 60) - 0.13 * (kias - 60) + 2.5;
@@ -250,6 +252,30 @@ TEST(PointVerdict, FourLegsThatDisagreeReportNothing) {
     EXPECT_TRUE(v.reported) << kias << " KIAS";
     EXPECT_TRUE(v.warnings.empty()) << kias << " KIAS";
   }
+}
+
+// Four legs show that they disagree, not which leg is wrong: on the worked example, a ground
+// speed 10 kt off on any leg, or a track 54 deg off on leg 1, 3 or 4, leaves every
+// combination's c plausible or near it, and every leg off the circle of the other three
+// alike, so no leg is named, whichever it is.
+TEST(PointVerdict, FourLegsDoNotSayWhichLegIsWrong) {
+  for (int bad = 1; bad <= 4; ++bad)
+    for (double by : {-10.0, 10.0, -54.0, 54.0}) {
+      const bool track = std::fabs(by) == 54;
+      if (track && bad == 2) continue;  // 54 deg on leg 2 moves its tip along the circle
+      SCOPED_TRACE("leg " + std::to_string(bad) + (track ? " track " : " ground speed ") +
+                   std::to_string(by));
+      const LegObservation& l = fourlegs[bad - 1];
+      const Legs legs =
+          track ? withleg(fourlegs, bad, &LegObservation::track, std::fmod(l.track + by + 360, 360))
+                : withleg(fourlegs, bad, &LegObservation::groundspeed, l.groundspeed + by);
+      const PointVerdict v = pointverdict(legs);
+      EXPECT_FALSE(v.reported);
+      ASSERT_FALSE(v.warnings.empty());
+      EXPECT_EQ(v.warnings[0].kind, Kind::legsdisagree);
+      for (const Warning& w : v.warnings) EXPECT_FALSE(suspectkind(w.kind));
+      EXPECT_EQ(v.blindspot, Blindspot::fourlegs);
+    }
 }
 
 // A ground speed 100 kt off spoils the three combinations that hold its leg: the point is
@@ -263,10 +289,56 @@ TEST(PointVerdict, FourLegsWithOneGrossLegReportTheOtherThree) {
   EXPECT_EQ(v.state, s);
   EXPECT_NEAR(v.csigma, solveweighted({legs[2], legs[3], legs[0]}).csigma, 1e-9);
   EXPECT_EQ(v.freedom, 0);
-  ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectleg});
+  ASSERT_EQ(kinds(v), std::vector<Kind>{Kind::suspectbycorrection});
   EXPECT_EQ(v.warnings[0].legs, std::vector<int>{2});
   EXPECT_EQ(v.tas.size(), 4u);
   EXPECT_TRUE(v.fit);
+  EXPECT_EQ(v.blindspot, Blindspot::none);
+
+  // Leg 1's ground speed 28 for 78: only the combination without it is plausible, but the
+  // one of legs 1, 2 and 3 gives -13.5 kt, past the 13.0 kt an indicator can have at 86.9
+  // KIAS by less than its 0.7 kt sigma allows: a good combination read a little off could
+  // give as much, so no leg is named.
+  const PointVerdict near = pointverdict(withleg(fourlegs, 1, &LegObservation::groundspeed, 28));
+  EXPECT_EQ(near.four.plausible, (std::array<bool, 4>{false, true, false, false}));
+  EXPECT_FALSE(near.four.ruledout[0]);
+  EXPECT_FALSE(near.reported);
+  EXPECT_EQ(kinds(near)[0], Kind::legsdisagree);
+}
+
+// The legs disagree and one leg's own reading stands apart from the others': that leg is
+// named, though the combinations alone could not say, and the point read from the others.
+TEST(PointVerdict, FourLegsNameTheLegWhoseReadingStandsApart) {
+  const struct {
+    const char* name;
+    Legs legs;
+    int suspect;
+    Kind apart;
+  } rows[] = {
+      {"leg 4 at 9 F", withleg(fourlegs, 4, &LegObservation::tempF, 9), 4, Kind::aparttemperature},
+      {"leg 2 at 68.9 KIAS", withleg(fourlegs, 2, &LegObservation::kias, 68.9), 2,
+       Kind::apartairspeed},
+      {"leg 3 at 25000 ft", withleg(fourlegs, 3, &LegObservation::pressAlt, 25000), 3,
+       Kind::apartaltitude},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const PointVerdict v = pointverdict(r.legs);
+    ASSERT_TRUE(v.reported);
+    ASSERT_EQ(kinds(v), (std::vector<Kind>{Kind::suspectbyreading, r.apart}));
+    EXPECT_EQ(v.warnings[0].legs, std::vector<int>{r.suspect});
+    std::vector<int> others;
+    for (int leg = 1; leg <= 4; ++leg)
+      if (leg != r.suspect) others.push_back(leg);
+    EXPECT_EQ(v.legsused, others);
+    EXPECT_NEAR(v.state[2], -4.27, 0.05);  // the other three as flown
+    EXPECT_TRUE(v.fit);
+  }
+  // Two legs apart, each in its own reading: no one leg to name.
+  const PointVerdict two = pointverdict(
+      withleg(withleg(fourlegs, 4, &LegObservation::tempF, 9), 2, &LegObservation::kias, 68.9));
+  EXPECT_FALSE(two.reported);
+  EXPECT_EQ(kinds(two)[0], Kind::legsdisagree);
 }
 
 // True c -14.9 kt at 100 KIAS, written in whole knots: two combinations land beyond the
@@ -305,6 +377,7 @@ TEST(PointVerdict, FiveLegsNameTheGrossLegAndLeaveItOut) {
       EXPECT_NEAR(v.state[1], -15 * std::cos(beta), 1e-6);
       EXPECT_NEAR(v.state[2], -4.5, 1e-6);
       EXPECT_TRUE(v.fit);
+      EXPECT_EQ(v.blindspot, Blindspot::none);
     }
 }
 
