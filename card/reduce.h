@@ -31,8 +31,8 @@ struct CardRow {
   // Lines the table prints under the point's: each three-leg combination's c, in the card's
   // leg numbers and unit, where four legs were judged by them, and what the legs cannot tell.
   std::vector<std::string> details{};
-  bool fitted;                 // its c is fit to read a curve from
-  Units units{};               // the card's, for the texts: the numbers above stay in kt and ft
+  bool fitted;    // its c is fit to read a curve from
+  Units units{};  // the card's, for the texts: the numbers above stay in kt and ft
   // Mean temperature of the legs used, deg F: the air's, where the legs read a probe's (the ram
   // rise taken off; ramrise its mean over those legs, deg F, 0 where they read the air's).
   double tempF = std::numeric_limits<double>::quiet_NaN();

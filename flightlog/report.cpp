@@ -397,7 +397,12 @@ std::string flightlogcard(const FlightLog& log, const std::string& name) {
 
 std::string flightlogcardleftout(const FlightLog& log) {
   if (istrack(log.format) && log.notesname.empty()) {  // its groups, the card's points
-    const std::vector<std::vector<std::size_t>> groups = legsbytime(log.legs);
+    std::vector<std::vector<std::size_t>> groups = legsbytime(log.legs);
+    // A group too small to be a point is a comment of the card, never left out.
+    groups.erase(
+        std::remove_if(groups.begin(), groups.end(),
+                       [](const std::vector<std::size_t>& g) { return g.size() < pointleastlegs; }),
+        groups.end());
     if (groups.size() <= cardpointlimit) return {};
     return "groups " + std::to_string(cardpointlimit + 1) + " to " + std::to_string(groups.size()) +
            " of the track's legs, from " + log.legs[groups[cardpointlimit].front()].starttext +

@@ -799,12 +799,12 @@ TEST(Report, TableShowsTheCombinationsUnderTheirPoint) {
       "           Without leg 6 (legs 2, 4, 8): c +1.38 kt\n"
       "           Without leg 8 (legs 2, 4, 6): c -4.27 kt\n"
       "           Four legs show that they disagree, not which is wrong: a fifth leg names it\n"
-      "    4    4   86.9  -4.27  0.37   82.6   85.5   306  12.6   2500   -35\n"
       "    2    4   86.9  -4.28  1.37   82.6   85.5   306  12.6   2500   -35  leg 2 suspect\n"
       "           Without leg 1 (legs 2, 3, 4): c +45.68 kt\n"
       "           Without leg 2 (legs 1, 3, 4): c -4.28 kt\n"
       "           Without leg 3 (legs 1, 2, 4): c +47.86 kt\n"
       "           Without leg 4 (legs 1, 2, 3): c +35.85 kt\n"
+      "    4    4   86.9  -4.27  0.37   82.6   85.5   306  12.6   2500   -35\n"
       "    3    3   96.9 -14.27  0.41   82.6   85.5   306  12.6   2500  -123");
   // Rows of the CSV only: the lines are the table's.
   EXPECT_EQ(cardcsv(rows).find("Without"), std::string::npos);

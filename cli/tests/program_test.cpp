@@ -1524,9 +1524,10 @@ class ProgramTest : public QObject {
     QTemporaryDir folder;
     vestrel::FlownLog flown;
     flown.noise = 0.2;
-    // Legs 20 deg apart: no two of them one group.
-    for (std::size_t g = 0; g <= vestrel::cardpointlimit; ++g)
-      flown.legs.push_back({100, g % 2 ? 20.0 : 0.0, 10, 4500});
+    // Legs round the compass, a third of a turn apart: each three of them one group, the
+    // fourth on the first's track beginning the next.
+    for (std::size_t g = 0; g < 3 * (vestrel::cardpointlimit + 1); ++g)
+      flown.legs.push_back({100, 120.0 * double(g % 3), 10, 4500});
     write(folder.filePath(QStringLiteral("long.nmea")),
           QByteArray::fromStdString(vestrel::flowntrack(flown, vestrel::TrackLayout::nmea)));
     const Run r = run(folder.path(), {QStringLiteral("--min-leg=5"), QStringLiteral("--legs"),
@@ -1537,6 +1538,7 @@ class ProgramTest : public QObject {
     const vestrel::FlightLog log = vestrel::readtrack(in, "long.nmea", {5});
     const auto groups = vestrel::legsbytime(log.legs);
     QCOMPARE(groups.size(), vestrel::cardpointlimit + 1);
+    QCOMPARE(groups.back().size(), vestrel::pointleastlegs);
     QCOMPARE(r.err,
              "vestrel-card: --legs 'legs.csv': groups 1001 to 1001 of the track's legs, from " +
                  QByteArray::fromStdString(log.legs[groups.back().front()].starttext) +
