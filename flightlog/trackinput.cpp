@@ -12,8 +12,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr std::size_t messagemax = 100;  // characters of the XML parser's message shown
-
 bool digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // The whole number of exactly n digits at the front of s, taken off s.
@@ -32,15 +30,6 @@ bool take(std::string_view& s, char ch) {
   if (s.empty() || s.front() != ch) return false;
   s.remove_prefix(1);
   return true;
-}
-
-// The parser's message, printable ASCII only, clipped.
-std::string plain(const QString& message) {
-  const std::string text = message.toStdString();
-  std::string out;
-  for (char ch : text.substr(0, messagemax)) out += ch >= ' ' && ch < 0x7f ? ch : '?';
-  if (text.size() > messagemax) out += "...";
-  return out;
 }
 
 bool blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
@@ -176,90 +165,6 @@ std::string_view rootelement(std::string_view head) {
   std::string_view name = head.substr(0, n);
   const std::size_t colon = name.rfind(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-QStringRef localname(const QXmlStreamReader& xml) {
-  const QStringRef name = xml.qualifiedName();
-  const int colon = name.lastIndexOf(QLatin1Char(':'));
-  return colon < 0 ? name : name.mid(colon + 1);
-}
-
-void appendtext(std::string& to, const QStringRef& text) {
-  if (to.size() > tracktextmax) return;
-  if (to.size() + static_cast<std::size_t>(text.size()) > tracktextmax) {
-    to.assign(tracktextmax + 1, '?');
-    return;
-  }
-  for (const QChar ch : text) to += ch.unicode() < 0x80 ? static_cast<char>(ch.unicode()) : '?';
-}
-
-double attributenumber(const QXmlStreamReader& xml, const char* name) {
-  const QStringRef value = xml.attributes().value(QLatin1String(name));
-  std::string text;
-  appendtext(text, value);
-  return numberof(text);
-}
-
-bool readxml(std::istream& in, const std::string& name,
-             const std::function<void(const QXmlStreamReader&, int)>& token, long long& rootline) {
-  QXmlStreamReader xml;
-  // Prefixes are read as written: a file that forgets to declare one is still read.
-  xml.setNamespaceProcessing(false);
-  xml.setEntityExpansionLimit(xmlentitymax);
-  std::vector<char> block(xmlblock);
-  std::size_t pending = 0;  // bytes given to the parser since its last token
-  bool ended = false;       // the file has no more to give
-  int depth = 0;
-  bool rooted = false;  // the root element has started
-  for (;;) {
-    const QXmlStreamReader::TokenType kind = xml.readNext();
-    const long long at = xml.lineNumber();
-    if (kind == QXmlStreamReader::Invalid) {
-      if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        throw trackfault(name, at, "not well-formed XML: " + plain(xml.errorString()));
-      // Some parsers' last token waits for the end of the file: the root closed is whole.
-      if (ended) return rooted && depth == 0;
-      if (pending > xmltokenmax)
-        throw trackfault(name, at,
-                         "an XML token (a tag or a text) longer than " +
-                             std::to_string(xmltokenmax) + " bytes: not read");
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      if (in.bad()) throw trackfault(name, at, "cannot be read on");
-      auto got = static_cast<std::size_t>(in.gcount());
-      const auto nul = std::find(block.data(), block.data() + got, '\0');
-      if (nul != block.data() + got || got < block.size()) ended = true;
-      got = static_cast<std::size_t>(nul - block.data());
-      xml.addData(QByteArray(block.data(), static_cast<int>(got)));
-      pending += got;
-      continue;
-    }
-    pending = 0;
-    switch (kind) {
-      case QXmlStreamReader::DTD:
-        throw trackfault(name, at,
-                         "a document type declaration: not read (GPX and KML need none, and "
-                         "its entities could expand without bound)");
-      case QXmlStreamReader::StartElement:
-        if (!rooted) rootline = at;
-        rooted = true;
-        if (++depth > xmldepthmax)
-          throw trackfault(
-              name, at,
-              "elements nested deeper than " + std::to_string(xmldepthmax) + ": not a track");
-        token(xml, depth);
-        break;
-      case QXmlStreamReader::EndElement:
-        token(xml, depth--);
-        break;
-      case QXmlStreamReader::Characters:
-        token(xml, depth);
-        break;
-      case QXmlStreamReader::EndDocument:
-        return true;
-      default:
-        break;
-    }
-  }
 }
 
 }  // namespace vestrel

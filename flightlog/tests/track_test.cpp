@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -178,6 +179,17 @@ std::string gpx(const std::string& points) {
          points + "</trkseg></trk>\n</gpx>\n";
 }
 
+// n attributes, each of its own name: ' a0="" a1="" ... a9="" aa="" ...', numbered in hex.
+std::string attributes(std::size_t n) {
+  std::string text;
+  char name[24];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
+    text += name;
+  }
+  return text;
+}
+
 // 14:09:25 UTC, s from midnight.
 constexpr double at140925 = 14 * 3600 + 9 * 60 + 25;
 
@@ -234,10 +246,20 @@ TEST(Gpx, ReadsEachPointsTimePositionHeightSpeedAndCourse) {
        two.substr(0, two.rfind("<time>")),
        {2, 0, 1, 0},
        {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
-      {"NUL bytes after a point, as a power loss leaves them",
-       two.substr(0, two.rfind("<trkpt")) + std::string(100, '\0') + "</trkpt>",
+      {"NUL bytes to the end after a point, as a power loss leaves them",
+       two.substr(0, two.rfind("<trkpt")) + std::string(100, '\0'),
        {1, 0, 0, 0},
        {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+      {"NUL bytes to the end in a point",
+       two.substr(0, two.rfind("<time>") + 10) + std::string(70000, '\0'),
+       {2, 0, 1, 0},
+       {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+      {"attributes as many as an element may hold, in ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<gpx><trk><name>Z\xfcrich</name>"
+       "<trkseg>\n<trkpt lat=\"1\" lon=\"2\"" +
+           attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 3, 1, 2, nan, nan, nan, nan}}},
   };
   for (const ReadCase& c : cases) expectread(readgpx, c);
 }
@@ -444,22 +466,47 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
       "expand without bound)";
   std::string deep = "<kml>";
   for (int i = 0; i < 300; ++i) deep += "<Folder>\n";
+  const std::string point =
+      "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>\n";
+  // The root's name and those of 4096 elements, each on a line of its own.
+  std::string manynames = "<gpx>\n";
+  for (std::size_t i = 0; i < xmlnamesmax; ++i) manynames += "<n" + std::to_string(i) + "/>\n";
+  // Six names of 45,000 bytes, each shorter than the parser's own bound on a name.
+  std::string longnames = "<gpx>\n";
+  for (char c = 'a'; c < 'g'; ++c) longnames += "<" + std::string(45000, c) + "/>\n";
   const struct {
     const char* name;
     std::string text, message;
   } cases[] = {
-      {"entities that expand a thousandfold", laughs, "track.gpx:6" + dtd},
+      {"entities that expand a thousandfold", laughs, "track.gpx:2" + dtd},
       {"an entity of a file",
        "<?xml version=\"1.0\"?>\n<!DOCTYPE kml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
        "<kml>&x;</kml>",
        "track.gpx:2" + dtd},
       {"an entity never declared", "<gpx>\n<trk>&x;</trk></gpx>",
-       "track.gpx:2: not well-formed XML: Entity 'x' not declared."},
+       "track.gpx:2: not well-formed XML: Entity 'x' not defined"},
       {"tags crossed", "<gpx><trk>\n<trkseg></trk></trkseg></gpx>",
-       "track.gpx:2: not well-formed XML: Opening and ending tag mismatch."},
+       "track.gpx:2: not well-formed XML: the end of trk where trkseg is open"},
       {"bytes not of the encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><gpx>\xff\xfe</gpx>",
-       "track.gpx:1: not well-formed XML: Encountered incorrectly encoded content."},
+       "track.gpx:1: not well-formed XML: bytes that are not of its encoding (UTF-8, where it "
+       "names "
+       "none)"},
+      {"an encoding in which a tag may be written in other bytes",
+       "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<gpx>+ADw-trk/+AD4-</gpx>",
+       "track.gpx:1: the encoding utf-7: a track is read in UTF-8, ASCII, ISO-8859 or a Windows "
+       "code page"},
+      {"a NUL byte between two points", gpx(point + std::string(1, '\0') + point),
+       "track.gpx:5: NUL bytes amid the XML: the file is damaged from here"},
       {"nesting without end", deep, "track.gpx:256: elements nested deeper than 256: not a track"},
+      {"an element of one attribute too many",
+       gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(xmlattributesmax - 1) + "/>\n"),
+       "track.gpx:4: an element of more than 64 attributes: not a track"},
+      {"a name too many", manynames,
+       "track.gpx:4097: more than 4096 names of elements and "
+       "attributes: not a track"},
+      {"names too long", longnames,
+       "track.gpx:7: names of elements and attributes of more than "
+       "262144 bytes: not a track"},
       {"waypoints only",
        "<gpx>\n<wpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></wpt>\n</gpx>\n",
        "track.gpx:1: no track point (trkpt): a GPX file of waypoints or routes holds no track"},
@@ -516,6 +563,9 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
       {"a tag", "<gpx><trk a=\"", 'x',
        "track:1: an XML token (a tag or a text) longer than 8388608 bytes: not read",
        xmltokenmax + 3 * xmlblock},
+      {"NUL bytes", "<gpx><trk>", '\0',
+       "track:1: more than 8388608 NUL bytes: the file is damaged from here",
+       xmltokenmax + 3 * xmlblock},
       {"a line", rmc + "\r\n" + gga + "\r\n", 'x',
        "track:3: a line longer than 65536 bytes: not an NMEA sentence",
        2 * loglinelimit + 3 * xmlblock},
@@ -531,6 +581,25 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
     }
     EXPECT_LE(source.served, c.head.size() + c.most) << c.name;
   }
+}
+
+// A point of 800,000 attributes (8.1 MB, a token within xmltokenmax) is refused at the 65th,
+// its tag never given to the parser, which would hold each against every other: the first
+// block read and no more.
+TEST(TrackFaults, AnElementOfAnyNumberOfAttributesIsRefusedAtTheBound) {
+  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+                               "><time>2024-10-31T14:09:25Z</time></trkpt>\n");
+  ASSERT_LT(text.size(), xmltokenmax);
+  Endless source(text, '\n');
+  std::istream in(&source);
+  try {
+    readtrack(in, "track.gpx");
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "track.gpx:4: an element of more than 64 attributes: not a track");
+  }
+  EXPECT_LE(source.served, headbytes + xmlblock);
 }
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
