@@ -40,6 +40,9 @@ constexpr std::size_t trackfixesmax = 1 << 20;  // fixes of a KML file held, at 
 constexpr std::size_t xmlblock = 1 << 16;       // bytes of XML read at a time
 constexpr std::size_t xmltokenmax = 1 << 23;    // bytes of one XML token (a tag, a text)
 constexpr int xmldepthmax = 256;                // XML elements nested, at most
+// Bytes of binary between two NMEA sentences, at most: a receiver's own packets between its
+// sentences are some kilobytes a second.
+constexpr std::size_t binarystretchmax = 1 << 26;
 
 // Each format from the first bytes of a file, as many as openinput tells a file's kind from
 // (files/openinput.h, headbytes); fewer may do.
@@ -68,7 +71,10 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
 
 // NMEA 0183: RMC for time, date, position, speed and course over ground, GGA for the
 // altitude (m), of any talker (GP, GN, GL...), one fix for each time they carry; other
-// sentences passed over. A sentence without its checksum, or failing it, is left out.
+// sentences passed over. A sentence without its checksum, or failing it, is left out. Binary
+// between the sentences (a receiver's own packets, as loggers record them beside the
+// sentences) is passed over, each stretch from one sentence to the next counted into
+// log.binary; NUL bytes to the end of the file end it, as a power loss leaves it.
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
 // The steady legs of the track read from in, its format told from its first headbytes (as

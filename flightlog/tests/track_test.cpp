@@ -126,6 +126,7 @@ using Reader = void (*)(std::istream&, const std::string&, FlightLog&, const Tra
 
 struct Counts {
   long long rows, notime, cut, corrupt;
+  long long binary = 0;  // stretches of binary between sentences
 };
 
 struct ReadCase {
@@ -155,6 +156,7 @@ void expectread(Reader reader, const ReadCase& c) {
   EXPECT_EQ(log.notime, c.counts.notime);
   EXPECT_EQ(log.cut, c.counts.cut);
   EXPECT_EQ(log.corrupt, c.counts.corrupt);
+  EXPECT_EQ(log.binary, c.counts.binary);
   ASSERT_EQ(seen.size(), c.fixes.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE("fix " + std::to_string(i + 1));
@@ -355,6 +357,12 @@ constexpr double lat4807 = 48 + 7.038 / 60, lon1131 = 11 + 31.0 / 60;
 std::string sentence(const std::string& body) { return flown::nmeasentence(body); }
 
 TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
+  // A receiver's binary packet (a u-blox one's head, its length, a payload holding a line
+  // end, a "$", a NUL and bytes beyond ASCII, its check), and the next second's RMC.
+  const std::string ubx =
+      std::string("\xb5\x62\x01\x07\x0c\x00\n$GP\0\x01\xff\x80\x24,\r\x7f", 18) + "\x3a\x9c";
+  const std::string next =
+      sentence("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
   const ReadCase cases[] = {
       {"RMC and GGA of one second",
        rmc + "\r\n" + gga + "\r\n",
@@ -413,8 +421,32 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
        rmc + "\n" + gga.substr(0, 30),
        {1, 0, 1, 0},
        {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"a receiver's packets between the sentences, before one on its line, two together",
+       ubx + rmc + "\r\n" + ubx + ubx + gga + "\r\n" + ubx + next,
+       {2, 0, 0, 0, 3},
+       {{at123519, "12:35:19", 2, lat4807, lon1131, 545.4 / 0.3048, 22.4, 84.4, nan},
+        {at123519 + 1, "12:35:20", 7, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"a sentence broken into by a packet",
+       rmc.substr(0, 30) + ubx + gga + "\r\n",
+       {1, 0, 0, 1, 1},
+       {{at123519, "12:35:19", 2, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan}}},
+      {"NUL bytes to the end in a sentence, as a power loss leaves them",
+       rmc + "\r\n" + gga.substr(0, 30) + std::string(70000, '\0'),
+       {1, 0, 1, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"NUL bytes, then the logger started again",
+       rmc + "\r\n" + gga.substr(0, 30) + std::string(70000, '\0') + next,
+       {2, 0, 0, 1, 1},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan},
+        {at123519 + 1, "12:35:20", 2, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
   };
   for (const ReadCase& c : cases) expectread(readnmea, c);
+
+  // The first line of the listing says what was passed over.
+  std::istringstream in(rmc + "\r\n" + ubx + gga + "\r\n" + ubx + next);
+  const std::string text = flightlogtext(readtrack(in, "track.nmea"));
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "NMEA 0183 track: 2 fixes; 2 binary stretches skipped");
 }
 
 // The date flown is the UTC date of a track's first fix, even where the first date read
@@ -566,6 +598,9 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
       {"NUL bytes", "<gpx><trk>", '\0',
        "track:1: more than 8388608 NUL bytes: the file is damaged from here",
        xmltokenmax + 3 * xmlblock},
+      {"binary after a sentence", rmc + "\r\n", '\x01',
+       "track:2: more than 67108864 bytes of binary data between two sentences: not read on",
+       binarystretchmax + 3 * xmlblock},
       {"a line", rmc + "\r\n" + gga + "\r\n", 'x',
        "track:3: a line longer than 65536 bytes: not an NMEA sentence",
        2 * loglinelimit + 3 * xmlblock},
