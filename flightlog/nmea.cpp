@@ -49,16 +49,15 @@ bool checked(std::string_view sentence, std::string_view& body) {
   return sum == static_cast<unsigned>(high * 16 + low);
 }
 
-// "hhmmss" with an optional fraction: s from midnight.
+// "hhmmss" with an optional fraction, its digits only: s from midnight.
 bool readtimeofday(std::string_view s, double& seconds) {
   if (s.size() < 6) return false;
   for (std::size_t i = 0; i < 6; ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   const auto two = [&s](std::size_t i) { return (s[i] - '0') * 10 + (s[i + 1] - '0'); };
   double fraction = 0;
-  if (s.size() > 6) {
-    if (s[6] != '.' || !readnumber("0" + std::string(s.substr(6)), fraction)) return false;
-  }
+  if (s.size() > 6 && (s[6] != '.' || !readdecimal("0" + std::string(s.substr(6)), fraction)))
+    return false;
   if (two(0) > 23 || two(2) > 59 || two(4) > 60) return false;
   seconds = 3600.0 * two(0) + 60.0 * two(2) + two(4) + fraction;
   return true;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/checkedmath.h"
 #include "files/textinput.h"
 
 namespace vestrel {
@@ -85,7 +86,7 @@ bool readisotime(std::string_view text, long long& day, double& seconds) {
   seconds = 3600.0 * hours + 60.0 * minutes + whole + fraction - offset;
   // An offset may take the time across midnight.
   const double days = std::floor(seconds / secondsaday);
-  day += static_cast<long long>(days);
+  day += checkedinteger<long long>(days);
   seconds -= days * secondsaday;
   return true;
 }
@@ -115,12 +116,13 @@ std::string datetext(long long day) {
 }
 
 std::string clocktext(double time) {
-  const double ofday = time - std::floor(time / secondsaday) * secondsaday;
-  const auto whole = static_cast<long long>(std::floor(ofday));
-  char text[16];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60,
-                whole % 60);
-  return text;
+  // The whole seconds of the time, then of its day: a time that is no clock's throws.
+  const long long whole = checkedinteger<long long>(std::floor(time));
+  const long long ofday = (whole % 86400 + 86400) % 86400;
+  const auto two = [](long long n) {
+    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  };
+  return two(ofday / 3600) + ":" + two(ofday / 60 % 60) + ":" + two(ofday % 60);
 }
 
 std::string_view stripped(std::string_view text) {

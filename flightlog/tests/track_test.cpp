@@ -411,6 +411,13 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
        sentence("GPGGA,1235,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,"),
        {1, 1, 0, 0},
        {}},
+      {"times with an exponent or a sign are no times, and move no later fix a day on",
+       sentence("GPGGA,100000.3e138,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123519.9e9,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123519.-5,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"),
+       {4, 3, 0, 0},
+       {{at123519 + 1, "12:35:20", 4, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan}}},
       {"a position not read: minutes past 60, no hemisphere",
        sentence("GPRMC,123519,A,4860.038,N,01131.000,E,1,2,230394,,") +
            sentence("GPRMC,123520,A,4807.038,,01131.000,E,1,2,230394,,"),
@@ -475,6 +482,19 @@ TEST(TrackDate, IsTheUtcDateOfTheFirstFix) {
                                                              {{2000, 2, 29}, "2000-02-29"},
                                                              {{2100, 3, 1}, "2100-03-01"}};
   for (const auto& [ymd, text] : days) EXPECT_EQ(datetext(daynumber(ymd[0], ymd[1], ymd[2])), text);
+}
+
+// The time of day of a track's time, whole seconds, its day before or after the first;
+// a time that no clock holds is refused, never cast.
+TEST(TrackDate, TheClockOfATimeIsItsTimeOfDay) {
+  const std::pair<double, const char*> clocks[] = {
+      {0, "00:00:00"},      {86399.999, "23:59:59"}, {86400, "00:00:00"},
+      {-0.5, "23:59:59"},   {-86400, "00:00:00"},    {3 * 86400 + 3723.5, "01:02:03"},
+      {9.2e18, "11:33:20"}, {-9.2e18, "12:26:40"},
+  };
+  for (const auto& [time, text] : clocks) EXPECT_EQ(clocktext(time), text) << time;
+  for (const double time : {3e137, -1e19, nan, std::numeric_limits<double>::infinity()})
+    EXPECT_THROW(clocktext(time), std::range_error) << time;
 }
 
 std::string failure(const std::string& text, const std::string& name = "track.gpx") {
