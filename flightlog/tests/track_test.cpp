@@ -507,6 +507,22 @@ std::string failure(const std::string& text, const std::string& name = "track.gp
   return "no failure";
 }
 
+// A track read from a stream is told from as many bytes as an opened input: a GPX whose
+// root comes after a comment of some kilobytes is a track, one whose root lies past the
+// head is told from the head alone, as an input would be.
+TEST(TrackFormats, ToldFromAsManyBytesAsAnInput) {
+  const std::string points =
+      "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>"
+      "</trkseg></trk></gpx>\n";
+  const auto commented = [&points](std::size_t bytes) {
+    return "<?xml version=\"1.0\"?>\n<!--" + std::string(bytes, 'x') + "-->\n" + points;
+  };
+  std::istringstream within(commented(headbytes - 100));
+  EXPECT_EQ(readtrack(within, "track.gpx").rows, 1);
+  EXPECT_EQ(failure(commented(headbytes)),
+            "track.gpx:1: not a track: neither GPX, KML nor NMEA 0183 sentences");
+}
+
 // Files that are refused, each in one line with the file's name and line.
 TEST(TrackFaults, SayWhatIsWrongInOneLine) {
   const std::string laughs =
