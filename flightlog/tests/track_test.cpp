@@ -597,16 +597,20 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
 struct Endless : std::streambuf {
   std::string head;
   char fill;
+  bool fails;  // past the head, the read fails, as a reading cancelled makes it
   std::size_t served = 0;
   char block[4096];
 
-  Endless(std::string h, char f) : head(std::move(h)), fill(f) {}
+  Endless(std::string h, char f, bool failing = false)
+      : head(std::move(h)), fill(f), fails(failing) {}
 
   int_type underflow() override {
     std::size_t n = sizeof block;
     if (served < head.size()) {
       n = std::min(n, head.size() - served);
       std::memcpy(block, head.data() + served, n);
+    } else if (fails) {
+      throw std::runtime_error("cancelled");
     } else {
       std::memset(block, fill, n);
     }
@@ -651,6 +655,40 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.name;
     }
     EXPECT_LE(source.served, c.head.size() + c.most) << c.name;
+  }
+}
+
+// A reading whose stream fails, as a window's Cancel makes it fail, ends at the block it
+// failed in, in one line at the line it had read to, whatever the format. The tracks' lines
+// are 128 bytes, so that each block ends on a line's end.
+TEST(TrackFaults, AReadingWhoseStreamFailsEndsThere) {
+  const auto lines = [](const std::string& first, const std::string& each, const char* last) {
+    const auto padded = [](std::string line) {
+      return line + std::string(127 - line.size(), ' ') + "\n";
+    };
+    std::string text = padded(first);
+    while (text.size() < 3 * xmlblock) text += padded(each);
+    return text + last;
+  };
+  const std::string tracks[] = {
+      lines("<gpx><trk><trkseg>",
+            "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>",
+            "</trkseg></trk></gpx>\n"),
+      lines(rmc, gga, ""),
+  };
+  for (const std::string& text : tracks) {
+    Endless source(text.substr(0, 3 * xmlblock), ' ', true);
+    std::istream in(&source);
+    try {
+      readtrack(in, "track");
+      ADD_FAILURE() << text.substr(0, 20) << ": read";
+    } catch (const std::runtime_error& e) {
+      // Three blocks read, and the fourth failed.
+      EXPECT_EQ(std::string(e.what()),
+                "track:" + std::to_string(3 * xmlblock / 128 + 1) + ": cannot be read on")
+          << text.substr(0, 20);
+    }
+    EXPECT_EQ(source.served, 3 * xmlblock) << text.substr(0, 20);
   }
 }
 
