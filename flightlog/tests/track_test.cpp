@@ -662,22 +662,22 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
 // failed in, in one line at the line it had read to, whatever the format. The tracks' lines
 // are 128 bytes, so that each block ends on a line's end.
 TEST(TrackFaults, AReadingWhoseStreamFailsEndsThere) {
-  const auto lines = [](const std::string& first, const std::string& each, const char* last) {
+  // Three blocks of lines: the first, then each.
+  const auto lines = [](const std::string& first, const std::string& each) {
     const auto padded = [](std::string line) {
       return line + std::string(127 - line.size(), ' ') + "\n";
     };
     std::string text = padded(first);
     while (text.size() < 3 * xmlblock) text += padded(each);
-    return text + last;
+    return text;
   };
   const std::string tracks[] = {
       lines("<gpx><trk><trkseg>",
-            "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>",
-            "</trkseg></trk></gpx>\n"),
-      lines(rmc, gga, ""),
+            "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>"),
+      lines(rmc, gga),
   };
   for (const std::string& text : tracks) {
-    Endless source(text.substr(0, 3 * xmlblock), ' ', true);
+    Endless source(text, ' ', true);
     std::istream in(&source);
     try {
       readtrack(in, "track");
