@@ -151,7 +151,7 @@ std::pair<double, int> scalelength(double most) {
       break;
     }
   }
-  return {step, decade < 0 ? static_cast<int>(-decade) : 0};
+  return {step, decade < 0 ? checkedinteger<int>(-decade) : 0};
 }
 
 // A line from one point to another with a filled head at the second, in the painter's units.

@@ -7,11 +7,15 @@
 //
 // Tracks of the same three hours at 1 Hz, a phone's GPX (positions, heights, times) and a
 // tablet's KML (a gx:Track, then its arrays), read to their legs against the same bare pass,
-// with the same goals, and against Qt's XML reader alone over the same bytes (its tokens
-// read, nothing done with them), the floor of any reading with it: xml/bare and whole/xml.
+// with the same goals; beside them the tracks' XML reading alone (its tokens handed to
+// nothing: xml/bare), and the two parsers it was chosen between alone over the same bytes,
+// libxml2's SAX parser without the gate the reading puts before it (sax/bare) and Qt's
+// stream reader (qt/bare). And a GPX made to cost the most a byte the bounds allow, at two
+// sizes, and one of 800,000 attributes on one point, refused.
 #include "flightlog/flightlog.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -19,6 +23,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,7 @@
 #include "flightlog/tests/flownlog.h"
 #include "flightlog/tests/flowntrack.h"
 #include "flightlog/track.h"
+#include "flightlog/trackinput.h"
 #include "threehours.h"
 
 namespace vestrel {
@@ -112,8 +121,9 @@ void skyview16Hz(benchmark::State& state) {
   wholevsbare(state, log);
 }
 
-// Qt's XML reader over the file, a block at a time: its tokens counted.
-std::size_t xmltokens(const std::filesystem::path& path) {
+// Qt's XML reader over the file, a block at a time: its tokens counted. The reader the
+// tracks were read with before, kept here as the measure of the choice.
+std::size_t qttokens(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return 0;
   std::vector<char> block(1 << 16);
@@ -127,35 +137,78 @@ std::size_t xmltokens(const std::filesystem::path& path) {
   return tokens;
 }
 
-// A track read to its legs, the bare pass and Qt's reader alone, in turns.
+void quiet(void*, const char*, ...) {}
+
+// libxml2's SAX parser alone over the file, a block at a time, as the tracks' reader drives
+// it but without its gate: its elements and texts counted.
+std::size_t saxtokens(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return 0;
+  std::size_t tokens = 0;
+  xmlSAXHandler sax{};
+  sax.initialized = 1;
+  sax.startElement = [](void* n, const xmlChar*, const xmlChar**) {
+    ++*static_cast<std::size_t*>(n);
+  };
+  sax.endElement = [](void* n, const xmlChar*) { ++*static_cast<std::size_t*>(n); };
+  sax.characters = [](void* n, const xmlChar*, int) { ++*static_cast<std::size_t*>(n); };
+  sax.warning = sax.error = sax.fatalError = quiet;
+  xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, &tokens, nullptr, 0, nullptr);
+  xmlCtxtUseOptions(context, XML_PARSE_NONET);
+  std::vector<char> block(1 << 16);
+  std::size_t got;
+  while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
+    if (xmlParseChunk(context, block.data(), static_cast<int>(got), 0) != 0) break;
+  xmlParseChunk(context, nullptr, 0, 1);
+  xmlFreeParserCtxt(context);
+  std::fclose(file);
+  return tokens;
+}
+
+// The tracks' own XML reading, gate and parser, its tokens handed to nothing: the floor of
+// every reading of a GPX or a KML.
+std::size_t xmltokens(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::size_t tokens = 0;
+  long long rootline = 0;
+  readxml(
+      in, "track", [&tokens](const XmlToken&) { ++tokens; }, rootline);
+  return tokens;
+}
+
+double timed(const std::function<void()>& run) {
+  const double before = threadseconds();
+  run();
+  return threadseconds() - before;
+}
+
+// A track read to its legs, the bare pass, the tracks' XML reading alone, and libxml2's and
+// Qt's readers alone, in turns.
 void trackvsbare(benchmark::State& state, const LogFile& track) {
-  double readtime = 0, baretime = 0, xmltime = 0;
+  double readtime = 0, baretime = 0, xmltime = 0, saxtime = 0, qttime = 0;
   std::size_t legs = 0;
   for (auto _ : state) {
-    const double before = threadseconds();
-    std::ifstream in(track.path, std::ios::binary);
-    const FlightLog read = readtrack(in, "track");
-    benchmark::DoNotOptimize(read.legs.data());
-    const double wasread = threadseconds();
-    std::size_t lines = countlines(track.path);
-    benchmark::DoNotOptimize(lines);
-    const double bare = threadseconds();
-    std::size_t tokens = xmltokens(track.path);
-    benchmark::DoNotOptimize(tokens);
-    const double after = threadseconds();
-    readtime += wasread - before;
-    baretime += bare - wasread;
-    xmltime += after - bare;
-    legs = read.legs.size();
+    readtime += timed([&] {
+      std::ifstream in(track.path, std::ios::binary);
+      const FlightLog read = readtrack(in, "track");
+      benchmark::DoNotOptimize(read.legs.data());
+      legs = read.legs.size();
+    });
+    baretime += timed([&] { benchmark::DoNotOptimize(countlines(track.path)); });
+    xmltime += timed([&] { benchmark::DoNotOptimize(xmltokens(track.path)); });
+    saxtime += timed([&] { benchmark::DoNotOptimize(saxtokens(track.path)); });
+    qttime += timed([&] { benchmark::DoNotOptimize(qttokens(track.path)); });
   }
+  const auto permilli = [](double seconds) {
+    return benchmark::Counter(1e3 * seconds, benchmark::Counter::kAvgIterations);
+  };
   state.counters["whole/bare"] = readtime / baretime;
   state.counters["xml/bare"] = xmltime / baretime;
-  state.counters["whole/xml"] = readtime / xmltime;
-  state.counters["xml_ms"] = benchmark::Counter(1e3 * xmltime, benchmark::Counter::kAvgIterations);
-  state.counters["read_ms"] =
-      benchmark::Counter(1e3 * readtime, benchmark::Counter::kAvgIterations);
-  state.counters["bare_ms"] =
-      benchmark::Counter(1e3 * baretime, benchmark::Counter::kAvgIterations);
+  state.counters["sax/bare"] = saxtime / baretime;
+  state.counters["qt/bare"] = qttime / baretime;
+  state.counters["read_ms"] = permilli(readtime);
+  state.counters["xml_ms"] = permilli(xmltime);
+  state.counters["bare_ms"] = permilli(baretime);
   state.counters["MB"] = static_cast<double>(track.bytes) / 1e6;
   state.counters["legs"] = static_cast<double>(legs);
 }
@@ -172,6 +225,74 @@ void kml1Hz(benchmark::State& state) {
   trackvsbare(state, track);
 }
 
+// n attributes of names of their own: ' a0="" a1="" ...', numbered in hex.
+std::string attributes(std::size_t n) {
+  std::string text;
+  char name[24];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
+    text += name;
+  }
+  return text;
+}
+
+// A GPX of points of MB megabytes made to cost the most a byte that the bounds let a file
+// cost: each point's tag as many attributes as an element may hold, a name the points share
+// and one of their own each until the names allowed are taken. Read to its end, against the
+// bare pass: read/bare stays the same as the file grows, where the parser alone takes each
+// attribute against every other. Its bytes in MB, the argument.
+void attributesvsbare(benchmark::State& state) {
+  const auto megabytes = static_cast<std::size_t>(state.range(0));
+  static std::map<std::size_t, std::unique_ptr<LogFile>> files;
+  std::unique_ptr<LogFile>& file = files[megabytes];
+  if (!file) {
+    std::string text = "<gpx><trk><trkseg>\n";
+    const std::string shared = attributes(xmlattributesmax - 3);
+    for (std::size_t i = 0; text.size() < megabytes * 1000000; ++i)
+      text += "<trkpt lat=\"1\" lon=\"2\"" + shared + " own" + std::to_string(i % 4000) +
+              "=\"\"><time>2024-10-31T14:09:25Z</time></trkpt>\n";
+    file = std::make_unique<LogFile>(text + "</trkseg></trk></gpx>\n",
+                                     "attributes-" + std::to_string(megabytes) + ".gpx");
+  }
+  double readtime = 0, baretime = 0;
+  for (auto _ : state) {
+    readtime += timed([&] {
+      std::ifstream in(file->path, std::ios::binary);
+      benchmark::DoNotOptimize(readtrack(in, "track").rows);
+    });
+    baretime += timed([&] { benchmark::DoNotOptimize(countlines(file->path)); });
+  }
+  state.counters["read/bare"] = readtime / baretime;
+  state.counters["read_ms"] =
+      benchmark::Counter(1e3 * readtime, benchmark::Counter::kAvgIterations);
+  state.counters["MB"] = static_cast<double>(file->bytes) / 1e6;
+}
+
+// A point of 800,000 attributes (8.1 MB): refused at the 65th, against the bare pass over
+// the whole file.
+void refusedvsbare(benchmark::State& state) {
+  static const LogFile file(
+      "<gpx><trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+          "><time>2024-10-31T14:09:25Z</time></trkpt>\n</trkseg></trk></gpx>\n",
+      "attributes-800000.gpx");
+  double readtime = 0, baretime = 0;
+  for (auto _ : state) {
+    readtime += timed([&] {
+      std::ifstream in(file.path, std::ios::binary);
+      try {
+        readtrack(in, "track");
+      } catch (const std::runtime_error& e) {
+        benchmark::DoNotOptimize(e.what());
+      }
+    });
+    baretime += timed([&] { benchmark::DoNotOptimize(countlines(file.path)); });
+  }
+  state.counters["refused/bare"] = readtime / baretime;
+  state.counters["refused_ms"] =
+      benchmark::Counter(1e3 * readtime, benchmark::Counter::kAvgIterations);
+  state.counters["MB"] = static_cast<double>(file.bytes) / 1e6;
+}
+
 BENCHMARK(flightdeck1Hz)
     ->Name("flightlog_reduced_flightdeck_1Hz_vs_bare")
     ->Unit(benchmark::kMillisecond);
@@ -180,6 +301,14 @@ BENCHMARK(skyview16Hz)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(gpx1Hz)->Name("flightlog_track_gpx_1Hz_vs_bare")->Unit(benchmark::kMillisecond);
 BENCHMARK(kml1Hz)->Name("flightlog_track_kml_1Hz_vs_bare")->Unit(benchmark::kMillisecond);
+BENCHMARK(attributesvsbare)
+    ->Name("flightlog_track_gpx_most_attributes_vs_bare")
+    ->Arg(4)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(refusedvsbare)
+    ->Name("flightlog_track_gpx_800000_attributes_vs_bare")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vestrel

@@ -183,7 +183,7 @@ std::string equation(const CorrectionFit& fit, const char* const (&powers)[3]) {
   std::string text = "c =";
   for (int j = fit.degree; j >= 0; --j) {
     const double scale = std::pow(std::max(1.0, std::fabs(fit.kiashigh)), j) / readresolution;
-    const int decimals = std::clamp(static_cast<int>(std::ceil(std::log10(scale))), 0, 17);
+    const int decimals = checkedinteger<int>(std::clamp(std::ceil(std::log10(scale)), 0.0, 17.0));
     const double a = fit.coefficient[j];
     const std::string digits = fixedtext(std::fabs(a), 0, decimals);
     // A coefficient that rounds to zero takes no sign.

@@ -13,8 +13,10 @@ constexpr double widersteps[] = {20, 50, 100, 200, 500, 1000};
 // back differs from 150 in its last bits, not in what was flown.
 constexpr double onstep = 1e-9;
 
-std::size_t rowsover(double span, double step) {
-  return static_cast<std::size_t>(std::floor(span / step)) + 1;
+// Whether a span in steps gives more rows than a table holds: counted as a double, which any
+// span holds.
+bool overrows(double span, double step) {
+  return std::floor(span / step) + 1 > static_cast<double>(handbookrowsmost);
 }
 
 }  // namespace
@@ -23,7 +25,7 @@ double handbookstepfor(double span) {
   if (span <= handbookwidespan) return handbookstep;
   double step = handbookwidestep;
   for (const double wider : widersteps)
-    if (rowsover(span, step) > handbookrowsmost) step = wider;
+    if (overrows(span, step)) step = wider;
   return step;
 }
 

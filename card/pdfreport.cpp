@@ -18,6 +18,7 @@
 #include "card/plot.h"
 #include "card/report.h"
 #include "core/angles.h"
+#include "core/checkedmath.h"
 #include "core/text.h"
 #include "solver/solver.h"
 
@@ -417,7 +418,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   double y = w.y;
   tablehead(painter, w.left, y, columns);
   const double bottom = page.bottom() - after;
-  std::size_t rowsroom = static_cast<std::size_t>(std::max(0.0, (bottom - y) / tableline));
+  std::size_t rowsroom = checkedinteger<std::size_t>(std::max(0.0, (bottom - y) / tableline));
   const bool cut = in.rows.size() > rowsroom;
   if (cut && rowsroom > 0) --rowsroom;  // for the line that counts the rest
   for (std::size_t i = 0; i < in.rows.size() && i < rowsroom; ++i) {

@@ -13,6 +13,7 @@
 
 #include "card/card.h"
 #include "card/report.h"
+#include "core/checkedmath.h"
 #include "core/text.h"
 #include "solver/solver.h"
 
@@ -49,7 +50,7 @@ std::vector<double> ticks(double low, double high, double step) {
   if (!(std::isfinite(step) && step > 0)) return out;
   const double first = std::ceil(low / step), last = std::floor(high / step);
   if (!(last - first >= 0 && last - first < mostticks)) return out;
-  for (int i = 0; i <= static_cast<int>(last - first); ++i) out.push_back((first + i) * step);
+  for (int i = 0; i <= checkedinteger<int>(last - first); ++i) out.push_back((first + i) * step);
   return out;
 }
 
@@ -60,7 +61,7 @@ QRgb configcolour(std::size_t i) {
 QRgb bandof(QRgb colour) { return (colour & 0x00ffffff) | plotbandalpha; }
 
 int tickdecimals(double step) {
-  return std::clamp(-static_cast<int>(std::floor(std::log10(step))), 0, 17);
+  return checkedinteger<int>(std::clamp(-std::floor(std::log10(step)), 0.0, 17.0));
 }
 
 // A text for the picture, with a minus sign in place of each hyphen-minus.
@@ -171,7 +172,7 @@ PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
 
 QFont plotfont(double em) {
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(static_cast<int>(std::lround(em)));
+  font.setPixelSize(checkedinteger<int>(std::round(em)));
   return font;
 }
 

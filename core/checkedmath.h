@@ -1,4 +1,5 @@
-// Checked elementary functions for the atmosphere and airspeed relations.
+// Checked elementary functions for the atmosphere and airspeed relations, and the checked
+// conversion of a double to a count or a clock.
 //
 // A square root or power of a negative number is a domain failure, a division by
 // zero (also zero to a negative power) is a division-by-zero failure, and a finite
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace vestrel {
 
@@ -54,6 +56,22 @@ inline double checkedsin(double x) {
 inline double checkedcos(double x) {
   if (std::isinf(x)) throw std::domain_error("cosine of an infinite angle");
   return std::cos(x);
+}
+
+// x made a whole number of type Int, as a cast makes it (towards zero: round or floor first
+// to have it otherwise); throws std::range_error where x is not finite or its whole part lies
+// outside Int's range, where the cast itself would be undefined. Every count and clock made
+// from a double is made by it.
+template <class Int>
+Int checkedinteger(double x) {
+  static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
+  // 2^digits: the least power of two past Int's largest, exact as a double.
+  constexpr double past = static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1) * 2;
+  constexpr double least = std::is_signed_v<Int> ? -past : 0;
+  const double whole = std::trunc(x);
+  if (!(whole >= least && whole < past))
+    throw std::range_error("a number outside the range of a count or a clock");
+  return static_cast<Int>(whole);
 }
 
 }  // namespace vestrel

@@ -193,6 +193,8 @@ InputFile openandtell(const std::string& path, const std::string& shown, const F
   }
   file.stream = std::make_unique<std::istream>(file.bytes.get());
   const std::string_view head = file.bytes->head;
+  // Nothing to tell a kind by: said so, where a card's reader would miss its header row.
+  if (head.empty()) throw std::runtime_error(shown + ": the file is empty");
   for (std::size_t i = 0; i < formats.size() && file.format < 0; ++i) {
     int learned = 0;  // what a format that does not know the bytes learned is no one's
     if (knowsof(formats[i], head, learned)) {

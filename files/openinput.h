@@ -73,9 +73,9 @@ struct InputFile {
 // Opens path to be read, bounded by limits, reads its first headbytes and tells its kind
 // by the first format in formats that knows them, keeping what it learned. Throws
 // std::runtime_error, one line starting with shown: "cannot read: why" (missing, a folder,
-// a FIFO or device where streams are not allowed, larger than the limit), or "not FORMAT,
-// FORMAT or FORMAT: it looks like WHAT" when no format knows the bytes, each name of the
-// formats once.
+// a FIFO or device where streams are not allowed, larger than the limit), "the file is
+// empty", or "not FORMAT, FORMAT or FORMAT: it looks like WHAT" when no format knows the
+// bytes, each name of the formats once.
 InputFile openinput(const std::string& path, const std::string& shown, const InputLimits& limits,
                     const std::vector<InputFormat>& formats);
 

@@ -125,6 +125,19 @@ bool readnumber(std::string_view text, double& value) {
   return error == std::errc() && stop == end && std::isfinite(value);
 }
 
+bool readdecimal(std::string_view text, double& value) {
+  std::size_t digits = 0, points = 0;
+  for (const char ch : text) {
+    if (ch >= '0' && ch <= '9')
+      ++digits;
+    else if (ch == '.')
+      ++points;
+    else
+      return false;
+  }
+  return digits > 0 && points <= 1 && readnumber(text, value);
+}
+
 std::string shownfield(std::string_view text) {
   std::string out;
   const std::size_t shown = text.size() > shownlength ? shownlength : text.size();

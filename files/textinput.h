@@ -65,6 +65,11 @@ bool isodate(std::string_view text);
 // is allowed, as temperatures and some logs carry one.
 bool readnumber(std::string_view text, double& value);
 
+// A time or a part of one as clocks write it: digits, with one decimal point at most among
+// or after them, and nothing else (no sign, no exponent, no blank), read as readnumber reads
+// it. A clock is never read by readnumber: "123519.9e9" is no second of a day.
+bool readdecimal(std::string_view text, double& value);
+
 constexpr std::size_t shownlength = 40;  // characters of a field a message quotes at most
 
 // The field as a message quotes it: at most shownlength characters, then "..." and how

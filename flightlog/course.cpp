@@ -67,7 +67,7 @@ void addtocourse(FlightCourse& course, double time,
     course.buckets.resize((n + 1) / 2);
     course.width *= 2;
   }
-  const auto index = static_cast<std::size_t>(offset / course.width);
+  const auto index = checkedinteger<std::size_t>(offset / course.width);
   if (index >= course.buckets.size()) course.buckets.resize(index + 1, emptybucket());
   CourseBucket row = emptybucket();
   row.low = values;

@@ -49,12 +49,13 @@ void readgpx(std::istream& in, const std::string& name, FlightLog& log, const Tr
          within(numberof(point.speed), 0, 1000) * metrespersecondtoknots,
          within(numberof(point.course), 0, 360), nan});
   };
-  const auto token = [&](const QXmlStreamReader& xml, int depth) {
-    if (xml.isCharacters()) {
-      if (text) appendtext(*text, xml.text());
+  const auto token = [&](const XmlToken& xml) {
+    const int depth = xml.depth;
+    if (xml.kind == XmlKind::text) {
+      if (text) appendtext(*text, xml.text);
       return;
     }
-    if (xml.isEndElement()) {
+    if (xml.kind == XmlKind::end) {
       if (text && depth == textdepth) text = nullptr;
       if (point.depth > 0 && depth == point.depth) {
         handon();
@@ -62,26 +63,20 @@ void readgpx(std::istream& in, const std::string& name, FlightLog& log, const Tr
       }
       return;
     }
-    const QStringRef local = localname(xml);
+    const std::string_view local = xml.name;
     if (point.depth == 0) {
-      if (local == QLatin1String("trkpt")) {
-        point = Point{depth,
-                      xml.lineNumber(),
-                      attributenumber(xml, "lat"),
-                      attributenumber(xml, "lon"),
-                      {},
-                      {},
-                      {},
-                      {}};
-      }
+      if (local == "trkpt")
+        point =
+            Point{depth, xml.line, attributenumber(xml, "lat"), attributenumber(xml, "lon"), {}, {},
+                  {},    {}};
       return;
     }
     // The time and height are the point's own; a speed and course may be in an extension.
     std::string* into = nullptr;
-    if (depth == point.depth + 1 && local == QLatin1String("time")) into = &point.time;
-    if (depth == point.depth + 1 && local == QLatin1String("ele")) into = &point.ele;
-    if (local == QLatin1String("speed")) into = &point.speed;
-    if (local == QLatin1String("course")) into = &point.course;
+    if (depth == point.depth + 1 && local == "time") into = &point.time;
+    if (depth == point.depth + 1 && local == "ele") into = &point.ele;
+    if (local == "speed") into = &point.speed;
+    if (local == "course") into = &point.course;
     if (into && into->empty() && !text) {
       text = into;
       textdepth = depth;

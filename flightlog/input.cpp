@@ -136,7 +136,7 @@ FlightInput readinput(InputFile& file, const FlightLogOptions& options) {
 }
 
 // A log or a track read from a stream rather than opened as an input: told by the rows of
-// its kind, a log from its first line, a track from its first trackheadbytes.
+// its kind, a log from its first line, a track from its first headbytes, as an input is.
 
 FlightLog readflightlog(std::istream& in, const std::string& name,
                         const FlightLogOptions& options) {
@@ -155,7 +155,7 @@ FlightLog readflightlog(std::istream& in, const std::string& name,
 
 FlightLog readtrack(std::istream& in, const std::string& name, const FlightLogOptions& options) {
   checkoptions(options);
-  std::string head(trackheadbytes, '\0');
+  std::string head(headbytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   if (in.bad()) throw trackfault(name, 1, "cannot be read");
   head.resize(static_cast<std::size_t>(in.gcount()));

@@ -88,7 +88,7 @@ struct KmlReader {
     trackdepth = 0;
   }
 
-  void endtext(const QXmlStreamReader& xml) {
+  void endtext(const XmlToken& xml) {
     const std::size_t first = tracks.empty() ? 0 : tracks.back().first + tracks.back().count;
     switch (text) {
       case twhen: {
@@ -96,12 +96,12 @@ struct KmlReader {
         long long day;
         double seconds;
         if (readisotime(value, day, seconds)) p.time = tracktime(days, day, seconds);
-        if (p.line == 0) p.line = xml.lineNumber();
+        if (p.line == 0) p.line = xml.line;
         break;
       }
       case tcoord: {
         Point& p = point(first + coords++);
-        p.line = xml.lineNumber();
+        p.line = xml.line;
         // Longitude, latitude and height, m, apart by blanks.
         std::array<double, 3> v{nan, nan, nan};
         std::string_view rest = stripped(value);
@@ -133,9 +133,9 @@ struct KmlReader {
     text = tnone;
   }
 
-  void start(const QXmlStreamReader& xml, int depth) {
-    const QStringRef local = localname(xml);
-    const auto is = [&local](const char* n) { return local == QLatin1String(n); };
+  void start(const XmlToken& xml) {
+    const int depth = xml.depth;
+    const auto is = [&xml](const char* n) { return xml.name == n; };
     Text wanted = tnone;
     if (trackdepth == 0 && is("Track")) {
       trackdepth = depth;
@@ -148,9 +148,9 @@ struct KmlReader {
     } else if (trackdepth > 0 && (is("altitudeMode"))) {
       wanted = tmode;
     } else if (arraydepth == 0 && is("SimpleArrayData")) {
-      const QStringRef named = xml.attributes().value(QLatin1String("name"));
+      const std::string_view named = attribute(xml, "name");
       for (int a = 0; a < arrays; ++a) {
-        if (named != QLatin1String(arraynames[static_cast<std::size_t>(a)])) continue;
+        if (named != arraynames[static_cast<std::size_t>(a)]) continue;
         arraydepth = depth;
         const bool intrack = trackdepth > 0;
         array = {static_cast<Array>(a),
@@ -167,12 +167,13 @@ struct KmlReader {
     }
   }
 
-  void token(const QXmlStreamReader& xml, int depth) {
-    line = xml.lineNumber();
-    if (xml.isStartElement()) {
-      start(xml, depth);
-    } else if (xml.isCharacters()) {
-      if (text != tnone) appendtext(value, xml.text());
+  void token(const XmlToken& xml) {
+    line = xml.line;
+    const int depth = xml.depth;
+    if (xml.kind == XmlKind::start) {
+      start(xml);
+    } else if (xml.kind == XmlKind::text) {
+      if (text != tnone) appendtext(value, xml.text);
     } else {
       if (text != tnone && depth == textdepth) endtext(xml);
       if (arraydepth > 0 && depth == arraydepth) {
@@ -203,7 +204,7 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
   KmlReader k{name};
   long long rootline = 1;
   const bool whole = readxml(
-      in, name, [&k](const QXmlStreamReader& xml, int depth) { k.token(xml, depth); }, rootline);
+      in, name, [&k](const XmlToken& xml) { k.token(xml); }, rootline);
   // An array cut short is of another length than its points.
   if (!whole && k.arraydepth > 0) k.arraysread.push_back(k.array);
   if (!whole && k.trackdepth > 0) {

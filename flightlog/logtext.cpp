@@ -70,7 +70,7 @@ bool readclock(std::string_view cell, Clock& clock) {
   if (s.find(':') == std::string_view::npos) {
     clock.text = s;
     clock.timeofday = false;
-    return readnumber(s, clock.seconds) && clock.seconds >= 0 && clock.seconds <= sessionclockmost;
+    return readdecimal(s, clock.seconds) && clock.seconds <= sessionclockmost;
   }
   // A date before the time ends at a space or a "T".
   const std::size_t split = s.find_last_of(" T");
@@ -83,10 +83,8 @@ bool readclock(std::string_view cell, Clock& clock) {
     return false;
   double fraction = 0;
   if (!s.empty()) {
-    if (s.front() != '.' || s.size() < 2 || !std::all_of(s.begin() + 1, s.end(), digit))
+    if (s.front() != '.' || s.size() < 2 || !readdecimal("0" + std::string(s), fraction))
       return false;
-    const std::string withzero = "0" + std::string(s);
-    if (!readnumber(withzero, fraction)) return false;
   }
   clock.seconds = 3600.0 * hours + 60.0 * minutes + seconds + fraction;
   clock.timeofday = true;

@@ -1,6 +1,8 @@
 // NMEA 0183 sentences from a panel GPS or a logger: RMC and GGA, of any talker.
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@ namespace vestrel {
 namespace {
 
 constexpr std::size_t fieldsmax = 20;  // fields of a sentence read, at most
+constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 // A sentence's start: "$", a talker and a type in five capitals or digits, a comma.
 bool sentencestart(std::string_view s) {
@@ -46,16 +49,15 @@ bool checked(std::string_view sentence, std::string_view& body) {
   return sum == static_cast<unsigned>(high * 16 + low);
 }
 
-// "hhmmss" with an optional fraction: s from midnight.
+// "hhmmss" with an optional fraction, its digits only: s from midnight.
 bool readtimeofday(std::string_view s, double& seconds) {
   if (s.size() < 6) return false;
   for (std::size_t i = 0; i < 6; ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   const auto two = [&s](std::size_t i) { return (s[i] - '0') * 10 + (s[i + 1] - '0'); };
   double fraction = 0;
-  if (s.size() > 6) {
-    if (s[6] != '.' || !readnumber("0" + std::string(s.substr(6)), fraction)) return false;
-  }
+  if (s.size() > 6 && (s[6] != '.' || !readdecimal("0" + std::string(s.substr(6)), fraction)))
+    return false;
   if (two(0) > 23 || two(2) > 59 || two(4) > 60) return false;
   seconds = 3600.0 * two(0) + 60.0 * two(2) + two(4) + fraction;
   return true;
@@ -176,6 +178,135 @@ struct NmeaReader {
   }
 };
 
+// What a byte is in a receiver's stream: text of a sentence, a line's end, or binary (a
+// receiver's own packets, NUL bytes, anything outside printable ASCII).
+enum StreamByte : unsigned char { stext, sline, sbinary };
+
+constexpr std::array<unsigned char, 256> streambytes = [] {
+  std::array<unsigned char, 256> t{};
+  for (std::size_t c = 0; c < t.size(); ++c)
+    t[c] = (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\r' ? stext : sbinary;
+  t['\n'] = sline;
+  return t;
+}();
+
+// The sentences of a stream, a line at a time, and the binary between them passed over: a
+// stretch of it from one sentence to the next, whatever it holds (line ends too), counted
+// once. A stretch of NUL bytes alone to the end of the file is its end, as a power loss
+// leaves it.
+struct NmeaScan {
+  NmeaReader reader;
+  const std::string& name;
+  std::string text{};        // of the line, since its start or the last binary byte
+  long long line = 1;        // of the byte looked at
+  long long lastline = 0;    // the last line read
+  bool binary = false;       // in a stretch of binary
+  bool nulsonly = false;     // the stretch is NUL bytes alone so far
+  bool cutsentence = false;  // the stretch broke into a sentence: garbled, or cut at the end
+  std::size_t stretch = 0;   // bytes of the stretch
+  std::vector<std::string_view> fields{};
+
+  // Where the text holds the start of a sentence ("$", a talker and a type, a comma).
+  bool holdssentence() const {
+    const std::size_t dollar = text.rfind('$');
+    return dollar != std::string::npos && sentencestart(std::string_view(text).substr(dollar));
+  }
+
+  void notnulsonly() {
+    if (!nulsonly) return;
+    nulsonly = false;
+    if (cutsentence) ++reader.log.corrupt;
+    cutsentence = false;
+  }
+
+  // The line's text since its start or the binary before it: a sentence read, or one that
+  // is garbled counted (in a stretch of binary, a text that is no sentence is part of it).
+  void endtext(bool last) {
+    lastline = line;
+    // A logger may write its own time before the sentence; the sentence starts at the last
+    // "$", as "$" is never inside one.
+    const std::size_t dollar = text.rfind('$');
+    if (dollar == std::string::npos) {
+      if (!binary && !stripped(text).empty()) ++reader.log.corrupt;
+      text.clear();
+      return;
+    }
+    const std::string_view sentence = stripped(std::string_view(text).substr(dollar));
+    std::string_view body;
+    if (!sentencestart(sentence) || !checked(sentence, body)) {
+      if (!binary) ++(last ? reader.log.cut : reader.log.corrupt);
+      text.clear();
+      return;
+    }
+    binary = false;  // a sentence ends the stretch
+    splitinto(body, fields, fieldsmax);
+    reader.sentence(fields, line);
+    text.clear();
+  }
+
+  void binarybyte(unsigned char c) {
+    if (!binary) {
+      binary = true;
+      ++reader.log.binary;
+      stretch = 0;
+      nulsonly = c == 0;
+      // A sentence broken into by the stretch is garbled, or cut where the stretch is NUL
+      // bytes to the end of the file.
+      cutsentence = holdssentence();
+      if (cutsentence && !nulsonly) {
+        ++reader.log.corrupt;
+        cutsentence = false;
+      }
+    } else if (c != 0) {
+      notnulsonly();
+    }
+    text.clear();
+    if (++stretch > binarystretchmax)
+      throw trackfault(name, line,
+                       "more than " + std::to_string(binarystretchmax) +
+                           " bytes of binary data between two sentences: not read on");
+  }
+
+  void look(std::string_view bytes) {
+    std::size_t from = 0;  // the text not yet taken into text
+    const auto taketext = [&](std::size_t to) {
+      if (to == from) return;
+      if (binary) notnulsonly();
+      text.append(bytes.data() + from, to - from);
+      if (text.size() > loglinelimit)
+        throw trackfault(
+            name, line,
+            "a line longer than " + std::to_string(loglinelimit) + " bytes: not an NMEA sentence");
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      const unsigned char kind = streambytes[c];
+      if (kind == stext) continue;
+      taketext(i);
+      from = i + 1;
+      if (kind == sline) {
+        if (binary) notnulsonly();
+        endtext(false);
+        ++line;
+      } else {
+        binarybyte(c);
+      }
+    }
+    taketext(bytes.size());
+  }
+
+  // The end of the file: the last line may have no end.
+  void end() {
+    if (binary && nulsonly) {
+      // The file's end, not binary between sentences.
+      --reader.log.binary;
+      if (cutsentence) ++reader.log.cut;
+      return;
+    }
+    if (!text.empty()) endtext(true);
+  }
+};
+
 // A line that starts with a sentence, blanks before it allowed.
 bool sentenceline(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -185,7 +316,6 @@ bool sentenceline(std::string_view line) {
 }  // namespace
 
 bool isnmea(std::string_view head) {
-  constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
   if (head.substr(0, byteordermark.size()) == byteordermark)
     head.remove_prefix(byteordermark.size());
   // A logger may start in the middle of a sentence: the second line is then the first whole.
@@ -195,44 +325,24 @@ bool isnmea(std::string_view head) {
 }
 
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix) {
-  NmeaReader r{log, fix};
-  LineReader lines = linereader(in, loglinelimit);
-  long long line = 0;
-  std::string_view text;
-  std::vector<std::string_view> fields;
-  bool stop = false;
-  while (!stop) {
-    const LineRead got = nextline(lines, text);
-    if (got == LineRead::end) break;
-    ++line;
-    if (got == LineRead::error) throw trackfault(name, line, "cannot be read on");
-    // NUL bytes end the file, as a power loss leaves it.
-    const std::size_t nul = text.find('\0');
-    if (got == LineRead::toolong && nul == std::string_view::npos)
-      throw trackfault(
-          name, line,
-          "a line longer than " + std::to_string(loglinelimit) + " bytes: not an NMEA sentence");
-    stop = got == LineRead::toolong || nul != std::string_view::npos;
-    const bool last = stop || lines.unended;
-    text = text.substr(0, nul);
-    // A logger may write its own time before the sentence.
-    const std::size_t dollar = text.find('$');
-    if (dollar == std::string_view::npos) {
-      if (!stripped(text).empty()) ++log.corrupt;
-      continue;
-    }
-    const std::string_view sentence = stripped(text.substr(dollar));
-    std::string_view body;
-    if (!sentencestart(sentence) || !checked(sentence, body)) {
-      ++(last ? log.cut : log.corrupt);
-      continue;
-    }
-    splitinto(body, fields, fieldsmax);
-    r.sentence(fields, line);
+  NmeaScan scan{NmeaReader{log, fix}, name};
+  std::unique_ptr<char[]> block(new char[lineblock]);
+  bool start = true;
+  for (;;) {
+    in.read(block.get(), static_cast<std::streamsize>(lineblock));
+    if (in.bad()) throw trackfault(name, scan.line, "cannot be read on");
+    const auto got = static_cast<std::size_t>(in.gcount());
+    std::string_view bytes(block.get(), got);
+    if (start && bytes.substr(0, byteordermark.size()) == byteordermark)
+      bytes.remove_prefix(byteordermark.size());
+    start = false;
+    scan.look(bytes);
+    if (got < lineblock) break;
   }
-  r.handon();
+  scan.end();
+  scan.reader.handon();
   if (log.rows == 0)
-    throw trackfault(name, line,
+    throw trackfault(name, scan.lastline,
                      "no RMC or GGA sentence: an NMEA file without positions and times");
 }
 

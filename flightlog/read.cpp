@@ -55,7 +55,7 @@ struct AngleCounts {
 
   void add(double angle) {
     if (bins.empty()) bins.resize(anglebins);
-    ++bins[static_cast<std::size_t>(std::lround((angle + variationmost) * anglesteps))];
+    ++bins.at(checkedinteger<std::size_t>(std::round((angle + variationmost) * anglesteps)));
     ++n;
   }
   // The middle reading, or the mean of the middle two.

@@ -249,6 +249,8 @@ std::string flightlogtext(const FlightLog& log) {
   if (log.corrupt > 0)
     out += "; " + count(log.corrupt, "sentence", "sentences") +
            " garbled or failing the checksum, left out";
+  if (log.binary > 0)
+    out += "; " + count(log.binary, "binary stretch", "binary stretches") + " skipped";
   out += "\n" + trackstext(log.format) + "\n\n";
 
   const std::string shortest = fixedtext(log.leastleg, 0, 0) + " s or more";

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/checkedmath.h"
 #include "core/text.h"
 #include "flightlog/course.h"
 #include "solver/solver.h"
@@ -61,7 +62,7 @@ double timestep(double span) {
 QString clocktext(double t, double step) {
   if (step >= day) return QStringLiteral("day ") + qtext(fixedtext(std::floor(t / day) + 1, 0, 0));
   const bool seconds = step < 60;
-  const auto whole = static_cast<long long>(std::floor(std::fmod(std::fmod(t, day) + day, day)));
+  const auto whole = checkedinteger<long long>(std::floor(std::fmod(std::fmod(t, day) + day, day)));
   char text[16];
   const auto h = static_cast<int>(whole / 3600), m = static_cast<int>(whole / 60 % 60),
              s = static_cast<int>(whole % 60);
@@ -186,7 +187,7 @@ void paintflightlog(QPainter& painter, const QSizeF& size, const FlightLog& log)
   painter.save();
   painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(stripbackground));
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(static_cast<int>(std::lround(em)));
+  font.setPixelSize(checkedinteger<int>(std::round(em)));
   painter.setFont(font);
 
   // The legs, shaded behind everything else.

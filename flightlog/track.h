@@ -5,10 +5,12 @@
 //
 // One reader a format, each in a file of its own (gpx.cpp, kml.cpp, nmea.cpp) and each told
 // from the file's first bytes by its row of the readers' table (input.cpp), hands on the same
-// fixes in the file's order. XML is read a block at a time with QXmlStreamReader: no document
-// type declaration, so no entity but XML's own and nothing the file names is read, tokens and
-// nesting bounded. A file of any size is read or refused in one line "name:line: what is
-// wrong".
+// fixes in the file's order. XML is read a block at a time with libxml2's SAX parser behind a
+// gate that bounds what it is given (trackxml.cpp): no document type declaration, so no
+// entity but XML's own and nothing the file names is read, tokens, nesting, attributes and
+// names bounded. NMEA is read a sentence at a time, binary packets between them passed over
+// and counted. A file of any size is read in time linear in its bytes, or refused in one
+// line "name:line: what is wrong".
 #pragma once
 
 #include <cstddef>
@@ -34,13 +36,16 @@ struct TrackFix {
 
 // The fixes handed on one by one: TrackFixes (flightlog.h, beside the formats' rules).
 
-constexpr std::size_t trackheadbytes = 4096;    // bytes a track's format is told from
 constexpr std::size_t trackfixesmax = 1 << 20;  // fixes of a KML file held, at most
 constexpr std::size_t xmlblock = 1 << 16;       // bytes of XML read at a time
 constexpr std::size_t xmltokenmax = 1 << 23;    // bytes of one XML token (a tag, a text)
 constexpr int xmldepthmax = 256;                // XML elements nested, at most
+// Bytes of binary between two NMEA sentences, at most: a receiver's own packets between its
+// sentences are some kilobytes a second.
+constexpr std::size_t binarystretchmax = 1 << 26;
 
-// Each format from the first bytes of a file (trackheadbytes are plenty; fewer may do).
+// Each format from the first bytes of a file, as many as openinput tells a file's kind from
+// (files/openinput.h, headbytes); fewer may do.
 // GPX and KML: the first element is <gpx> or <kml>, past the XML declaration and comments.
 // NMEA: its first or second line is a sentence ("$GPRMC," and the like).
 bool isgpx(std::string_view head);
@@ -66,11 +71,15 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
 
 // NMEA 0183: RMC for time, date, position, speed and course over ground, GGA for the
 // altitude (m), of any talker (GP, GN, GL...), one fix for each time they carry; other
-// sentences passed over. A sentence without its checksum, or failing it, is left out.
+// sentences passed over. A sentence without its checksum, or failing it, is left out. Binary
+// between the sentences (a receiver's own packets, as loggers record them beside the
+// sentences) is passed over, each stretch from one sentence to the next counted into
+// log.binary; NUL bytes to the end of the file end it, as a power loss leaves it.
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
-// The steady legs of the track read from in, its format told from its first trackheadbytes
-// by the rows of tracks of the readers' table (flightlog/input.h). name is the file's name,
+// The steady legs of the track read from in, its format told from its first headbytes (as
+// an input's kind is told, files/openinput.h) by the rows of tracks of the readers' table
+// (flightlog/input.h). name is the file's name,
 // for messages. The legs carry the ground speed and track of their displacement, the
 // file's own speeds and courses beside them, their geometric height, and no airspeed,
 // temperature or pressure altitude (nan): a track forms no speed point by itself. Steadiness

@@ -6,13 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "core/checkedmath.h"
 #include "files/textinput.h"
 
 namespace vestrel {
 
 namespace {
-
-constexpr std::size_t messagemax = 100;  // characters of the XML parser's message shown
 
 bool digit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -32,15 +31,6 @@ bool take(std::string_view& s, char ch) {
   if (s.empty() || s.front() != ch) return false;
   s.remove_prefix(1);
   return true;
-}
-
-// The parser's message, printable ASCII only, clipped.
-std::string plain(const QString& message) {
-  const std::string text = message.toStdString();
-  std::string out;
-  for (char ch : text.substr(0, messagemax)) out += ch >= ' ' && ch < 0x7f ? ch : '?';
-  if (text.size() > messagemax) out += "...";
-  return out;
 }
 
 bool blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
@@ -96,7 +86,7 @@ bool readisotime(std::string_view text, long long& day, double& seconds) {
   seconds = 3600.0 * hours + 60.0 * minutes + whole + fraction - offset;
   // An offset may take the time across midnight.
   const double days = std::floor(seconds / secondsaday);
-  day += static_cast<long long>(days);
+  day += checkedinteger<long long>(days);
   seconds -= days * secondsaday;
   return true;
 }
@@ -126,12 +116,13 @@ std::string datetext(long long day) {
 }
 
 std::string clocktext(double time) {
-  const double ofday = time - std::floor(time / secondsaday) * secondsaday;
-  const auto whole = static_cast<long long>(std::floor(ofday));
-  char text[16];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", whole / 3600 % 24, whole / 60 % 60,
-                whole % 60);
-  return text;
+  // The whole seconds of the time, then of its day: a time that is no clock's throws.
+  const long long whole = checkedinteger<long long>(std::floor(time));
+  const long long ofday = (whole % 86400 + 86400) % 86400;
+  const auto two = [](long long n) {
+    return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+  };
+  return two(ofday / 3600) + ":" + two(ofday / 60 % 60) + ":" + two(ofday % 60);
 }
 
 std::string_view stripped(std::string_view text) {
@@ -176,90 +167,6 @@ std::string_view rootelement(std::string_view head) {
   std::string_view name = head.substr(0, n);
   const std::size_t colon = name.rfind(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-QStringRef localname(const QXmlStreamReader& xml) {
-  const QStringRef name = xml.qualifiedName();
-  const int colon = name.lastIndexOf(QLatin1Char(':'));
-  return colon < 0 ? name : name.mid(colon + 1);
-}
-
-void appendtext(std::string& to, const QStringRef& text) {
-  if (to.size() > tracktextmax) return;
-  if (to.size() + static_cast<std::size_t>(text.size()) > tracktextmax) {
-    to.assign(tracktextmax + 1, '?');
-    return;
-  }
-  for (const QChar ch : text) to += ch.unicode() < 0x80 ? static_cast<char>(ch.unicode()) : '?';
-}
-
-double attributenumber(const QXmlStreamReader& xml, const char* name) {
-  const QStringRef value = xml.attributes().value(QLatin1String(name));
-  std::string text;
-  appendtext(text, value);
-  return numberof(text);
-}
-
-bool readxml(std::istream& in, const std::string& name,
-             const std::function<void(const QXmlStreamReader&, int)>& token, long long& rootline) {
-  QXmlStreamReader xml;
-  // Prefixes are read as written: a file that forgets to declare one is still read.
-  xml.setNamespaceProcessing(false);
-  xml.setEntityExpansionLimit(xmlentitymax);
-  std::vector<char> block(xmlblock);
-  std::size_t pending = 0;  // bytes given to the parser since its last token
-  bool ended = false;       // the file has no more to give
-  int depth = 0;
-  bool rooted = false;  // the root element has started
-  for (;;) {
-    const QXmlStreamReader::TokenType kind = xml.readNext();
-    const long long at = xml.lineNumber();
-    if (kind == QXmlStreamReader::Invalid) {
-      if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        throw trackfault(name, at, "not well-formed XML: " + plain(xml.errorString()));
-      // Some parsers' last token waits for the end of the file: the root closed is whole.
-      if (ended) return rooted && depth == 0;
-      if (pending > xmltokenmax)
-        throw trackfault(name, at,
-                         "an XML token (a tag or a text) longer than " +
-                             std::to_string(xmltokenmax) + " bytes: not read");
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      if (in.bad()) throw trackfault(name, at, "cannot be read on");
-      auto got = static_cast<std::size_t>(in.gcount());
-      const auto nul = std::find(block.data(), block.data() + got, '\0');
-      if (nul != block.data() + got || got < block.size()) ended = true;
-      got = static_cast<std::size_t>(nul - block.data());
-      xml.addData(QByteArray(block.data(), static_cast<int>(got)));
-      pending += got;
-      continue;
-    }
-    pending = 0;
-    switch (kind) {
-      case QXmlStreamReader::DTD:
-        throw trackfault(name, at,
-                         "a document type declaration: not read (GPX and KML need none, and "
-                         "its entities could expand without bound)");
-      case QXmlStreamReader::StartElement:
-        if (!rooted) rootline = at;
-        rooted = true;
-        if (++depth > xmldepthmax)
-          throw trackfault(
-              name, at,
-              "elements nested deeper than " + std::to_string(xmldepthmax) + ": not a track");
-        token(xml, depth);
-        break;
-      case QXmlStreamReader::EndElement:
-        token(xml, depth--);
-        break;
-      case QXmlStreamReader::Characters:
-        token(xml, depth);
-        break;
-      case QXmlStreamReader::EndDocument:
-        return true;
-      default:
-        break;
-    }
-  }
 }
 
 }  // namespace vestrel

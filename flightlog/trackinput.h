@@ -1,8 +1,7 @@
 // What the track readers share: UTC times and the days of dates, the clock's text, the root
-// element of an XML file's head, and XML read a block at a time within bounds.
+// element of an XML file's head, and XML read a block at a time within bounds (trackxml.cpp).
 #pragma once
 
-#include <QXmlStreamReader>
 #include <functional>
 #include <istream>
 #include <stdexcept>
@@ -51,27 +50,52 @@ double numberof(std::string_view text);
 // none.
 std::string_view rootelement(std::string_view head);
 
-constexpr int xmlentitymax = 1024;         // characters an entity expands to, at most
 constexpr std::size_t tracktextmax = 128;  // characters of a value kept (a time, a number)
 
-// An element's name without its prefix.
-QStringRef localname(const QXmlStreamReader& xml);
+// What the XML of a track may hold, beside xmltokenmax bytes a token and xmldepthmax
+// elements nested (track.h). The parser does work for each attribute of an element against
+// every other, and keeps every name it meets: bounded here, a file of any size is read in
+// time linear in its bytes.
+constexpr std::size_t xmlattributesmax = 64;      // attributes of one element
+constexpr std::size_t xmlnamesmax = 4096;         // names of elements and attributes, each once
+constexpr std::size_t xmlnamebytesmax = 1 << 18;  // bytes of those names
 
-// The element's text taken into to, ASCII only, at most tracktextmax characters: past that,
-// or with a character beyond ASCII, to holds what no reader reads.
-void appendtext(std::string& to, const QStringRef& text);
+// One token of a track's XML as its reader sees it: an element's start or end, or a piece of
+// the text within one (an element's text may come in several pieces).
+enum class XmlKind { start, end, text };
+struct XmlToken {
+  XmlKind kind;
+  int depth;              // of the element it starts, ends or lies in; 1 for the root
+  long long line;         // of the file, where the token ends
+  std::string_view name;  // of a start or an end: the element's name without its prefix
+  std::string_view text;  // of a text: its bytes, UTF-8, the references replaced
+  const unsigned char* const* attributes = nullptr;  // of a start: name, value, ..., nullptr
+};
+
+// The value of a start's attribute of that name, as written (a prefix is part of the name);
+// empty where there is none.
+std::string_view attribute(const XmlToken& token, std::string_view name);
+
+// The text taken into to, ASCII only, at most tracktextmax characters: past that, or with a
+// byte beyond ASCII, to holds what no reader reads.
+void appendtext(std::string& to, std::string_view text);
 
 // The number of an attribute; nan where there is none.
-double attributenumber(const QXmlStreamReader& xml, const char* name);
+double attributenumber(const XmlToken& token, const char* name);
 
-// Reads the XML of in, handing each start and end of an element and each text to token
-// with the depth of the element (1 for the root) it starts, ends or lies in. A NUL byte ends
-// the file, as a power loss leaves it. Throws trackfault on a document type declaration
-// (and so on every entity but XML's own), a token over xmltokenmax bytes, elements nested
-// over xmldepthmax, XML that is not well-formed, a file that cannot be read on. Returns
-// whether the document was whole: false where the file ends inside it, cut short. rootline:
-// the line of the root element, for what the file as a whole lacks.
+// Reads the XML of in with libxml2's SAX parser, handing each start and end of an element
+// and each piece of text to token, in the file's order, and stops at the root's end. The bytes
+// are looked at before the parser is given them, and it is given whole tags only. Throws
+// trackfault on a document type declaration (and so on every entity but XML's own; nothing
+// the file names is ever read), a token over xmltokenmax bytes, elements nested over
+// xmldepthmax, an element of more than xmlattributesmax attributes, more names than
+// xmlnamesmax or xmlnamebytesmax, an encoding that is not a superset of ASCII (one in which
+// "<" could be written otherwise), a NUL byte with more of the file after it, XML that is not
+// well-formed, a file that cannot be read on. NUL bytes to the end of the file, as a power
+// loss leaves it, end it there. Returns whether the document was whole: false where the file
+// ends inside it, cut short. rootline: the line of the root element, for what the file as a
+// whole lacks. A reading may be called on any thread, each its own.
 bool readxml(std::istream& in, const std::string& name,
-             const std::function<void(const QXmlStreamReader&, int)>& token, long long& rootline);
+             const std::function<void(const XmlToken&)>& token, long long& rootline);
 
 }  // namespace vestrel

@@ -61,8 +61,10 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp:print_suppressions=0"
 fuzz card_fuzzer fuzz/cardcorpus text -max_len=2048 -dict="$(pwd)/fuzz/card.dict"
 # Logs are text: room for the header and a hundred rows of each seed.
 fuzz flightlog_fuzzer fuzz/logcorpus text -max_len=20000
-# Tracks are text too: room for a minute of fixes of each seed.
-fuzz track_fuzzer fuzz/trackcorpus text -max_len=24000
+# Tracks are text too (a dictionary of their tokens), and room for a megabyte: past the point where an element of many
+# attributes, or a stretch of names, costs a parser more than its bytes (some 100,000
+# attributes took Qt's reader 20 s), so that a reading that is not linear times out.
+fuzz track_fuzzer fuzz/trackcorpus text -max_len=1048576 -dict="$(pwd)/fuzz/track.dict"
 # Forms are text: a dictionary of their tokens, and room for the project's form (15 kB).
 # Leaks are not looked for here: Qt's own form builder drops a layout item on some broken
 # forms (two items in one cell of a form layout), which would end every run; the start-up's

@@ -4,7 +4,7 @@
 set -eu
 
 packages="build-essential cmake pkg-config
-  qtbase5-dev qttools5-dev libqt5svg5-dev libeigen3-dev
+  qtbase5-dev qttools5-dev libqt5svg5-dev libeigen3-dev libxml2-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils libx11-dev fonts-dejavu-core
   desktop-file-utils dpkg-dev file poppler-utils

@@ -468,6 +468,8 @@ class ProgramTest : public QObject {
         << QByteArray(
                "/dev/zero: not a Garmin data log, a Dynon SkyView data log, a GPS track (GPX, KML "
                "or NMEA 0183) or a test card: it looks like binary data\n");
+    QTest::newRow("an empty file") << goodcard << outputs + QStringList(QStringLiteral("/dev/null"))
+                                   << QByteArray("/dev/null: the file is empty\n");
     QTest::newRow("card is a folder") << goodcard << outputs + QStringList(QStringLiteral("."))
                                       << QByteArray(".: cannot read: Is a directory\n");
     QTest::newRow("output is the card")

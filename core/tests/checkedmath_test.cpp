@@ -15,7 +15,7 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-enum class Outcome { Value, Domain, Overflow };
+enum class Outcome { Value, Domain, Overflow, Range };
 
 struct Case {
   const char* name;
@@ -56,10 +56,20 @@ TEST_P(CheckedMath, GivesTheValueOrTheFailure) {
         EXPECT_STREQ(e.what(), c.message);
       }
       break;
+    case Outcome::Range:
+      try {
+        c.call();
+        ADD_FAILURE() << "no failure";
+      } catch (const std::range_error& e) {
+        EXPECT_STREQ(e.what(), c.message);
+      }
+      break;
   }
 }
 
 const char* const negroot = "square root of a negative number";
+const char* const range = "a number outside the range of a count or a clock";
+constexpr double twoto63 = 9223372036854775808.0;
 const char* const divzero = "division by zero";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +127,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"cos_ordinary", [] { return checkedcos(0.0); }, Outcome::Value, 1.0, ""},
         Case{"cos_minus_inf", [] { return checkedcos(-inf); }, Outcome::Domain, 0,
              "cosine of an infinite angle"},
-        Case{"cos_nan", [] { return checkedcos(nan); }, Outcome::Value, nan, ""}),
+        Case{"cos_nan", [] { return checkedcos(nan); }, Outcome::Value, nan, ""},
+
+        // A cast takes the whole part, to the edges of the type and no further.
+        Case{"int_towards_zero", [] { return double(checkedinteger<int>(-2.7)); }, Outcome::Value,
+             -2, ""},
+        Case{"int_largest", [] { return double(checkedinteger<int>(2147483647.9)); },
+             Outcome::Value, 2147483647, ""},
+        Case{"int_least", [] { return double(checkedinteger<int>(-2147483648.9)); }, Outcome::Value,
+             -2147483648.0, ""},
+        Case{"int_past_largest", [] { return double(checkedinteger<int>(2147483648.0)); },
+             Outcome::Range, 0, range},
+        Case{"int_past_least", [] { return double(checkedinteger<int>(-2147483649.0)); },
+             Outcome::Range, 0, range},
+        Case{"longlong_least", [] { return double(checkedinteger<long long>(-twoto63)); },
+             Outcome::Value, -twoto63, ""},
+        Case{"longlong_largest_double",
+             [] { return double(checkedinteger<long long>(std::nextafter(twoto63, 0.0))); },
+             Outcome::Value, 9223372036854774784.0, ""},
+        Case{"longlong_past_largest", [] { return double(checkedinteger<long long>(twoto63)); },
+             Outcome::Range, 0, range},
+        // The seconds of an NMEA time of "100000.3e138", once read as a number.
+        Case{"longlong_time_of_an_exponent",
+             [] { return double(checkedinteger<long long>(3e137)); }, Outcome::Range, 0, range},
+        Case{"longlong_nan", [] { return double(checkedinteger<long long>(nan)); }, Outcome::Range,
+             0, range},
+        Case{"longlong_inf", [] { return double(checkedinteger<long long>(inf)); }, Outcome::Range,
+             0, range},
+        Case{"size_below_one", [] { return double(checkedinteger<std::size_t>(-0.5)); },
+             Outcome::Value, 0, ""},
+        Case{"size_negative", [] { return double(checkedinteger<std::size_t>(-1.0)); },
+             Outcome::Range, 0, range},
+        Case{"size_past_largest", [] { return double(checkedinteger<std::size_t>(2 * twoto63)); },
+             Outcome::Range, 0, range},
+        Case{"size_minus_inf", [] { return double(checkedinteger<std::size_t>(-inf)); },
+             Outcome::Range, 0, range}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -141,6 +141,8 @@ TEST_F(OpenInput, RefusesWhatItMustNotReadInOneLine) {
       {"a FIFO", path("fifo"), {}, "f: cannot read: not a regular file"},
       {"a device", "/dev/zero", {}, "f: cannot read: not a regular file"},
       {"over the limit", big, {2 << 20, false}, "f: cannot read: larger than 2 MiB"},
+      {"empty", write("empty", ""), {}, "f: the file is empty"},
+      {"a device of no bytes", "/dev/null", {0, true}, "f: the file is empty"},
       {"a device's bytes",
        "/dev/zero",
        {0, true},

@@ -161,6 +161,28 @@ TEST(TextInput, ReadsNumbersInEveryLocale) {
   }
 }
 
+// A clock's digits and one point, and nothing a number may hold besides.
+TEST(TextInput, ReadsADecimalOfAClock) {
+  const std::string nines(400, '9');  // past the largest double
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"3600.25", true, 3600.25}, {"7", true, 7},          {"7.", true, 7},
+               {".5", true, 0.5},          {"007.250", true, 7.25}, {"1e3", false, 0},
+               {"100000.3e138", false, 0}, {"+1", false, 0},        {"-1", false, 0},
+               {"1.2.3", false, 0},        {".", false, 0},         {"", false, 0},
+               {" 1", false, 0},           {"1 ", false, 0},        {"0x1", false, 0},
+               {"inf", false, 0},          {"1,5", false, 0},       {nines.c_str(), false, 0}};
+  for (const auto& c : cases) {
+    double v = -1;
+    EXPECT_EQ(readdecimal(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
 // Only a date of the calendar as ISO writes it: a log's other dates and a typo are no date.
 TEST(TextInput, ReadsADateOfTheCalendar) {
   const std::pair<const char*, bool> cases[] = {

@@ -219,7 +219,8 @@ TEST(LogClock, IsATimeOfDayOrASessionsSeconds) {
       {"3600.25", true, 3600.25}, {"31622400", true, sessionclockmost},
       {"31622401", false, nan},   {"1e12", false, nan},
       {"1e300", false, nan},      {"-1", false, nan},
-      {"10:60:00", false, nan},
+      {"3.6e3", false, nan},      {"+3600", false, nan},
+      {"10:60:00", false, nan},   {"10:00:00.5e1", false, nan},
   };
   for (const auto& c : cases) {
     Clock clock{};

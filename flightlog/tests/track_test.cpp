@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -127,6 +128,7 @@ using Reader = void (*)(std::istream&, const std::string&, FlightLog&, const Tra
 
 struct Counts {
   long long rows, notime, cut, corrupt;
+  long long binary = 0;  // stretches of binary between sentences
 };
 
 struct ReadCase {
@@ -156,6 +158,7 @@ void expectread(Reader reader, const ReadCase& c) {
   EXPECT_EQ(log.notime, c.counts.notime);
   EXPECT_EQ(log.cut, c.counts.cut);
   EXPECT_EQ(log.corrupt, c.counts.corrupt);
+  EXPECT_EQ(log.binary, c.counts.binary);
   ASSERT_EQ(seen.size(), c.fixes.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE("fix " + std::to_string(i + 1));
@@ -178,6 +181,17 @@ std::string gpx(const std::string& points) {
          "<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
          "<trk><trkseg>\n" +
          points + "</trkseg></trk>\n</gpx>\n";
+}
+
+// n attributes, each of its own name: ' a0="" a1="" ... a9="" aa="" ...', numbered in hex.
+std::string attributes(std::size_t n) {
+  std::string text;
+  char name[24];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
+    text += name;
+  }
+  return text;
 }
 
 // 14:09:25 UTC, s from midnight.
@@ -236,10 +250,20 @@ TEST(Gpx, ReadsEachPointsTimePositionHeightSpeedAndCourse) {
        two.substr(0, two.rfind("<time>")),
        {2, 0, 1, 0},
        {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
-      {"NUL bytes after a point, as a power loss leaves them",
-       two.substr(0, two.rfind("<trkpt")) + std::string(100, '\0') + "</trkpt>",
+      {"NUL bytes to the end after a point, as a power loss leaves them",
+       two.substr(0, two.rfind("<trkpt")) + std::string(100, '\0'),
        {1, 0, 0, 0},
        {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+      {"NUL bytes to the end in a point",
+       two.substr(0, two.rfind("<time>") + 10) + std::string(70000, '\0'),
+       {2, 0, 1, 0},
+       {{at140925, "14:09:25", 4, 1, 2, nan, nan, nan, nan}}},
+      {"attributes as many as an element may hold, in ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<gpx><trk><name>Z\xfcrich</name>"
+       "<trkseg>\n<trkpt lat=\"1\" lon=\"2\"" +
+           attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
+       {1, 0, 0, 0},
+       {{at140925, "14:09:25", 3, 1, 2, nan, nan, nan, nan}}},
   };
   for (const ReadCase& c : cases) expectread(readgpx, c);
 }
@@ -335,6 +359,12 @@ constexpr double lat4807 = 48 + 7.038 / 60, lon1131 = 11 + 31.0 / 60;
 std::string sentence(const std::string& body) { return flown::nmeasentence(body); }
 
 TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
+  // A receiver's binary packet (a u-blox one's head, its length, a payload holding a line
+  // end, a "$", a NUL and bytes beyond ASCII, its check), and the next second's RMC.
+  const std::string ubx =
+      std::string("\xb5\x62\x01\x07\x0c\x00\n$GP\0\x01\xff\x80\x24,\r\x7f", 18) + "\x3a\x9c";
+  const std::string next =
+      sentence("GPRMC,123520,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
   const ReadCase cases[] = {
       {"RMC and GGA of one second",
        rmc + "\r\n" + gga + "\r\n",
@@ -383,6 +413,13 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
        sentence("GPGGA,1235,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,"),
        {1, 1, 0, 0},
        {}},
+      {"times with an exponent or a sign are no times, and move no later fix a day on",
+       sentence("GPGGA,100000.3e138,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123519.9e9,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123519.-5,4807.038,N,01131.000,E,1,08,0.9,545,M,,M,,") +
+           sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,,M,,"),
+       {4, 3, 0, 0},
+       {{at123519 + 1, "12:35:20", 4, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan}}},
       {"a position not read: minutes past 60, no hemisphere",
        sentence("GPRMC,123519,A,4860.038,N,01131.000,E,1,2,230394,,") +
            sentence("GPRMC,123520,A,4807.038,,01131.000,E,1,2,230394,,"),
@@ -393,8 +430,32 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
        rmc + "\n" + gga.substr(0, 30),
        {1, 0, 1, 0},
        {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"a receiver's packets between the sentences, before one on its line, two together",
+       ubx + rmc + "\r\n" + ubx + ubx + gga + "\r\n" + ubx + next,
+       {2, 0, 0, 0, 3},
+       {{at123519, "12:35:19", 2, lat4807, lon1131, 545.4 / 0.3048, 22.4, 84.4, nan},
+        {at123519 + 1, "12:35:20", 7, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"a sentence broken into by a packet",
+       rmc.substr(0, 30) + ubx + gga + "\r\n",
+       {1, 0, 0, 1, 1},
+       {{at123519, "12:35:19", 2, lat4807, lon1131, 545.4 / 0.3048, nan, nan, nan}}},
+      {"NUL bytes to the end in a sentence, as a power loss leaves them",
+       rmc + "\r\n" + gga.substr(0, 30) + std::string(70000, '\0'),
+       {1, 0, 1, 0},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
+      {"NUL bytes, then the logger started again",
+       rmc + "\r\n" + gga.substr(0, 30) + std::string(70000, '\0') + next,
+       {2, 0, 0, 1, 1},
+       {{at123519, "12:35:19", 1, lat4807, lon1131, nan, 22.4, 84.4, nan},
+        {at123519 + 1, "12:35:20", 2, lat4807, lon1131, nan, 22.4, 84.4, nan}}},
   };
   for (const ReadCase& c : cases) expectread(readnmea, c);
+
+  // The first line of the listing says what was passed over.
+  std::istringstream in(rmc + "\r\n" + ubx + gga + "\r\n" + ubx + next);
+  const std::string text = flightlogtext(readtrack(in, "track.nmea"));
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "NMEA 0183 track: 2 fixes; 2 binary stretches skipped");
 }
 
 // The date flown is the UTC date of a track's first fix, even where the first date read
@@ -439,6 +500,19 @@ TEST(TrackDate, IsTheUtcDateOfTheFirstFix) {
   for (const auto& [ymd, text] : days) EXPECT_EQ(datetext(daynumber(ymd[0], ymd[1], ymd[2])), text);
 }
 
+// The time of day of a track's time, whole seconds, its day before or after the first;
+// a time that no clock holds is refused, never cast.
+TEST(TrackDate, TheClockOfATimeIsItsTimeOfDay) {
+  const std::pair<double, const char*> clocks[] = {
+      {0, "00:00:00"},      {86399.999, "23:59:59"}, {86400, "00:00:00"},
+      {-0.5, "23:59:59"},   {-86400, "00:00:00"},    {3 * 86400 + 3723.5, "01:02:03"},
+      {9.2e18, "11:33:20"}, {-9.2e18, "12:26:40"},
+  };
+  for (const auto& [time, text] : clocks) EXPECT_EQ(clocktext(time), text) << time;
+  for (const double time : {3e137, -1e19, nan, std::numeric_limits<double>::infinity()})
+    EXPECT_THROW(clocktext(time), std::range_error) << time;
+}
+
 std::string failure(const std::string& text, const std::string& name = "track.gpx") {
   try {
     std::istringstream in(text);
@@ -447,6 +521,22 @@ std::string failure(const std::string& text, const std::string& name = "track.gp
     return e.what();
   }
   return "no failure";
+}
+
+// A track read from a stream is told from as many bytes as an opened input: a GPX whose
+// root comes after a comment of some kilobytes is a track, one whose root lies past the
+// head is told from the head alone, as an input would be.
+TEST(TrackFormats, ToldFromAsManyBytesAsAnInput) {
+  const std::string points =
+      "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>"
+      "</trkseg></trk></gpx>\n";
+  const auto commented = [&points](std::size_t bytes) {
+    return "<?xml version=\"1.0\"?>\n<!--" + std::string(bytes, 'x') + "-->\n" + points;
+  };
+  std::istringstream within(commented(headbytes - 100));
+  EXPECT_EQ(readtrack(within, "track.gpx").rows, 1);
+  EXPECT_EQ(failure(commented(headbytes)),
+            "track.gpx:1: not a track: neither GPX, KML nor NMEA 0183 sentences");
 }
 
 // Files that are refused, each in one line with the file's name and line.
@@ -460,22 +550,47 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
       "expand without bound)";
   std::string deep = "<kml>";
   for (int i = 0; i < 300; ++i) deep += "<Folder>\n";
+  const std::string point =
+      "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>\n";
+  // The root's name and those of 4096 elements, each on a line of its own.
+  std::string manynames = "<gpx>\n";
+  for (std::size_t i = 0; i < xmlnamesmax; ++i) manynames += "<n" + std::to_string(i) + "/>\n";
+  // Six names of 45,000 bytes, each shorter than the parser's own bound on a name.
+  std::string longnames = "<gpx>\n";
+  for (char c = 'a'; c < 'g'; ++c) longnames += "<" + std::string(45000, c) + "/>\n";
   const struct {
     const char* name;
     std::string text, message;
   } cases[] = {
-      {"entities that expand a thousandfold", laughs, "track.gpx:6" + dtd},
+      {"entities that expand a thousandfold", laughs, "track.gpx:2" + dtd},
       {"an entity of a file",
        "<?xml version=\"1.0\"?>\n<!DOCTYPE kml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
        "<kml>&x;</kml>",
        "track.gpx:2" + dtd},
       {"an entity never declared", "<gpx>\n<trk>&x;</trk></gpx>",
-       "track.gpx:2: not well-formed XML: Entity 'x' not declared."},
+       "track.gpx:2: not well-formed XML: Entity 'x' not defined"},
       {"tags crossed", "<gpx><trk>\n<trkseg></trk></trkseg></gpx>",
-       "track.gpx:2: not well-formed XML: Opening and ending tag mismatch."},
+       "track.gpx:2: not well-formed XML: the end of trk where trkseg is open"},
       {"bytes not of the encoding", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><gpx>\xff\xfe</gpx>",
-       "track.gpx:1: not well-formed XML: Encountered incorrectly encoded content."},
+       "track.gpx:1: not well-formed XML: bytes that are not of its encoding (UTF-8, where it "
+       "names "
+       "none)"},
+      {"an encoding in which a tag may be written in other bytes",
+       "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<gpx>+ADw-trk/+AD4-</gpx>",
+       "track.gpx:1: the encoding utf-7: a track is read in UTF-8, ASCII, ISO-8859 or a Windows "
+       "code page"},
+      {"a NUL byte between two points", gpx(point + std::string(1, '\0') + point),
+       "track.gpx:5: NUL bytes amid the XML: the file is damaged from here"},
       {"nesting without end", deep, "track.gpx:256: elements nested deeper than 256: not a track"},
+      {"an element of one attribute too many",
+       gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(xmlattributesmax - 1) + "/>\n"),
+       "track.gpx:4: an element of more than 64 attributes: not a track"},
+      {"a name too many", manynames,
+       "track.gpx:4097: more than 4096 names of elements and "
+       "attributes: not a track"},
+      {"names too long", longnames,
+       "track.gpx:7: names of elements and attributes of more than "
+       "262144 bytes: not a track"},
       {"waypoints only",
        "<gpx>\n<wpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></wpt>\n</gpx>\n",
        "track.gpx:1: no track point (trkpt): a GPX file of waypoints or routes holds no track"},
@@ -498,16 +613,20 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
 struct Endless : std::streambuf {
   std::string head;
   char fill;
+  bool fails;  // past the head, the read fails, as a reading cancelled makes it
   std::size_t served = 0;
   char block[4096];
 
-  Endless(std::string h, char f) : head(std::move(h)), fill(f) {}
+  Endless(std::string h, char f, bool failing = false)
+      : head(std::move(h)), fill(f), fails(failing) {}
 
   int_type underflow() override {
     std::size_t n = sizeof block;
     if (served < head.size()) {
       n = std::min(n, head.size() - served);
       std::memcpy(block, head.data() + served, n);
+    } else if (fails) {
+      throw std::runtime_error("cancelled");
     } else {
       std::memset(block, fill, n);
     }
@@ -532,6 +651,12 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
       {"a tag", "<gpx><trk a=\"", 'x',
        "track:1: an XML token (a tag or a text) longer than 8388608 bytes: not read",
        xmltokenmax + 3 * xmlblock},
+      {"NUL bytes", "<gpx><trk>", '\0',
+       "track:1: more than 8388608 NUL bytes: the file is damaged from here",
+       xmltokenmax + 3 * xmlblock},
+      {"binary after a sentence", rmc + "\r\n", '\x01',
+       "track:2: more than 67108864 bytes of binary data between two sentences: not read on",
+       binarystretchmax + 3 * xmlblock},
       {"a line", rmc + "\r\n" + gga + "\r\n", 'x',
        "track:3: a line longer than 65536 bytes: not an NMEA sentence",
        2 * loglinelimit + 3 * xmlblock},
@@ -547,6 +672,59 @@ TEST(TrackFaults, AnEndlessTokenIsRefusedWithoutReadingOn) {
     }
     EXPECT_LE(source.served, c.head.size() + c.most) << c.name;
   }
+}
+
+// A reading whose stream fails, as a window's Cancel makes it fail, ends at the block it
+// failed in, in one line at the line it had read to, whatever the format. The tracks' lines
+// are 128 bytes, so that each block ends on a line's end.
+TEST(TrackFaults, AReadingWhoseStreamFailsEndsThere) {
+  // Three blocks of lines: the first, then each.
+  const auto lines = [](const std::string& first, const std::string& each) {
+    const auto padded = [](std::string line) {
+      return line + std::string(127 - line.size(), ' ') + "\n";
+    };
+    std::string text = padded(first);
+    while (text.size() < 3 * xmlblock) text += padded(each);
+    return text;
+  };
+  const std::string tracks[] = {
+      lines("<gpx><trk><trkseg>",
+            "<trkpt lat=\"1\" lon=\"2\"><time>2024-10-31T14:09:25Z</time></trkpt>"),
+      lines(rmc, gga),
+  };
+  for (const std::string& text : tracks) {
+    Endless source(text, ' ', true);
+    std::istream in(&source);
+    try {
+      readtrack(in, "track");
+      ADD_FAILURE() << text.substr(0, 20) << ": read";
+    } catch (const std::runtime_error& e) {
+      // Three blocks read, and the fourth failed.
+      EXPECT_EQ(std::string(e.what()),
+                "track:" + std::to_string(3 * xmlblock / 128 + 1) + ": cannot be read on")
+          << text.substr(0, 20);
+    }
+    EXPECT_EQ(source.served, 3 * xmlblock) << text.substr(0, 20);
+  }
+}
+
+// A point of 800,000 attributes (8.1 MB, a token within xmltokenmax) is refused at the 65th,
+// its tag never given to the parser, which would hold each against every other: the first
+// block read and no more.
+TEST(TrackFaults, AnElementOfAnyNumberOfAttributesIsRefusedAtTheBound) {
+  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+                               "><time>2024-10-31T14:09:25Z</time></trkpt>\n");
+  ASSERT_LT(text.size(), xmltokenmax);
+  Endless source(text, '\n');
+  std::istream in(&source);
+  try {
+    readtrack(in, "track.gpx");
+    ADD_FAILURE() << "read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "track.gpx:4: an element of more than 64 attributes: not a track");
+  }
+  EXPECT_LE(source.served, headbytes + xmlblock);
 }
 
 double angleoff(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
