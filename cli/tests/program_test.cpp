@@ -116,7 +116,9 @@ std::vector<vestrel::CardRow> reduced(const QByteArray& card) {
 // configuration, then the handbook table; between them, the lines of a log's wind.
 std::string calibration(const std::vector<vestrel::CardRow>& rows, const std::string& wind = {}) {
   const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
-  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits);
+  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits) + "\n" +
+         vestrel::limittext(vestrel::limitchecks(fits),
+                            rows.empty() ? vestrel::Units{} : rows[0].units);
 }
 
 // The program run with its standard error on a terminal of its own, what it showed there in
@@ -193,6 +195,8 @@ const QByteArray usage =
     "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
     "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
     "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
+    "  or:  vestrel-card [OPTION]... [--oat-sd SIGMA] [--alt-sd SIGMA] [--wind-sd SIGMA] "
+    "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -1261,7 +1265,7 @@ class ProgramTest : public QObject {
                "2 files, 11 speed points:\n  card.csv: test card, 8 speed points\n  help.csv: test "
                "card, 3 speed points\n\n")
         << QByteArray(
-               "\n    1    4   60.0   2.47  0.35   62.5   66.9   240  15.1   4500   +15  card.csv "
+               "\n    1    4   60.0   2.47  0.44   62.5   66.9   240  15.1   4500   +15  card.csv "
                "point 1\n");
     QTest::newRow("a log and a card")
         << QStringList{QStringLiteral("flight.csv"), QStringLiteral("card.csv")} << QString()
@@ -1269,7 +1273,7 @@ class ProgramTest : public QObject {
                "2 files, 13 speed points:\n  flight.csv: Garmin data log (GDU 1040), 16 steady "
                "legs, 5 speed points\n  card.csv: test card, 8 speed points\n\n")
         << QByteArray(
-               "\n    1    3   60.0   2.53  0.13   62.5   67.0   240  15.0   4500   +16  "
+               "\n    1    3   60.0   2.53  0.33   62.5   67.0   240  15.0   4500   +16  "
                "flight.csv 10:04:00\n");
     QTest::newRow("a card and a log in flaps 20")
         << QStringList{QStringLiteral("card.csv"), QStringLiteral("flight.csv")}
@@ -1278,7 +1282,7 @@ class ProgramTest : public QObject {
                "2 files, 13 speed points:\n  card.csv: test card, 8 speed points\n  flight.csv: "
                "Garmin data log (GDU 1040), 16 steady legs, 5 speed points\n\n")
         << QByteArray(
-               "\n    5    3  130.0  -2.65  0.13  127.3  136.3   240  15.1   4500   -35  flaps 20  "
+               "\n    5    3  130.0  -2.65  0.41  127.3  136.3   240  15.1   4500   -35  flaps 20  "
                " "
                "flight.csv 10:24:00\n");
   }
@@ -1331,9 +1335,9 @@ class ProgramTest : public QObject {
                                       calibration(rows, vestrel::flightlogwindtext(log.format)));
     QVERIFY(r.out.contains("\nConfiguration flaps up:\nFit over 5 points, 60 to 130 KIAS: "));
     const QByteArray csv = contents(folder.filePath(QStringLiteral("out.csv")));
-    QVERIFY(
-        csv.startsWith("point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,"
-                       "c_fit_sigma,warning,config\n"));
+    QVERIFY(csv.startsWith(
+        "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,"
+        "c_fit_sigma,c_sigma_readings,c_sigma_wind,c_sigma_shared,warning,config\n"));
     QCOMPARE(csv.count(",flaps up\n"), 5);
     const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
     QVERIFY(legs.contains("\npoint,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd,config\n"));
@@ -1379,12 +1383,13 @@ class ProgramTest : public QObject {
 
     QByteArrayList lines = contents(folder.filePath(QStringLiteral("table.csv"))).split('\n');
     QCOMPARE(lines.takeFirst(),
-             QByteArray("config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000"));
+             QByteArray("config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000,"
+                        "kcas_sigma_readings,kcas_sigma_wind,kcas_sigma_shared,limit_kt"));
     QCOMPARE(lines.takeLast(), QByteArray());
     QByteArrayList read;  // "config:kias,kias,..." as the table gives them
     for (const QByteArray& line : lines) {
       const QByteArrayList cells = line.split(',');
-      QCOMPARE(cells.size(), 7);
+      QCOMPARE(cells.size(), 11);
       if (read.isEmpty() || !read.back().startsWith(cells[0] + ":"))
         read.push_back(cells[0] + ":" + cells[1]);
       else
