@@ -249,43 +249,86 @@ std::pair<double, double> residualagainst(std::vector<Sample> points, const Samp
   return {g.loo[g.loo.size() - 1], g.loosigma[g.loosigma.size() - 1]};
 }
 
+// The largest leave-one-out residual of the points, in its sigmas, and where: -1 where none
+// is known.
+std::pair<double, Eigen::Index> worstof(const Generalised& g) {
+  Eigen::Index worst = -1;
+  double most = 0;
+  for (Eigen::Index i = 0; i < g.loo.size(); ++i) {
+    const double ratio = std::fabs(g.loo[i]) / g.loosigma[i];
+    if (ratio > most) most = ratio, worst = i;  // nan is never over
+  }
+  return {most, worst};
+}
+
 // The points off the curve of degree among points: while a point can be left out and the
 // rest still test the curve (degree + 2 of them), the one whose leave-one-out residual is the
 // largest, if over offcurvesigmas of its sigma, is left out, at most offcurvemost; settled
-// where the points kept then all lie within offcurvesigmas of the curve of the others.
+// where the points kept then all lie within offcurvesigmas of the curve of the others. A
+// point left out early can be one that a point off beside it pushed off (the end of the
+// speeds flown, which the curve reaches past its neighbour): settled, each left out that lies
+// within offcurvesigmas of the curve of those kept, and keeps them settled, is taken back, the
+// nearest first. Each left out is then said against the curve of those kept.
 struct Search {
-  std::vector<Eigen::Index> kept, removed;  // indices into the points
-  std::vector<double> residual, sigma;      // of each removed, when it was found
+  std::vector<Eigen::Index> kept, removed;  // indices into the points, kept in their order
+  std::vector<double> residual, sigma;      // of each removed
   bool settled = false;
   double worst = 0;  // the largest leave-one-out residual of all the points, in its sigmas
 };
+
+std::vector<Sample> ofthese(const std::vector<Sample>& points,
+                            const std::vector<Eigen::Index>& at) {
+  std::vector<Sample> these;
+  for (const Eigen::Index i : at) these.push_back(points[static_cast<std::size_t>(i)]);
+  return these;
+}
 
 Search searchoff(const std::vector<Sample>& points, int degree) {
   Search s;
   for (Eigen::Index i = 0; i < static_cast<Eigen::Index>(points.size()); ++i) s.kept.push_back(i);
   for (;;) {
-    std::vector<Sample> now;
-    for (const Eigen::Index i : s.kept) now.push_back(points[static_cast<std::size_t>(i)]);
-    const Generalised g = generalised(now, degree);
-    Eigen::Index worst = -1;
-    double most = 0;
-    for (Eigen::Index i = 0; i < g.loo.size(); ++i) {
-      const double ratio = std::fabs(g.loo[i]) / g.loosigma[i];
-      if (ratio > most) most = ratio, worst = i;  // nan is never over
-    }
+    const std::vector<Sample> now = ofthese(points, s.kept);
+    const auto [most, worst] = worstof(generalised(now, degree));
     if (s.removed.empty()) s.worst = most;
     if (!(most > offcurvesigmas)) {
       s.settled = true;
-      return s;
+      break;
     }
     const bool room = static_cast<int>(now.size()) - 1 >= degree + 2 &&
                       static_cast<int>(s.removed.size()) < offcurvemost;
     if (!room) return s;
     s.removed.push_back(s.kept[static_cast<std::size_t>(worst)]);
-    s.residual.push_back(g.loo[worst]);
-    s.sigma.push_back(g.loosigma[worst]);
     s.kept.erase(s.kept.begin() + worst);
   }
+  for (bool taken = true; taken && !s.removed.empty();) {
+    taken = false;
+    const std::vector<Sample> now = ofthese(points, s.kept);
+    std::vector<std::pair<double, std::size_t>> near;  // in sigmas, of each removed
+    for (std::size_t k = 0; k < s.removed.size(); ++k) {
+      const auto [residual, sigma] =
+          residualagainst(now, points[static_cast<std::size_t>(s.removed[k])], degree);
+      if (std::fabs(residual) / sigma <= offcurvesigmas)
+        near.emplace_back(std::fabs(residual) / sigma, k);
+    }
+    std::sort(near.begin(), near.end());
+    for (const auto& [ratio, k] : near) {
+      std::vector<Eigen::Index> with = s.kept;
+      with.insert(std::upper_bound(with.begin(), with.end(), s.removed[k]), s.removed[k]);
+      if (worstof(generalised(ofthese(points, with), degree)).first > offcurvesigmas) continue;
+      s.kept = std::move(with);
+      s.removed.erase(s.removed.begin() + static_cast<std::ptrdiff_t>(k));
+      taken = true;
+      break;
+    }
+  }
+  const std::vector<Sample> kept = ofthese(points, s.kept);
+  for (const Eigen::Index i : s.removed) {
+    const auto [residual, sigma] =
+        residualagainst(kept, points[static_cast<std::size_t>(i)], degree);
+    s.residual.push_back(residual);
+    s.sigma.push_back(sigma);
+  }
+  return s;
 }
 
 }  // namespace
