@@ -340,6 +340,66 @@ class ProgramTest : public QObject {
     }
   }
 
+  // The error budget, the curve and the speeds the rule asks for, as given: each +/- the
+  // readings' alone where the budget is nothing, and twice the shared part where the probe
+  // and the altimeter are twice the defaults; a line as asked; the limit's line with the
+  // speeds not flown.
+  void calibrationoptions_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("shared");  // the shared part of each point, as the default's
+    QTest::addColumn<double>("wind");    // its wind part, likewise
+    QTest::addColumn<QByteArrayList>("said");
+    QTest::newRow("no budget")
+        << QStringList{QStringLiteral("--oat-sd=0"), QStringLiteral("--alt-sd=0"),
+                       QStringLiteral("--wind-sd=0")}
+        << 0.0 << 0.0
+        << QByteArrayList{
+               "\ntemperature probe 0 F (alike on every point), the altimeter 0 ft (on "};
+    QTest::newRow("twice the probe and the altimeter")
+        << QStringList{QStringLiteral("--oat-sd"), QStringLiteral("4"), QStringLiteral("--alt-sd"),
+                       QStringLiteral("100")}
+        << 2.0 << 1.0
+        << QByteArrayList{
+               "\ntemperature probe 4 F (alike on every point), the altimeter 100 ft (on "};
+    QTest::newRow("a line, and the range the rule asks")
+        << QStringList{QStringLiteral("--fit=line"), QStringLiteral("--limit-range=55-150")} << 1.0
+        << 1.0
+        << QByteArrayList{"(a line, as asked; F of the squared term ",
+                          "\n  asked 55 to 150 KIAS: the points do not reach from 55 to 60 nor "
+                          "from 130 to 150\n"};
+  }
+  void calibrationoptions() {
+    QFETCH(QStringList, options);
+    QFETCH(double, shared);
+    QFETCH(double, wind);
+    QFETCH(QByteArrayList, said);
+    QTemporaryDir folder;
+    const auto csvof = [&](const QStringList& more, QByteArray& out) {
+      out = run(folder.path(), more + QStringList{QStringLiteral("--csv=out.csv"), examplecardpath})
+                .out;
+      QByteArrayList rows = contents(folder.filePath(QStringLiteral("out.csv"))).split('\n');
+      rows.removeFirst();
+      if (!rows.isEmpty()) rows.removeLast();
+      return rows;
+    };
+    QByteArray out, unused;
+    const QByteArrayList given = csvof(options, out);
+    for (const QByteArray& line : said) QVERIFY2(out.contains(line), out.constData());
+    const QByteArrayList defaults = csvof({}, unused);
+    QCOMPARE(given.size(), 8);
+    for (int i = 0; i < given.size(); ++i) {
+      // c_sigma, then after c_fit_sigma the readings', the wind's and the shared parts.
+      const QByteArrayList a = given[i].split(','), b = defaults[i].split(',');
+      QCOMPARE(a[11].toDouble(), b[11].toDouble());
+      QVERIFY(std::fabs(a[12].toDouble() - wind * b[12].toDouble()) < 1e-12);
+      QVERIFY(std::fabs(a[13].toDouble() - shared * b[13].toDouble()) < 1e-12);
+      const double whole =
+          std::sqrt(a[11].toDouble() * a[11].toDouble() + a[12].toDouble() * a[12].toDouble() +
+                    a[13].toDouble() * a[13].toDouble());
+      QVERIFY(std::fabs(a[3].toDouble() - whole) < 1e-12);
+    }
+  }
+
   // Table, CSV and plot from the example card; the outputs in place and nothing beside them.
   void examplecard() {
     QTemporaryDir folder;
@@ -568,6 +628,36 @@ class ProgramTest : public QObject {
         << QStringList(
                {QStringLiteral("--report=r.pdf"), QStringLiteral("--title=N1\x1b[2J"), card})
         << "vestrel-card: --title 'N1\\x1b[2J' holds a control character\n" + usage;
+    QTest::newRow("a probe's sigma below nothing")
+        << goodcard << QStringList({QStringLiteral("--oat-sd=-1"), card})
+        << "vestrel-card: --oat-sd wants the one sigma of the temperature probe's error, in the "
+           "card's temperature unit, from 0 to 20: '-1'\n" +
+               usage;
+    QTest::newRow("an altimeter's sigma past the most")
+        << goodcard << QStringList({QStringLiteral("--alt-sd"), QStringLiteral("1001"), card})
+        << "vestrel-card: --alt-sd wants the one sigma of the altimeter's error, in the card's "
+           "altitude unit, from 0 to 1000: '1001'\n" +
+               usage;
+    QTest::newRow("a wind's drift not a number")
+        << goodcard << QStringList({QStringLiteral("--wind-sd=one"), card})
+        << "vestrel-card: --wind-sd wants the one sigma of the wind's drift over a point's legs, "
+           "each way, in the card's ground speed unit, from 0 to 20: 'one'\n" +
+               usage;
+    QTest::newRow("a curve of no kind")
+        << goodcard << QStringList({QStringLiteral("--fit=cubic"), card})
+        << "vestrel-card: --fit wants line or auto: 'cubic'\n" + usage;
+    const QByteArray range =
+        "indicated airspeeds in the card's unit from 0 to 999.9, LOW below HIGH: '";
+    for (const char* bad : {"150-55", "55", "55-", "-55-150", "flaps=", "=55-150", "55-1000"})
+      QTest::newRow(qPrintable(QStringLiteral("limit range %1").arg(QLatin1String(bad))))
+          << goodcard
+          << QStringList({QStringLiteral("--limit-range=%1").arg(QLatin1String(bad)), card})
+          << "vestrel-card: --limit-range wants [CONFIG=]LOW-HIGH, " + range + bad + "'\n" + usage;
+    QTest::newRow("a limit range given twice")
+        << goodcard
+        << QStringList({QStringLiteral("--limit-range=flaps 20=50-100"),
+                        QStringLiteral("--limit-range"), QStringLiteral("flaps 20 =55-90"), card})
+        << "vestrel-card: --limit-range names 'flaps 20' twice\n" + usage;
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
