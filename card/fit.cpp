@@ -347,6 +347,7 @@ CorrectionFit fitcorrection(const std::vector<CardRow>& rows, FitDegree asked) {
     const auto known = [](double v) { return std::isfinite(v) ? v : 0.0; };
     const double readings = parts ? r.csigmareadings : r.csigma;
     const double wind = parts ? known(r.csigmawind) : 0;
+    if (!(readings * readings + wind * wind > 0)) continue;  // its own errors weigh it
     const std::size_t flight = flights.insert({r.flight, flights.size()}).first->second;
     const Sample sample{r.kias,
                         r.c,

@@ -126,6 +126,25 @@ class ReportTest : public QObject {
       QVERIFY2(second.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + second));
   }
 
+  // A point off its configuration's curve: its word among the points' warnings, and the line
+  // that names it under the fit it was left out of.
+  void offthecurve() {
+    std::vector<CardRow> rows = twoconfigurations();
+    rows[3].c += 3;  // flaps up, 90 KIAS
+    rows[3].kcas += 3;
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitcalibration(rows);
+    QVERIFY(rows[3].offcurve);
+    const vestrel::ReportInput in{
+        "N12345", {}, rows, fits, vestrel::Paper::a4, {}, vestrel::limitchecks(fits)};
+    const QString text = spaced(toolsays(pdftotext, {QStringLiteral("-layout")},
+                                         vestrel::reportpdf(in), {QStringLiteral("-")}));
+    const QString second = QString(text.split(QLatin1Char('\f')).value(1)).replace('\n', ' ');
+    for (const QString& wanted :
+         {QStringLiteral(" off the curve "), QStringLiteral("Point 4: off the curve: c lies +3."),
+          QStringLiteral("Check its temperature, pressure altitude and airspeed")})
+      QVERIFY2(second.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + second));
+  }
+
   // A card of a thousand points: the table of points shows what fits, says how many more
   // there are and where, and the report stays two pages.
   void thousandpoints() {
