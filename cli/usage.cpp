@@ -24,9 +24,9 @@ in order of indicated airspeed, then a least-squares curve of c against KIAS for
 configuration flown: a quadratic from five points at three speeds up, a line below five
 (the F statistic of the squared term is given as information), then the handbook table
 read from it and the airworthiness limit. Points within half a knot of each other count
-as one speed: a curve needs two speeds. How to fly and record the legs and read the result is in the help page, F1 in
-Vestrel's window; the model behind the numbers and its proof, in docs/method.md of the
-source.
+as one speed: a curve needs two speeds. How to fly and record the legs and read the
+result is in the help page, F1 in Vestrel's window; the model behind the numbers and its
+proof, in docs/method.md of the source.
 
 The card is CSV text, one row per leg, under a header row that names the columns:
   point   number of the speed point (1, 2, ...); points in any order
@@ -60,8 +60,9 @@ The CSV of --csv is the table for machines, under the header
 (one line; c_sigma the whole one sigma of c and the next three its parts, whose squares
 sum to its square: the readings', the wind's drift's and the shared errors'; c_fit_sigma
 the curve's one sigma at the point; in the card's units ias_mph, c_mph, alt_m, ...),
-then config where the points name one and source where several files are given: every number in full (the shortest text that reads back the same), an empty cell
-where a point has none, and a number that rounds to zero without a sign.
+then config where the points name one and source where several files are given: every
+number in full (the shortest text that reads back the same), an empty cell where a point
+has none, and a number that rounds to zero without a sign.
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
@@ -70,7 +71,9 @@ by weighted least squares, three legs exactly, and the readings' part of c's +/-
 one sigma from the readings' scatter carried through the fit; where four legs or more
 scatter more than their readings say, it is scaled up by sqrt(chi-square / (legs - 3)).
 Four legs or more disagree when reading errors alone leave a chi-square as large
-as theirs in under 1% of points.
+as theirs in under 1% of points. Four legs are also solved as the combinations of legs
+123, 234, 341 and 412: a gross error on one leg leaves only the one without it
+plausible, and names that leg.
 
 The error budget: what the legs of a point share, which no scatter of theirs can show,
 stated as one sigma each and carried into every +/- and the curve's band:
@@ -85,12 +88,12 @@ stated as one sigma each and carried into every +/- and the curve's band:
 each in the units of the first file's points (its temperature, altitude and ground speed
 columns), from 0 (no such error) up. 2 F moves c by about 0.1% of the airspeed, 50 ft by
 some 0.05%. The curve is fitted by generalised least squares with the points' whole
-covariance: the probe's error ties every point to every other, the altimeter's the points
-of a flight; so its band does not shrink below theirs however many points are flown. The
-text gives the band's parts, the CSVs each point's and each round speed's. A point of
-mixed speed (below) of four legs or more is fitted with the curve's slope through its legs
-as a fourth unknown, its c that of its legs' mean IAS; of three legs, it is given at the
-IAS its legs' solve weighs them to, where its c belongs.
+covariance: the probe's error ties every point to every other, the altimeter's the
+points of a flight; so its band does not shrink below theirs however many points are
+flown. The text gives the band's parts, the CSVs each point's and each round speed's. A
+point of mixed speed (below) of four legs or more is fitted with the curve's slope
+through its legs as a fourth unknown, its c that of its legs' mean IAS; of three legs,
+it is given at the IAS its legs' solve weighs them to, where its c belongs.
 
 A point off the curve: where a configuration's curve is fitted to five points or more
 (a line to four), the point whose c lies furthest from the curve of the others, over 3
@@ -107,9 +110,7 @@ speeds flown and its two-sigma bound, held against 3% of CAS or 5 kt, whichever 
 greater (the rule for light airplanes, from 1.3 VS1 to VNE flaps up and to VFE flaps
 down): "within", "not at 2 sigma" or "over". --limit-range gives the IAS the rule asks
 for, and the line says where the points do not reach them. Vestrel's c includes the
-airspeed indicator's own error, which the rule leaves out: a pass is conservative. Four legs are also solved as the combinations of legs
-123, 234, 341 and 412: a gross error on one leg leaves only the one without it
-plausible, and names that leg.
+airspeed indicator's own error, which the rule leaves out: a pass is conservative.
 
 Example: three points of three legs each, flown at 4500 ft and 45 F.
   # 4500 ft, 45 F
