@@ -60,6 +60,8 @@ std::string numberin(Measure measure, double x, const Units& u) {
       return fixedtext(x, 0, 0) + " deg";
     case Measure::windratio:
       return fixedtext(100 * x, 0, 0) + "%";
+    case Measure::sigmas:
+      return fixedtext(x, 0, 1);
   }
   return "";
 }

@@ -1,6 +1,7 @@
 #include "calibration/calibration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "files/textinput.h"
@@ -10,15 +11,17 @@ namespace vestrel {
 std::vector<CardRow> allrows(const std::vector<InputRead>& inputs) {
   std::vector<CardRow> rows;
   std::set<std::string> configs;
-  for (const InputRead& in : inputs)
-    for (const CardRow& r : in.rows) {
+  for (std::size_t file = 0; file < inputs.size(); ++file)
+    for (const CardRow& r : inputs[file].rows) {
+      const InputRead& in = inputs[file];
       if (configs.insert(r.config).second && configs.size() > cardconfiglimit)
         throw CalibrationRefused("the files name more than the " + std::to_string(cardconfiglimit) +
                                  " configurations one calibration may hold: " +
                                  (r.config.empty() ? "the default" : "'" + r.config + "'") +
                                  " of '" + shownname(in.path) + "' is one more");
       rows.push_back(r);
-      rows.back().units = rows.front().units;  // the first file's, for every number shown
+      rows.back().units = rows.front().units;       // the first file's, for every number shown
+      rows.back().flight = static_cast<int>(file);  // one file, one flight: one altimeter
       // The decimals of its readings are of its own units: in others, its means are in full.
       if (rows.back().units.airspeed != r.units.airspeed) rows.back().kiasdecimals = -1;
       if (rows.back().units.altitude != r.units.altitude) rows.back().altdecimals = -1;
@@ -37,10 +40,27 @@ std::vector<std::string> datesflown(const std::vector<InputRead>& inputs) {
           " days)"};
 }
 
-Calibration calibrationof(std::vector<InputRead>& inputs, const std::string& title) {
+ErrorBudget budgetof(const CalibrationOptions& o, const Units& u) {
+  ErrorBudget b;
+  // Sigmas are differences: a degree C is 1.8 F whatever the temperature.
+  if (!std::isnan(o.tempsd)) b.tempF = temptoF(o.tempsd, u.temperature) - temptoF(0, u.temperature);
+  if (!std::isnan(o.altsd)) b.altft = alttoft(o.altsd, u.altitude);
+  if (!std::isnan(o.windsd)) b.windkt = speedtokt(o.windsd, u.groundspeed);
+  return b;
+}
+
+Calibration calibrationof(std::vector<InputRead>& inputs, const std::string& title,
+                          const CalibrationOptions& options) {
   Calibration c;
   c.rows = allrows(inputs);
-  c.fits = fitbyconfig(c.rows);
+  const Units units = c.rows.empty() ? Units{} : c.rows.front().units;
+  c.budget = budgetof(options, units);
+  applybudget(c.rows, c.budget);
+  c.fits = fitcalibration(c.rows, options.degree);
+  std::vector<LimitRange> ranges = options.limits;
+  for (LimitRange& r : ranges)
+    r.low = speedtokt(r.low, units.airspeed), r.high = speedtokt(r.high, units.airspeed);
+  c.limits = limitchecks(c.fits, ranges);
   if (inputs.size() == 1) c.log = std::move(inputs.front().log);
   c.title = title;
   for (const InputRead& in : inputs)

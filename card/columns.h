@@ -49,6 +49,9 @@ struct CardPoint {
   // log's ordinary flying gives them: its verdict says so (PointFlown). A card's own points
   // never are.
   bool mixedspeed = false;
+  // The middle of each leg in time, s, where the record gives it (a log's, a track's); empty
+  // for a card, whose legs are taken as flown one after another in equal times.
+  std::vector<double> legtimes{};
 };
 
 namespace cardcolumn {

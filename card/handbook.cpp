@@ -1,5 +1,6 @@
 #include "card/handbook.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vestrel {
@@ -20,6 +21,64 @@ bool overrows(double span, double step) {
 }
 
 }  // namespace
+
+double limitat(double kcas) { return std::max(limitshare * kcas, limitfloorkt); }
+
+namespace {
+
+const LimitRange* rangefor(const std::vector<LimitRange>& ranges, const std::string& config) {
+  const LimitRange* all = nullptr;
+  for (const LimitRange& r : ranges) {
+    if (!r.all && r.config == config) return &r;
+    if (r.all && !all) all = &r;
+  }
+  return all;
+}
+
+LimitCheck limitcheck(const ConfigFit& f, const LimitRange* asked) {
+  LimitCheck check;
+  check.config = f.config;
+  const CorrectionFit& fit = f.fit;
+  if (asked) check.asklow = asked->low, check.askhigh = asked->high;
+  if (fit.degree == 0) return check;
+  check.low = asked ? std::max(fit.kiaslow, asked->low) : fit.kiaslow;
+  check.high = asked ? std::min(fit.kiashigh, asked->high) : fit.kiashigh;
+  if (!(check.low <= check.high)) return check;  // the points do not reach what is asked
+  double share = -1;
+  bool over = false, boundover = false;
+  for (int k = 0; k <= limitsteps; ++k) {
+    const double kias = check.low + (check.high - check.low) * k / limitsteps;
+    const double c = fitvalue(fit, kias), error = std::fabs(c);
+    const double allowed = limitat(kias + c), bound = error + 2 * fitsigma(fit, kias);
+    if (error > allowed) {
+      if (!over) check.overlow = kias;
+      check.overhigh = kias;
+      over = true;
+    }
+    if (bound > allowed) boundover = true;
+    if (bound / allowed > share) {
+      share = bound / allowed;
+      check.at = kias;
+      check.error = error;
+      check.percent = 100 * error / (kias + c);
+      check.bound = bound;
+      check.allowed = allowed;
+    }
+  }
+  check.verdict = over        ? LimitVerdict::over
+                  : boundover ? LimitVerdict::notshown
+                              : LimitVerdict::within;
+  return check;
+}
+
+}  // namespace
+
+std::vector<LimitCheck> limitchecks(const std::vector<ConfigFit>& fits,
+                                    const std::vector<LimitRange>& ranges) {
+  std::vector<LimitCheck> checks;
+  for (const ConfigFit& f : fits) checks.push_back(limitcheck(f, rangefor(ranges, f.config)));
+  return checks;
+}
 
 double handbookstepfor(double span) {
   if (span <= handbookwidespan) return handbookstep;
@@ -49,9 +108,16 @@ std::vector<HandbookRow> handbook(const std::vector<CardRow>& rows,
   for (const ConfigFit& f : fits) {
     if (f.fit.degree == 0) continue;
     const CorrectionFit fit = fitinunit(f.fit, u.airspeed);
-    for (const double ias : roundspeeds(fit.kiaslow, fit.kiashigh)) {
+    // The range as the fit's text shows it, to the whole unit: a fastest point of 129.99 is
+    // the 130 it is shown as, and its row is in the table.
+    for (const double ias :
+         roundspeeds(std::nearbyint(fit.kiaslow), std::nearbyint(fit.kiashigh))) {
       const double c = fitvalue(fit, ias);
       HandbookRow row{f.config, ias, ias + c, fitsigma(fit, ias), {}};
+      row.readings = fitsigma(fit, ias, BandPart::readings);
+      row.wind = fitsigma(fit, ias, BandPart::wind);
+      row.shared = fitsigma(fit, ias, BandPart::shared);
+      row.limit = speedfromkt(limitat(speedtokt(ias + c, u.airspeed)), u.airspeed);
       for (std::size_t i = 0; i < handbookaltitudecount; ++i)
         row.dh[i] =
             altfromft(altimetercorrection(speedtokt(ias, u.airspeed), speedtokt(c, u.airspeed),

@@ -320,7 +320,7 @@ QString conditions(const ReportInput& in) {
   std::vector<double> from;
   std::size_t fitted = 0;
   for (const CardRow& r : in.rows) {
-    if (r.fitted) ++fitted;
+    if (r.fitted && !r.offcurve) ++fitted;
     if (std::isfinite(r.alt)) altlow = std::min(altlow, r.alt), althigh = std::max(althigh, r.alt);
     if (std::isfinite(r.tempF))
       templow = std::min(templow, r.tempF), temphigh = std::max(temphigh, r.tempF);
@@ -353,20 +353,34 @@ const QString methodtext = QStringLiteral(
     "correction c = CAS \u2212 IAS are solved from the legs of a point by least squares, each "
     "reading weighted by its sigma; a point whose legs disagree by more than reading errors "
     "leave in 1% of points, or whose answer is implausible, is left out of the fit. The "
-    "corrections of each configuration are fitted by weighted least squares, a line, or a "
-    "quadratic where an F-test at 5% calls for one, and the handbook table is read from that "
+    "corrections of each configuration are fitted by generalised least squares with the "
+    "points' whole covariance, a line below five points and a quadratic from five up, and the "
+    "handbook table is read from that "
     "curve at round speeds, never beyond the points fitted. The altimeter correction dh takes "
     "the whole airspeed error as error of the static source, at the standard atmosphere's "
     "density at each pressure altitude: an error of the pitot source would make it wrong.");
 
-const QString bandtext = QStringLiteral(
-    "The band, \u00b1 1 \u03c3, is one standard deviation of the curve from the scatter of the "
-    "readings: the sigmas of ground speed, track and indicated airspeed carried through each "
-    "point's solution and the fit, scaled up by the points' own scatter where it is larger. It "
-    "covers the reading errors that differ from leg to leg. It does not cover errors the legs "
-    "of a point share: a temperature or pressure altitude misread for the whole point, an "
-    "altimeter or temperature probe that is off, or a wind that changed while the legs were "
-    "flown.");
+// What the band holds: the readings' part and the error budget's, said by their names as the
+// fit's lines give them.
+QString bandtext(const ReportInput& in) {
+  const Units u = unitsof(in);
+  const ErrorBudget b = in.rows.empty() ? ErrorBudget{} : in.rows.front().budget;
+  const auto number = [](double v) {
+    QString text = qstring(numbertext(v, 1));
+    if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
+    return text;
+  };
+  return QStringLiteral(
+             "The band, \u00b1 1 \u03c3, holds the points' readings (scaled up by a point's "
+             "own scatter where larger), a drift of the wind over a point's legs of %1 %2 each "
+             "way, and the errors they share, which no number of points averages away: the "
+             "temperature probe's %3 %4 on every point and the altimeter's %5 %6 on a flight's. "
+             "A point over 3 of its sigmas off the curve of the others is left out.")
+      .arg(number(speedfromkt(b.windkt, u.groundspeed)), QLatin1String(unitname(u.groundspeed)),
+           number(tempfromF(b.tempF, u.temperature) - tempfromF(0, u.temperature)),
+           QLatin1String(unitname(u.temperature)), number(altfromft(b.altft, u.altitude)),
+           QLatin1String(unitname(u.altitude)));
+}
 
 void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   const Units u = unitsof(in);
@@ -401,7 +415,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   std::vector<std::pair<QString, QString>> fits;  // heading, lines
   for (std::size_t i = 0; i < in.fits.size() && i < cardconfiglimit; ++i)
     fits.push_back({named(in.fits) ? qstring(configlabel(in.fits[i].config)) : QString(),
-                    qstring(fitsummary(in.fits[i].fit, u))
+                    qstring(fitsummary(in.fits[i].fit, u) + offcurvetext(in.rows, in.fits[i].fit))
                         .trimmed()
                         .replace(QLatin1Char('\n'), QChar::LineSeparator)});
   const QFont body = fontof(bodysize), heading = fontof(headingsize, true);
@@ -409,9 +423,14 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   double after = 3 * headingmetrics.lineSpacing() + 40;  // headings, spaces
   for (const auto& [name, lines] : fits)
     after += (name.isEmpty() ? 0 : bodymetrics.lineSpacing()) + w.paragraphheight(lines, body);
-  const QString conditionstext = conditions(in);
+  const QString conditionstext = conditions(in), band = bandtext(in);
+  const QString limit = qstring(limittext(in.limits, u, false))
+                            .trimmed()
+                            .replace(QLatin1Char('\n'), QChar::LineSeparator);
   after += w.paragraphheight(conditionstext, body) + w.paragraphheight(methodtext, body) +
-           w.paragraphheight(bandtext, body) + 60;  // the lines to sign on
+           w.paragraphheight(band, body) + 60;  // the lines to sign on
+  if (!in.limits.empty())
+    after += headingmetrics.lineSpacing() + w.paragraphheight(limit, body) + 8;
 
   w.line(QStringLiteral("Points"), heading);
   w.space(2);
@@ -458,6 +477,11 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   if (in.fits.size() > cardconfiglimit)
     w.line(QStringLiteral("and %1 more configurations").arg(in.fits.size() - cardconfiglimit),
            body);
+  if (!in.limits.empty()) {
+    w.space(8);
+    w.line(QStringLiteral("Limit"), heading);
+    w.paragraph(limit, body);
+  }
   w.space(8);
   w.line(QStringLiteral("Conditions"), heading);
   w.paragraph(conditionstext, body);
@@ -465,7 +489,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   w.line(QStringLiteral("Method"), heading);
   w.paragraph(methodtext, body);
   w.space(4);
-  w.paragraph(bandtext, body);
+  w.paragraph(band, body);
 
   // Room to sign, at the foot of the page: a line for each name and the date.
   const QString signatures[] = {QStringLiteral("Flown by"), QStringLiteral("Reduced by"),

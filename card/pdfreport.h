@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "card/handbook.h"
 #include "card/reduce.h"
 
 namespace vestrel {
@@ -28,6 +29,7 @@ struct ReportInput {
   std::vector<ConfigFit> fits;     // fitbyconfig(rows)
   Paper paper = Paper::a4;
   std::string csvname;  // the file that holds every point, named where the table is cut
+  std::vector<LimitCheck> limits{};  // limitchecks(fits): each configuration held to the rule
 };
 
 // The report as the bytes of a PDF file, in the units of the rows' card. What does not fit

@@ -120,6 +120,9 @@ void edgemarker(QPainter& painter, const QRectF& axes, QPointF at, const QPointF
                                  at - along * radius - across * radius}));
 }
 
+// Whether a row's c is in its curve: fit to read one from, and not found off it.
+bool infit(const CardRow& r) { return r.fitted && !r.offcurve; }
+
 // The frame over the rows and the curves of fits with a legend of legendlines lines.
 PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
                   const std::vector<const CorrectionFit*>& fits, int legendlines) {
@@ -132,7 +135,7 @@ PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
   // The fitted points set the scale; those left out are drawn where it puts them, at its
   // edge when beyond. Without a fitted point, every point drawn sets it.
   const bool anyfitted =
-      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return r.fitted && drawn(r); });
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return infit(r) && drawn(r); });
   f.kiaslow = f.clow = HUGE_VAL;
   f.kiashigh = f.chigh = -HUGE_VAL;
   const auto hold = [&f](double kias, double c) {
@@ -147,7 +150,7 @@ PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
   };
   hold(NAN, 0);  // c = 0, the perfect instrument, is always in view
   for (const CardRow& r : rows) {
-    if (!drawn(r) || (anyfitted && !r.fitted)) continue;
+    if (!drawn(r) || (anyfitted && !infit(r))) continue;
     const double bar = std::isfinite(r.csigma) ? std::fabs(r.csigma) : 0;
     hold(r.kias, r.c - bar);
     hold(r.kias, r.c + bar);
@@ -196,7 +199,7 @@ std::vector<LegendEntry> legendof(const std::vector<CardRow>& rows,
   std::vector<LegendEntry> entries;
   const auto shown = [&rows](bool fitted) {
     return std::any_of(rows.begin(), rows.end(),
-                       [fitted](const CardRow& r) { return drawn(r) && r.fitted == fitted; });
+                       [fitted](const CardRow& r) { return drawn(r) && infit(r) == fitted; });
   };
   if (shown(true))
     entries.push_back({LegendEntry::fitted, QStringLiteral("point, c \u00b1 1\u03c3"), inkcolour});
@@ -336,7 +339,7 @@ void paintpoints(QPainter& painter, const PlotFrame& f, const QTransform& world,
     const double c = std::clamp(r.c, f.clow, f.chigh);
     const QPointF at = world.map(QPointF(kias, c));
     if (kias != r.kias || c != r.c) {
-      edgemarker(painter, f.axes, at, QPointF(r.kias - kias, c - r.c), radius, r.fitted, colour);
+      edgemarker(painter, f.axes, at, QPointF(r.kias - kias, c - r.c), radius, infit(r), colour);
       continue;
     }
     if (std::isfinite(r.csigma)) {
@@ -349,13 +352,13 @@ void paintpoints(QPainter& painter, const PlotFrame& f, const QTransform& world,
       painter.drawLine(top - QPointF(cap, 0), top + QPointF(cap, 0));
       painter.drawLine(bottom - QPointF(cap, 0), bottom + QPointF(cap, 0));
     }
-    marker(painter, at, radius, r.fitted, colour);
+    marker(painter, at, radius, infit(r), colour);
   }
 }
 
 bool anydrawn(const std::vector<CardRow>& rows, bool fitted) {
   return std::any_of(rows.begin(), rows.end(),
-                     [fitted](const CardRow& r) { return drawn(r) && r.fitted == fitted; });
+                     [fitted](const CardRow& r) { return drawn(r) && infit(r) == fitted; });
 }
 
 }  // namespace

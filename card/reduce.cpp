@@ -5,6 +5,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 #include "airspeed/airspeed.h"
 #include "atmosphere/atmosphere.h"
@@ -38,6 +39,7 @@ std::string wordnumber(Measure measure, double x, SpeedUnit unit) {
     case Measure::airspeed:
     case Measure::angle:
     case Measure::windratio:
+    case Measure::sigmas:
       break;  // the row's own columns give these
   }
   return "";
@@ -117,6 +119,60 @@ std::vector<std::string> detaillines(const PointVerdict& v, const CardPoint& p) 
   return lines;
 }
 
+// The share of the time from the point's first leg to its last at which each leg it stands on
+// was flown: by the legs' times where the record gives them, else evenly in the card's order.
+std::vector<double> timeshares(const CardPoint& p, const std::vector<int>& used) {
+  const std::size_t n = p.legs.size();
+  const bool timed = p.legtimes.size() == n && n > 1 && p.legtimes.back() > p.legtimes.front();
+  std::vector<double> shares;
+  for (const int leg : used) {
+    const std::size_t i = static_cast<std::size_t>(leg) - 1;
+    shares.push_back(timed ? (p.legtimes[i] - p.legtimes.front()) /
+                                 (p.legtimes.back() - p.legtimes.front())
+                           : static_cast<double>(i) / static_cast<double>(n - 1));
+  }
+  return shares;
+}
+
+// What the budget's errors move the row's c by, and the speed its legs measure at where their
+// airspeeds differ; a point whose sensitivities cannot be worked out is not fitted.
+void budgetsensitivity(CardRow& row, const CardPoint& p, const PointVerdict& v) {
+  std::vector<LegObservation> used;
+  for (const int leg : v.legsused) used.push_back(p.legs[static_cast<std::size_t>(leg) - 1]);
+  PointSensitivity s{nan, nan, nan, nan, nan};
+  try {
+    State state = v.state;
+    if (p.mixedspeed && used.size() >= 4) {
+      // Legs flown at airspeeds apart on a curve see c change along them: with a leg to
+      // spare, the curve's slope through them is theirs to fit, and c is their mean's.
+      const SlopeFit sloped = slopefit(used, v.state);
+      if (!sloped.state.allFinite() || !std::isfinite(sloped.csigma)) throw std::range_error("");
+      state = sloped.state;
+      used = sloped.legs;
+      row.c = state[2];
+      row.csigma = row.csigmareadings = sloped.csigma;
+    }
+    s = pointsensitivity(used, timeshares(p, v.legsused), state);
+    // Only a point flown at airspeeds apart, and of legs that hold their c, measures c
+    // elsewhere than at its mean (of four legs or more, the slope took that). Its solve may
+    // weigh a leg against the others, and so reach past their airspeeds.
+    if (!p.mixedspeed || used.size() >= 4 || !v.fit) s.speedoffset = 0;
+  } catch (const std::exception&) {  // a leg the conversions refuse once moved: none known
+  }
+  const double wind = std::hypot(s.windeast, s.windnorth);
+  if (std::isfinite(s.temp) && std::isfinite(s.alt) && std::isfinite(wind) &&
+      std::isfinite(s.speedoffset)) {
+    row.dcdtemp = s.temp;
+    row.dcdalt = s.alt;
+    row.dcdwind = wind;
+    row.kiasspread = s.speedoffset;
+    row.kias += s.speedoffset;
+  } else {
+    row.fitted = false;
+  }
+  applybudget(row, ErrorBudget{});
+}
+
 // The verdict's row.
 CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
   const PointFlown flown = p.mixedspeed ? PointFlown::mixedspeed : PointFlown::onespeed;
@@ -142,7 +198,8 @@ CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
       return row;
     }
     row.c = v.state[2];
-    row.csigma = v.csigma;
+    row.csigma = row.csigmareadings = v.csigma;
+    budgetsensitivity(row, p, v);
     row.windfrom = direction(-v.state[0], -v.state[1]);
     row.windspeed = std::hypot(v.state[0], v.state[1]);
     row.kcas = row.kias + row.c;

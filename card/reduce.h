@@ -1,5 +1,12 @@
 // A whole card reduced: one row per speed point, the altimeter correction the same
 // static-source error causes, and a curve of the correction against indicated airspeed.
+//
+// Each point's c carries two kinds of error: its legs' readings, which differ from leg to leg
+// and from point to point, and the errors of the error budget (ErrorBudget), which the legs
+// share: the temperature probe's, the same on every point of the airplane's files; the
+// altimeter's, the same on every point of one file (one flight); and a drift of the wind over
+// a point's legs, its own. Each row keeps what those move its c by, so that a curve can be
+// fitted with the points' whole covariance, the shared errors tying them together.
 #pragma once
 
 #include <array>
@@ -14,20 +21,45 @@
 
 namespace vestrel {
 
+// The error budget: one sigma of each error the legs of a point share, which no scatter of
+// the legs can show. The defaults:
+// - The temperature probe, 2 F: an outside-air gauge is read to a degree or two and a probe
+//   in the sun or near the engine reads high by as much; one probe, so the same on every
+//   point of the airplane's files. 2 F moves c by about 0.1% of the airspeed.
+// - The altimeter, 50 ft: the instrument's own scale error (a sensitive altimeter is allowed
+//   some 20 to 30 ft near the ground, more higher up) and the setting's hundredth of an inch
+//   (10 ft) held for a flight, so the same on every point of one file.
+// - A drift of the wind over a point's legs, 1 kt east and 1 kt north between its first leg
+//   and its last, linearly in time between them: a few minutes in the smooth air a
+//   calibration is flown in; each point's own.
+constexpr double budgettempF = 2;
+constexpr double budgetaltft = 50;
+constexpr double budgetwindkt = 1;
+
+struct ErrorBudget {
+  double tempF = budgettempF;    // deg F
+  double altft = budgetaltft;    // ft
+  double windkt = budgetwindkt;  // kt, in each of east and north
+};
+
 // A point's row renders its verdict (solver/verdict.h): the numbers of the legs it stands
 // on, and its warnings in the same order as the window gives them.
 struct CardRow {
-  int point;                   // the card's number of the point
-  int legs;                    // 3 to 8, as on the card
-  double kias;                 // mean indicated airspeed of the legs used, kt
-  double c;                    // correction, KCAS = KIAS + c, kt; nan when the legs disagree
-  double csigma;               // its 1-sigma, as the verdict gives it
+  int point;    // the card's number of the point
+  int legs;     // 3 to 8, as on the card
+  double kias;  // indicated airspeed of the legs used, kt: their mean, or where they were
+                // flown at different airspeeds, the speed their solve weighs them to (kiasspread)
+  double c;     // correction, KCAS = KIAS + c, kt; nan when the legs disagree
+  // Its one sigma, kt: the root sum of squares of its parts below, the readings' and the error
+  // budget's.
+  double csigma;
   double kcas, ktas;           // at the mean altitude and temperature, kt
   double windfrom, windspeed;  // deg (the direction it blows from) and kt
   double alt;                  // mean pressure altitude of the legs used, ft
   double dh;                   // altimeter correction, ft: add it to the indicated altitude
   std::string warning;         // short words joined by "; ", empty when none
-  std::string note;            // why the point has no correction, empty when it has one
+  std::string note;            // why the point has no correction, or why it is left out of
+                               // the curve (offcurve); empty when neither
   // Lines the table prints under the point's: each three-leg combination's c, in the card's
   // leg numbers and unit, where four legs were judged by them, and what the legs cannot tell.
   std::vector<std::string> details{};
@@ -45,7 +77,39 @@ struct CardRow {
   std::string config{};  // the configuration flown, as the card names it; empty: the default
   std::string source{};  // where the point came from (a file and its point, a log's time), for
                          // the reader of a calibration of many inputs; set by the caller
+  // The parts of csigma, each one sigma of c, kt: its readings' (the verdict's: the legs'
+  // reading sigmas carried through, scaled up by their own scatter where larger), the wind's
+  // drift over its legs, and the errors it shares with other points (temperature probe and
+  // altimeter, root sum of squares). Set by applybudget; nan where the point has no c.
+  double csigmareadings = std::numeric_limits<double>::quiet_NaN();
+  double csigmawind = std::numeric_limits<double>::quiet_NaN();
+  double csigmashared = std::numeric_limits<double>::quiet_NaN();
+  // What one sigma of the probe's and of the altimeter's error moves c by, with its sign, kt:
+  // the shared parts, which the fit holds as covariance between the points.
+  double ctemp = std::numeric_limits<double>::quiet_NaN();
+  double calt = std::numeric_limits<double>::quiet_NaN();
+  // What the budget's errors move c by, from the solve's sensitivities: kt per deg F of every
+  // leg's temperature, per ft of every leg's pressure altitude, and per kt of a change of the
+  // wind from the first leg to the last (the root sum of squares of east and north).
+  double dcdtemp = std::numeric_limits<double>::quiet_NaN();
+  double dcdalt = std::numeric_limits<double>::quiet_NaN();
+  double dcdwind = std::numeric_limits<double>::quiet_NaN();
+  // Where the legs' airspeeds differ: kias less the legs' mean, kt; 0 where they are one.
+  double kiasspread = 0;
+  // The file (the flight) the point came from, counted from 0 in the order the files are
+  // given: the points of one share its altimeter's error. Set by the caller.
+  int flight = 0;
+  // Decided by the calibration, not by the point: its c lies off the curve of the others
+  // (fitcalibration), and it is left out of the fit.
+  bool offcurve = false;
+  ErrorBudget budget{};  // the one applied (applybudget), for the texts to say
 };
+
+// The budget's parts of each row's csigma, and csigma itself, from the row's sensitivities:
+// csigmawind, ctemp, calt and csigmashared, then csigma as the root sum of squares with its
+// readings' part. Rows without a c keep nan.
+void applybudget(std::vector<CardRow>& rows, const ErrorBudget& budget);
+void applybudget(CardRow& row, const ErrorBudget& budget);
 
 // Altitude, ft, to add to the indicated altitude at pressAlt when the whole airspeed
 // error c at kias is static-source error: (qc(KIAS + c) - qc(KIAS)) / (density * g0).
@@ -68,39 +132,125 @@ int readingdecimals(const std::vector<double>& readings);
 // decides it: a leg named suspect is left out, legs that disagree give a row without a
 // correction ("legs disagree", and a note that says by how much). A point whose solve fails
 // gets a row of nan with the warning "solver error". A point of mixed speed (CardPoint) says
-// so last, as its verdict does, after a failure too. progress, when given, hears how many
-// points are reduced after each, so that a long run can say how far it is. The legs'
-// temperatures are probe's: read as indicated, each leg is solved at the air's temperature
-// (probedverdict).
+// so last, as its verdict does, after a failure too. Each row with a c has its sensitivities
+// to the budget's errors and the default budget applied (applybudget). progress, when given,
+// hears how many points are reduced after each, so that a long run can say how far it is. The
+// legs' temperatures are probe's: read as indicated, each leg is solved at the air's
+// temperature (probedverdict).
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
                                 const std::function<void(std::size_t done)>& progress = {},
                                 const TemperatureProbe& probe = {});
 
-constexpr int quadraticpoints = 5;  // fewest points a quadratic is tried on
+// What the errors of the budget move a point's c by, and the speed the point measures, from
+// the solve's sensitivities at its state: of the legs it stands on (those used), leg i of
+// them flown at share[i] of the time from the point's first leg to its last.
+struct PointSensitivity {
+  double temp;         // dc per deg F of every leg's temperature, kt/F
+  double alt;          // dc per ft of every leg's pressure altitude, kt/ft
+  double windeast;     // dc per kt of an east (and a north) change of the wind from the
+  double windnorth;    // first leg to the last, linear in time, kt/kt
+  double speedoffset;  // kt: the legs' airspeeds weighed as the solve weighs their c, less
+                       // their mean; 0 where the airspeeds are one
+};
+PointSensitivity pointsensitivity(const std::vector<LegObservation>& used,
+                                  const std::vector<double>& share, const State& state);
+
+// The legs of a point of mixed speed fitted with the curve's slope through them as a fourth
+// unknown beside the wind and c: each leg's calibrated airspeed K + c + slope (K - mean K),
+// so that c is the correction at the legs' mean airspeed whatever the slope, by weighted least
+// squares from start (the one-c state) at the legs' reading sigmas there. With four legs it
+// fits them exactly; with more its sigma is scaled up by its own scatter where larger, which
+// the slope no longer adds to. legs: the legs as the one-c solve sees them at that slope.
+struct SlopeFit {
+  State state;    // wx, wy, c, kt
+  double slope;   // kt of c per kt of airspeed
+  double csigma;  // of c, kt
+  std::vector<LegObservation> legs;
+};
+SlopeFit slopefit(const std::vector<LegObservation>& used, const State& start);
+
+constexpr int quadraticpoints = 5;  // fewest points a quadratic is fitted to
+
+// A point is off the curve when its c lies further than this many of its sigmas from the
+// curve of the other points (the leave-one-out residual, the sigma that of the residual: the
+// point's own and shared errors and the curve's without it, as the stated sigmas give them,
+// never scaled by the scatter the point itself adds). At 3, a point whose errors are as
+// stated is called off the curve in 0.27% of points, about one card of 8 points in 50; a
+// temperature typed in Celsius at 75 KIAS is some 10 of a track's point's sigmas off, an
+// altitude typed in metres some 15.
+constexpr double offcurvesigmas = 3;
+// A point is left out only where the points left still test the curve, one more than it
+// needs (four for a quadratic, three for a line); and at most offcurvemost of a
+// configuration are, so that a fit costs a few passes over the points whatever they are: a
+// card with more points off its curve is wrong throughout (in other units, say), which no
+// one point mends.
+constexpr int offcurvemost = 8;
+
+// Which curve a configuration is fitted with: a quadratic from quadraticpoints points at
+// three speeds up and a line below, or a line, where the pilot insists.
+enum class FitDegree { automatic, line };
+
+// A point off the curve: the row's index among the rows fitted, how far its c lies from the
+// curve of the others at its speed (c less the curve, kt), and that residual's one sigma.
+struct OffCurve {
+  std::size_t row;
+  double residual;
+  double sigma;
+};
+
+// The parts of a curve's uncertainty, each a covariance of its coefficients: from the points'
+// readings, from the wind's drift over their legs, and from the errors they share (the
+// temperature probe and the altimeter). The first two shrink as points are added, the third
+// does not.
+enum class BandPart { readings, wind, shared };
+constexpr std::size_t bandparts = 3;
+
+using Coefficients = std::array<std::array<double, 3>, 3>;
 
 struct CorrectionFit {
   int degree;                         // 1 a line, 2 a quadratic, 0 none (under two speeds)
   std::array<double, 3> coefficient;  // c = [0] + [1] KIAS + [2] KIAS^2, kt
-  int points;                         // rows it fits (those marked fitted)
+  int points;                         // rows it fits (those marked fitted, less those off it)
   double kiaslow, kiashigh;           // indicated airspeeds it spans, kt
-  double fstatistic;                  // of the quadratic term over the line; nan if not tried
-  double fcritical;                   // the 5% point it is held against; nan if not tried
+  // Of the quadratic term over the line, on the points fitted, and the 5% point of F(1,
+  // points - 3) it would be held against: information, not the choice; nan where a
+  // quadratic cannot be fitted (under four points or three speeds).
+  double fstatistic;
+  double fcritical;
   // The curve's uncertainty: the covariance of b in c = b0 + b1 u + b2 u^2, u = (KIAS -
-  // centre) / halfspan, from the points' sigmas and scaled by sigmascale^2, kt^2.
+  // centre) / halfspan, from the points' whole covariance (each point's sigmas and the
+  // errors they share) and scaled by sigmascale^2, kt^2; and its parts, which sum to it.
   double centre = std::numeric_limits<double>::quiet_NaN();  // kt
   double halfspan = std::numeric_limits<double>::quiet_NaN();
-  std::array<std::array<double, 3>, 3> covariance{};
-  double chisquare = std::numeric_limits<double>::quiet_NaN();  // of the weighted residuals
+  Coefficients covariance{};
+  std::array<Coefficients, bandparts> parts{};
+  double chisquare = std::numeric_limits<double>::quiet_NaN();  // of the residuals
   int freedom = 0;                                              // points - degree - 1
   // sqrt(chisquare / freedom) where over 1 (the points scatter more than their sigmas
   // say), else 1.
   double sigmascale = std::numeric_limits<double>::quiet_NaN();
+  bool lineasked = false;            // a line, as asked (FitDegree::line)
+  std::vector<OffCurve> offcurve{};  // the points left out, in the order they were found
+  // Where points lie off the curve and leaving them out one by one settles nothing (too few
+  // would be left to test the rest, or more than offcurvemost): the largest leave-one-out
+  // residual of the points, in its sigmas, and none is left out; 0 where settled.
+  double unsettled = 0;
 };
 
-// Least squares through the fitted rows with a known sigma, each weighted by 1 / sigma^2:
-// a line, or a quadratic when at least quadraticpoints are fitted and its term passes an
-// F-test on the weighted residuals at the 5% level.
-CorrectionFit fitcorrection(const std::vector<CardRow>& rows);
+// Generalised least squares through the fitted rows with a known sigma, with their whole
+// covariance: each row's own variance (its readings' and its wind's drift) on the diagonal,
+// and the shared errors between the rows (ctemp between any two, calt between two of one
+// flight). A quadratic from quadraticpoints points at three speeds up, a line below, or a
+// line where degree says so. Then the points off the curve: while one can be left out and
+// the rest still test the curve, the one whose leave-one-out residual is largest, if over
+// offcurvesigmas of its sigma, is left out and the curve fitted again, at most offcurvemost
+// times. They are left out where that settles, the points kept all within offcurvesigmas of
+// the curve of the others; where a quadratic's does not, a line's, where that settles (the
+// curve then a line); where neither does, none is (unsettled). Rows already marked offcurve
+// are left out from the start (and said again, against the curve of the others), and count
+// towards the choice of the degree as the points they were, where those left still test it.
+CorrectionFit fitcorrection(const std::vector<CardRow>& rows,
+                            FitDegree degree = FitDegree::automatic);
 
 // The fit of one configuration: its name as the rows give it (empty: the default) and the
 // curve through its rows alone.
@@ -110,15 +260,24 @@ struct ConfigFit {
 };
 
 // One fit per configuration, each by fitcorrection of its rows alone, in the order the rows
-// first name them; without rows, the default's, which is no fit.
-std::vector<ConfigFit> fitbyconfig(const std::vector<CardRow>& rows);
+// first name them; without rows, the default's, which is no fit. Each OffCurve's row is the
+// index in rows.
+std::vector<ConfigFit> fitbyconfig(const std::vector<CardRow>& rows,
+                                   FitDegree degree = FitDegree::automatic);
+
+// The calibration's own judgement of its points: fitbyconfig, then each row found off its
+// configuration's curve marked offcurve, its warning given "off the curve" and its note the
+// card's words of it. Marked, the rows fit to the same curves again.
+std::vector<ConfigFit> fitcalibration(std::vector<CardRow>& rows,
+                                      FitDegree degree = FitDegree::automatic);
 
 // The fitted correction at kias, kt (nan without a fit).
 double fitvalue(const CorrectionFit& fit, double kias);
 
 // One sigma of the fitted correction at kias, kt, from the fit's covariance (nan without
-// a fit).
+// a fit); and the part of it from part, whose squares sum to its square.
 double fitsigma(const CorrectionFit& fit, double kias);
+double fitsigma(const CorrectionFit& fit, double kias, BandPart part);
 
 // "c = a KIAS^2 + b KIAS + d", each term to 0.01 kt at the fastest point fitted; "no fit"
 // without one.

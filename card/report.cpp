@@ -12,6 +12,8 @@ namespace vestrel {
 
 namespace {
 
+constexpr int textwidth = 88;  // characters of a line of the text, at most, where it can
+
 // One column of the table: two header lines over numbers of width and decimals.
 struct Column {
   std::string name;
@@ -43,7 +45,8 @@ Units unitsof(const std::vector<CardRow>& rows) { return rows.empty() ? Units{} 
 // The row's numbers in its card's units.
 CardRow inunits(CardRow r) {
   const Units& u = r.units;
-  for (double* speed : {&r.kias, &r.c, &r.csigma, &r.kcas, &r.ktas})
+  for (double* speed : {&r.kias, &r.c, &r.csigma, &r.kcas, &r.ktas, &r.csigmareadings,
+                        &r.csigmawind, &r.csigmashared})
     *speed = speedfromkt(*speed, u.airspeed);
   r.windspeed = speedfromkt(r.windspeed, u.groundspeed);
   r.alt = altfromft(r.alt, u.altitude);
@@ -134,7 +137,33 @@ const CorrectionFit& fitfor(const std::vector<ConfigFit>& fits, const std::strin
   return none;
 }
 
-// The lines that tell a fit: its range and equation, its kind and its band.
+// A number as a short text: to a tenth, without a tenth of nothing ("2", "1.1").
+std::string shorttext(double v) {
+  std::string text = numbertext(v, 1);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.erase(text.size() - 2);
+  return text;
+}
+
+// Why the curve is a line or a quadratic, and the squared term's F as information.
+std::string kindline(const CorrectionFit& fit) {
+  const std::string fewest = std::to_string(quadraticpoints);
+  std::string why;
+  if (fit.degree == 2)
+    why = "a quadratic, as from " + fewest + " points up";
+  else if (fit.lineasked)
+    why = "a line, as asked";
+  else if (!fit.offcurve.empty() &&
+           fit.points + static_cast<int>(fit.offcurve.size()) >= quadraticpoints)
+    why = "a line: with the points off the curve left out, too few are left to test a quadratic";
+  else
+    why = "a line: a quadratic from " + fewest + " points up";
+  if (std::isnan(fit.fstatistic)) return "(" + why + ")\n";
+  return "(" + why + "; F of the squared term " + fixedtext(fit.fstatistic, 0, 1) +
+         ", its 5% point " + fixedtext(fit.fcritical, 0, 2) + ")\n";
+}
+
+// The lines that tell a fit: its range and equation, its kind, its band and the band's parts,
+// and a word where its points lie off one curve.
 std::string fitlines(const CorrectionFit& fit, const Units& u) {
   std::string text;
   if (fit.degree == 0) {
@@ -146,26 +175,53 @@ std::string fitlines(const CorrectionFit& fit, const Units& u) {
     text += "Fit over " + std::to_string(fit.points) + " points, " +
             fixedtext(shown.kiaslow, 0, 0) + " to " + fixedtext(shown.kiashigh, 0, 0) + " " + ias +
             ": " + fitequation(fit, u.airspeed) + " " + unitname(u.airspeed) + "\n";
-    if (std::isnan(fit.fstatistic))
-      text +=
-          "(a line: a quadratic is tried from " + std::to_string(quadraticpoints) + " points up)\n";
-    else
-      text += std::string(fit.degree == 2 ? "(a quadratic" : "(a line") +
-              ": F of the squared term " + fixedtext(fit.fstatistic, 0, 1) +
-              (fit.degree == 2 ? " above" : ", not above") + " its 5% point " +
-              fixedtext(fit.fcritical, 0, 2) + ")\n";
+    text += kindline(fit);
     const double middle = (shown.kiaslow + shown.kiashigh) / 2;
-    const auto band = [&shown](double at) { return fixedtext(fitsigma(shown, at), 0, 2); };
-    text += "1 sigma of the fit: " + band(shown.kiaslow) + " " + unitname(u.airspeed) + " at " +
-            fixedtext(shown.kiaslow, 0, 0) + ", " + band(middle) + " at " +
-            fixedtext(middle, 0, 0) + " and " + band(shown.kiashigh) + " at " +
-            fixedtext(shown.kiashigh, 0, 0) + " " + ias +
+    const double at[] = {shown.kiaslow, middle, shown.kiashigh};
+    const auto band = [&shown](double x) { return fixedtext(fitsigma(shown, x), 0, 2); };
+    text += "1 sigma of the fit: " + band(at[0]) + " " + unitname(u.airspeed) + " at " +
+            fixedtext(at[0], 0, 0) + ", " + band(at[1]) + " at " + fixedtext(at[1], 0, 0) +
+            " and " + band(at[2]) + " at " + fixedtext(at[2], 0, 0) + " " + ias +
             (fit.sigmascale > 1 ? ", the points' sigmas scaled by their scatter (x " +
                                       fixedtext(fit.sigmascale, 0, 2) + ")"
                                 : ", from the points' sigmas") +
             "\n";
+    const auto part = [&](BandPart p) {
+      std::string three;
+      for (const double x : at)
+        three += (three.empty() ? "" : ", ") + fixedtext(fitsigma(shown, x, p), 0, 2);
+      return three;
+    };
+    // Points that carry the error budget have parts to tell; rows made without it, none.
+    bool budgeted = false;
+    for (const double x : at)
+      budgeted = budgeted || fitsigma(shown, x, BandPart::wind) > 0 ||
+                 fitsigma(shown, x, BandPart::shared) > 0;
+    if (budgeted)
+      text += "  parts: readings " + part(BandPart::readings) + "; wind drift " +
+              part(BandPart::wind) + "; shared " + part(BandPart::shared) + "\n";
   }
+  if (fit.unsettled > 0)
+    text += "Off one curve: a point lies " + fixedtext(fit.unsettled, 0, 1) +
+            " times its 1 sigma from the curve of the others, and leaving\n"
+            "points out one by one settles nothing: more than one is off, or too few are left "
+            "to tell.\nCheck each point's temperature, pressure altitude and airspeed.\n";
   return text;
+}
+
+// What the +/- of a point holds: its readings and the error budget, in the card's units.
+std::string budgetline(const std::vector<CardRow>& rows) {
+  const Units u = unitsof(rows);
+  const ErrorBudget b = rows.empty() ? ErrorBudget{} : rows.front().budget;
+  const double temp = tempfromF(b.tempF, u.temperature) - tempfromF(0, u.temperature);
+  return "+/-: 1 sigma of c, from its legs' readings and the error budget the legs share: the\n"
+         "temperature probe " +
+         shorttext(temp) + " " + unitname(u.temperature) +
+         " (alike on every point), the altimeter " + shorttext(altfromft(b.altft, u.altitude)) +
+         " " + unitname(u.altitude) +
+         " (on a flight's\npoints) and the wind's drift over a point's legs, " +
+         shorttext(speedfromkt(b.windkt, u.groundspeed)) + " " + unitname(u.groundspeed) +
+         " each way (its own). The CSV\ngives the parts.\n";
 }
 
 // A point as the lines under the table name it: by its number ("Point 3" at a line's start),
@@ -217,13 +273,18 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     const std::string indent(static_cast<std::size_t>(columns[0].width + columns[1].width + 2),
                              ' ');
     for (const std::string& detail : r.details) text += indent + detail + "\n";
-    if (!r.fitted) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
+    if (!r.fitted || r.offcurve) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 
   text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
           (u.altitude == AltitudeUnit::m ? "metres" : "feet") +
           " to add to the\n"
-          "indicated altitude, the airspeed error taken as all static-source error.\n\n";
+          "indicated altitude, the airspeed error taken as all static-source error.\n" +
+          (std::any_of(rows.begin(), rows.end(),
+                       [](const CardRow& r) { return std::isfinite(r.csigmareadings); })
+               ? budgetline(rows)
+               : std::string()) +
+          "\n";
   const bool named = fits.size() > 1 || !fits.front().config.empty();
   for (std::size_t i = 0; i < fits.size(); ++i) {
     if (named)
@@ -232,8 +293,10 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     text += fitlines(fits[i].fit, u);
   }
   if (!leftout.empty())
-    text += "Left out of the fit (legs disagree, no fit, implausible or solver error): " +
-            std::string(sources ? "" : "point ") + leftout + "\n";
+    text +=
+        "Left out of the fit (legs disagree, no fit, implausible, solver error or off the "
+        "curve): " +
+        std::string(sources ? "" : "point ") + leftout + "\n";
   for (const CardRow& r : rows)
     if (!r.note.empty()) text += pointname(r, true) + ": " + r.note + "\n";
   return text;
@@ -252,8 +315,9 @@ std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>
       (u.airspeed == SpeedUnit::kt ? "point,kias,c,c_sigma,kcas,ktas"
                                    : "point,ias" + speed + ",c" + speed + ",c_sigma" + speed +
                                          ",cas" + speed + ",tas" + speed) +
-      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",c_fit_sigma" + speed + ",warning" +
-      (configs ? ",config" : "") + (sources ? ",source" : "") + "\n";
+      ",wind_from,wind" + wind + ",alt" + alt + ",dh" + alt + ",c_fit_sigma" + speed +
+      ",c_sigma_readings" + speed + ",c_sigma_wind" + speed + ",c_sigma_shared" + speed +
+      ",warning" + (configs ? ",config" : "") + (sources ? ",source" : "") + "\n";
   for (const CardRow& row : rows) {
     const CardRow r = inunits(row);
     // The means of the legs' readings to a decimal more than they were written to; what is
@@ -262,7 +326,8 @@ std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>
     for (double v : {r.c, r.csigma, r.kcas, r.ktas, r.windfrom, r.windspeed})
       text += "," + fulltext(v);
     text += "," + meantext(r.alt, r.altdecimals);
-    for (double v : {r.dh, speedfromkt(fitsigma(fitfor(fits, row.config), row.kias), u.airspeed)})
+    for (double v : {r.dh, speedfromkt(fitsigma(fitfor(fits, row.config), row.kias), u.airspeed),
+                     r.csigmareadings, r.csigmawind, r.csigmashared})
       text += "," + fulltext(v);
     text += "," + r.warning;
     if (configs) text += "," + csvfield(r.config);
@@ -276,6 +341,14 @@ std::string csvof(const std::vector<CardRow>& rows, const std::vector<ConfigFit>
 
 std::string fitsummary(const CorrectionFit& fit, const Units& units) {
   return fitlines(fit, units);
+}
+
+std::string offcurvetext(const std::vector<CardRow>& rows, const CorrectionFit& fit) {
+  std::string text;
+  for (const OffCurve& o : fit.offcurve)
+    if (o.row < rows.size() && !rows[o.row].note.empty())
+      text += pointname(rows[o.row], true) + ": " + rows[o.row].note + "\n";
+  return text;
 }
 
 std::string tablenumber(double v, int decimals) { return celltext(v, 0, decimals); }
@@ -369,13 +442,107 @@ std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<Conf
                          ? "config,kias,kcas,kcas_sigma"
                          : "config,ias" + speed + ",cas" + speed + ",cas_sigma" + speed;
   for (const double a : handbookaltitudes(u.altitude)) text += ",dh" + alt + fixedtext(a, 0, 0);
-  text += "\n";
+  const std::string sigma = u.airspeed == SpeedUnit::kt ? "kcas_sigma" : "cas_sigma";
+  const std::string unit = u.airspeed == SpeedUnit::kt ? "_kt" : speed;
+  text += "," + sigma + "_readings" + speed + "," + sigma + "_wind" + speed + "," + sigma +
+          "_shared" + speed + ",limit" + unit + "\n";
   for (const HandbookRow& r : handbook(rows, fits)) {
     text += csvfield(r.config);
     for (const double v : {r.ias, r.cas, r.cassigma}) text += "," + fulltext(v);
     for (const double dh : r.dh) text += "," + fulltext(dh);
+    for (const double v : {r.readings, r.wind, r.shared, r.limit}) text += "," + fulltext(v);
     text += "\n";
   }
+  return text;
+}
+
+namespace {
+
+// "60 to 130 KIAS", "97 to 241 km/h IAS": a range of indicated airspeeds in kt, shown in unit.
+std::string iasrange(double low, double high, SpeedUnit unit) {
+  const std::string a = fixedtext(speedfromkt(low, unit), 0, 0),
+                    b = fixedtext(speedfromkt(high, unit), 0, 0);
+  return (a == b ? a : a + " to " + b) + " " +
+         (unit == SpeedUnit::kt ? "KIAS" : std::string(unitname(unit)) + " IAS");
+}
+
+// Where the speeds the rule asks lie beyond those held to it (the points flown): empty where
+// none do, as the speeds are shown.
+std::string notreached(const LimitCheck& c, SpeedUnit unit) {
+  const auto at = [unit](double kt) { return fixedtext(speedfromkt(kt, unit), 0, 0); };
+  std::string below, above;
+  if (at(c.asklow) != at(c.low)) below = "from " + at(c.asklow) + " to " + at(c.low);
+  if (at(c.askhigh) != at(c.high)) above = "from " + at(c.high) + " to " + at(c.askhigh);
+  if (below.empty() && above.empty()) return "";
+  return "the points do not reach " + below + (below.empty() || above.empty() ? "" : " nor ") +
+         above;
+}
+
+}  // namespace
+
+std::string limittext(const std::vector<LimitCheck>& checks, const Units& u, bool wrapped) {
+  const SpeedUnit unit = u.airspeed;
+  const std::string name = unitname(unit);
+  const auto speed = [unit](double kt, int decimals) {
+    return fixedtext(speedfromkt(kt, unit), 0, decimals);
+  };
+  std::string text = std::string(wrapped ? "Airworthiness limit: t" : "T") +
+                     "he system error within 3% of CAS or 5 kt, whichever is greater.\n";
+  const bool named = checks.size() > 1 || (!checks.empty() && !checks.front().config.empty());
+  bool asked = false;
+  for (const LimitCheck& c : checks) {
+    asked = asked || !std::isnan(c.asklow);
+    std::string line = named ? configlabel(c.config) + ": " : std::string();
+    const std::string within = named ? "within" : "Within", over = named ? "over" : "Over",
+                      notheld = named ? "not held" : "Not held";
+    const bool range = !std::isnan(c.asklow);
+    if (c.verdict == LimitVerdict::nofit) {
+      line += range ? notheld + " to it: the points do not reach the " +
+                          iasrange(c.asklow, c.askhigh, unit) + " asked"
+                    : notheld + " to it: no fit";
+    } else {
+      const std::string numbers = ": largest " + speed(c.error, 1) + " " + name + " (" +
+                                  fixedtext(c.percent, 0, 1) + "%) at " + speed(c.at, 0) +
+                                  ", 2 sigma " + speed(c.bound, 1) + " " + name;
+      const std::string allowed = " (" + speed(c.allowed, 1) + " allowed)";
+      switch (c.verdict) {
+        case LimitVerdict::within:
+          line += within + " 3% or 5 kt from " + iasrange(c.low, c.high, unit) + numbers;
+          break;
+        case LimitVerdict::notshown:
+          line += within + " 3% or 5 kt from " + iasrange(c.low, c.high, unit) +
+                  ", not at 2 sigma" + numbers + allowed;
+          break;
+        case LimitVerdict::over:
+          line += over + " 3% or 5 kt from " + iasrange(c.overlow, c.overhigh, unit) + numbers +
+                  allowed;
+          break;
+        case LimitVerdict::nofit:
+          break;
+      }
+    }
+    // A line too long for a terminal goes on below, its numbers indented.
+    if (wrapped && characters(line) > textwidth) {
+      const std::size_t at = line.find(": largest");
+      if (at != std::string::npos) line.replace(at, 2, ":\n  ");
+    }
+    if (range && c.verdict != LimitVerdict::nofit) {
+      const std::string missing = notreached(c, unit);
+      line += "\n  asked " + iasrange(c.asklow, c.askhigh, unit) +
+              (missing.empty() ? ", all flown" : ": " + missing);
+    }
+    text += line + "\n";
+  }
+  const char* const breaking = wrapped ? "\n" : " ";
+  if (!asked)
+    text += std::string(
+                "The rule asks for 1.3 VS1 to VNE flaps up and to VFE flaps down; only the "
+                "speeds") +
+            breaking + "flown are held to it above.\n";
+  text += std::string(
+              "Vestrel's c includes the airspeed indicator's own error, which the rule "
+              "leaves out:") +
+          breaking + "a pass is conservative.\n";
   return text;
 }
 

@@ -42,6 +42,10 @@ std::string cardcsv(const std::vector<CardRow>& rows);
 // a quadratic and why, and its band; "No fit: ..." without one. As the table gives them.
 std::string fitsummary(const CorrectionFit& fit, const Units& units);
 
+// The lines that name the points found off the fit's curve (CorrectionFit::offcurve, the rows
+// those of fitbyconfig), each as the table's lines name a point, with its note.
+std::string offcurvetext(const std::vector<CardRow>& rows, const CorrectionFit& fit);
+
 // A number of a table to decimals, as printf rounds it: empty for nan, without a sign where
 // it rounds to zero; and an altimeter correction with its sign ("+12", "-3", "0").
 std::string tablenumber(double v, int decimals);
@@ -58,5 +62,15 @@ std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<Con
 // then a row for each round speed, numbers as cardcsv writes them; the default
 // configuration is an empty cell.
 std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
+
+// The airworthiness rule's lines (limitchecks), in the card's units: what the rule asks, then
+// for each configuration (named where fits name one) whether its curve is within, its largest
+// error with its share of the calibrated airspeed and its two-sigma bound, where the speeds
+// asked are not reached or, where none is asked, that the rule asks for 1.3 VS1 to VNE or VFE;
+// last, that c includes the airspeed indicator's own error, so that a pass is conservative.
+// Wrapped for a terminal, headed "Airworthiness limit:"; else a line a sentence, for a page
+// that wraps its own and heads them.
+std::string limittext(const std::vector<LimitCheck>& checks, const Units& units,
+                      bool wrapped = true);
 
 }  // namespace vestrel

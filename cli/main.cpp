@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       std::fputs(failed.c_str(), stderr);
       return badinput;
     }
-    calibration = vestrel::calibrationof(inputs, o.title);
+    calibration = vestrel::calibrationof(inputs, o.title, o.calibration);
   } catch (const vestrel::CalibrationRefused& e) {  // said as the command's own refusals are
     std::fprintf(stderr, "%s: %s\n", vestrel::program, e.what());
     return badinput;

@@ -59,6 +59,55 @@ void readutcoffset(const std::string& value, Options& o) {
   o.utcoffsetset = true;
 }
 
+// A sigma of the error budget, from 0 to most in the card's unit.
+void readsigma(const std::string& option, const std::string& value, const char* what, double most,
+               double& sigma) {
+  if (!readnumber(value, sigma) || !(sigma >= 0) || !(sigma <= most))
+    throw usageerror(option + " wants the one sigma of " + what + ", from 0 to " +
+                     fixedtext(most, 0, 0) + ": '" + shownfield(value) + "'");
+  sigma += 0.0;  // no -0
+}
+
+void readfit(const std::string& value, Options& o) {
+  if (value == "line")
+    o.calibration.degree = FitDegree::line;
+  else if (value == "auto")
+    o.calibration.degree = FitDegree::automatic;
+  else
+    throw usageerror("--fit wants line or auto: '" + shownfield(value) + "'");
+}
+
+// [CONFIG=]LOW-HIGH: the indicated airspeeds the rule asks a configuration, or all that name
+// no range of their own, to be held to, in the card's unit.
+void readlimitrange(const std::string& value, Options& o) {
+  const std::string wants =
+      "--limit-range wants [CONFIG=]LOW-HIGH, indicated airspeeds in the card's unit from 0 to " +
+      fixedtext(cardspeedmax, 0, 1) + ", LOW below HIGH: '" + shownfield(value) + "'";
+  LimitRange r;
+  const std::size_t equals = value.rfind('=');
+  std::string_view speeds = value;
+  if (equals != std::string::npos) {
+    r.all = false;
+    r.config = std::string(trimmed(std::string_view(value).substr(0, equals)));
+    speeds = std::string_view(value).substr(equals + 1);
+    if (r.config.empty()) throw usageerror(wants);
+    if (const std::string fault = configfault(r.config); !fault.empty())
+      throw usageerror("--limit-range '" + shownfield(r.config) + "' " + fault);
+  }
+  const std::size_t dash = speeds.find('-');
+  if (dash == std::string_view::npos || !readnumber(speeds.substr(0, dash), r.low) ||
+      !readnumber(speeds.substr(dash + 1), r.high) || !(r.low >= 0) || !(r.low < r.high) ||
+      !(r.high <= cardspeedmax))
+    throw usageerror(wants);
+  for (const LimitRange& other : o.calibration.limits)
+    if (other.all == r.all && other.config == r.config)
+      throw usageerror("--limit-range names " +
+                       (r.all ? std::string("the range of every configuration")
+                              : "'" + shownfield(r.config) + "'") +
+                       " twice");
+  o.calibration.limits.push_back(r);
+}
+
 bool picture(const std::string& name) { return endswith(name, ".svg") || endswith(name, ".png"); }
 
 void readpaper(const std::string& value, Options& o) {
@@ -151,16 +200,19 @@ Options readoptions(int argc, char** argv) {
                                                  : nullptr;
       const bool takesvalue = file || arg == "--size" || arg == "--min-leg" ||
                               arg == "--utc-offset" || arg == "--config" || arg == "--title" ||
-                              arg == "--paper" || istemperatureoption(arg);
+                              arg == "--paper" || istemperatureoption(arg) || arg == "--oat-sd" ||
+                              arg == "--alt-sd" || arg == "--wind-sd" || arg == "--fit" ||
+                              arg == "--limit-range";
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
         value = argv[i];
       }
       if (value.empty()) throw usageerror(arg + " needs a value");
-      // The last of two would be taken silently, and the first may be the one meant.
+      // The last of two would be taken silently, and the first may be the one meant; a limit
+      // range is given once for each configuration, and its reader refuses one named twice.
       for (const auto& [option, first] : given)
-        if (option == arg)
+        if (option == arg && arg != "--limit-range")
           throw refusal(arg + " is given twice, '" + shownname(first) + "' and '" +
                         shownname(value) + "': give it once");
       given.emplace_back(arg, value);
@@ -172,6 +224,18 @@ Options readoptions(int argc, char** argv) {
       if (arg == "--title") readtitle(value, o);
       if (arg == "--paper") readpaper(value, o);
       readtemperatureoption(arg, value, o);
+      if (arg == "--oat-sd")
+        readsigma(arg, value, "the temperature probe's error, in the card's temperature unit",
+                  mostoatsd, o.calibration.tempsd);
+      if (arg == "--alt-sd")
+        readsigma(arg, value, "the altimeter's error, in the card's altitude unit", mostaltsd,
+                  o.calibration.altsd);
+      if (arg == "--wind-sd")
+        readsigma(arg, value,
+                  "the wind's drift over a point's legs, each way, in the card's ground speed unit",
+                  mostwindsd, o.calibration.windsd);
+      if (arg == "--fit") readfit(value, o);
+      if (arg == "--limit-range") readlimitrange(value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calibration/calibration.h"
 #include "card/pdfreport.h"
 #include "flightlog/flightlog.h"
 #include "solver/probe.h"
@@ -22,6 +23,11 @@ constexpr int largestside = 8000;  // px: a PNG of 8000 x 8000 paints 256 MB in 
 // The shortest leg, s: a second is the least a log resolves; past an hour no point's
 // span could hold three legs.
 constexpr double leastminleg = 1, mostminleg = 3600;
+
+// The most the error budget's sigmas may be, in the card's units: a probe 20 degrees off, an
+// altimeter 1000 ft or m off or a wind drifting 20 kt, mph or km/h over a point is no
+// calibration to fit; 0 takes an error out of the budget.
+constexpr double mostoatsd = 20, mostaltsd = 1000, mostwindsd = 20;
 
 struct Options {
   std::vector<std::string> inputs;  // test cards, data logs and GPS tracks, in the order given
@@ -41,6 +47,9 @@ struct Options {
   bool minlegset = false;
   double utcoffset = 0;  // h: the notes' clock ahead of UTC
   bool utcoffsetset = false;
+  // The error budget, the curve and the speeds the airworthiness rule asks for, in the units
+  // of the first file's points.
+  CalibrationOptions calibration;
   bool help = false;
   // What the temperatures read: those typed (a card's, the notes') and a log's OAT column; the
   // probe's recovery is one for both.

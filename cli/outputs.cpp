@@ -131,7 +131,8 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
       contents.push_back(QByteArray::fromStdString(handbookcsv(rows, fits)));
     } else if (option == "--report") {
       try {
-        contents.push_back(reportpdf({c.title, c.dates, rows, fits, paperof(o), shownname(o.csv)}));
+        contents.push_back(
+            reportpdf({c.title, c.dates, rows, fits, paperof(o), shownname(o.csv), c.limits}));
       } catch (const std::exception& e) {
         throw std::runtime_error(std::string(program) + ": " + shownname(path) +
                                  ": cannot write: " + e.what());
@@ -163,7 +164,8 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
 std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,
                             const Calibration& c) {
   const std::string table = cardtable(c.rows, c.fits) + probeline(o, c);
-  const std::string handbook = "\n" + handbooktext(c.rows, c.fits);
+  const std::string handbook = "\n" + handbooktext(c.rows, c.fits) + "\n" +
+                               limittext(c.limits, c.rows.empty() ? Units{} : c.rows.front().units);
   if (inputs.size() > 1) {
     std::string text = std::to_string(inputs.size()) + " files, " + std::to_string(c.rows.size()) +
                        (c.rows.size() == 1 ? " speed point" : " speed points") + ":\n";

@@ -10,7 +10,9 @@ const char usage[] =
     "  or:  vestrel-card [OPTION]... [--notes NOTES.csv [--utc-offset HOURS]] "
     "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
     "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
-    "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n";
+    "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
+    "  or:  vestrel-card [OPTION]... [--oat-sd SIGMA] [--alt-sd SIGMA] [--wind-sd SIGMA] "
+    "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n";
 
 const char help[] = R"(
 Reduces an airplane's airspeed calibration by the three-leg GPS method, from one test
@@ -19,12 +21,12 @@ to eight straight legs on different tracks in one wind, gives the correction c (
 KIAS + c) with its one sigma, the calibrated and true airspeed, the wind, and the
 altimeter correction that the same static-source error causes. Prints one row per point
 in order of indicated airspeed, then a least-squares curve of c against KIAS for each
-configuration flown: a line, or a quadratic when at least five points fit one clearly
-better (an F-test of its squared term at the 5% level), then the handbook table read
-from it. Points within half a knot of each other count as one speed: a curve needs two
-speeds. How to fly and record the legs and read the result is in the help page, F1 in
-Vestrel's window; the model behind the numbers and its proof, in docs/method.md of the
-source.
+configuration flown: a quadratic from five points at three speeds up, a line below five
+(the F statistic of the squared term is given as information), then the handbook table
+read from it and the airworthiness limit. Points within half a knot of each other count
+as one speed: a curve needs two speeds. How to fly and record the legs and read the
+result is in the help page, F1 in Vestrel's window; the model behind the numbers and its
+proof, in docs/method.md of the source.
 
 The card is CSV text, one row per leg, under a header row that names the columns:
   point   number of the speed point (1, 2, ...); points in any order
@@ -61,29 +63,68 @@ a control character, is not UTF-8 or holds a bidirectional control (U+202E, say,
 turns the text after it around); a configuration or a title holding one is refused.
 
 The CSV of --csv is the table for machines, under the header
-    point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning
-(c_fit_sigma the curve's one sigma at the point; in the card's units ias_mph, c_mph,
-alt_m, ...), then config where the points name one and source where several files are
-given: the means of the legs' readings, kias and alt, to a decimal more than the legs
-were written to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's
-legs, themselves means, in full), every other number in full (the shortest text that
-reads back the same), an empty cell where a point has none, and a number that rounds
-to zero without a sign. A text cell
-that begins with =, +, -, @, a tab or a carriage return (a file's name in source may) is
-written with a ' before it, as in the CSV of --table, so that a spreadsheet opening the
-file takes it for text and runs no formula; configurations never begin so (above).
+    point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,
+    c_sigma_readings,c_sigma_wind,c_sigma_shared,warning
+(one line; c_sigma the whole one sigma of c and the next three its parts, whose squares
+sum to its square: the readings', the wind's drift's and the shared errors'; c_fit_sigma
+the curve's one sigma at the point; in the card's units ias_mph, c_mph, alt_m, ...),
+then config where the points name one and source where several files are given: the
+means of the legs' readings, kias and alt, to a decimal more than the legs were written
+to (86.9 for three legs at 86.9, 86.93 for 86.9, 87.0 and 86.9; a log's legs, themselves
+means, in full), every other number in full (the shortest text that reads back the
+same), an empty cell where a point has none, and a number that rounds to zero without a
+sign. A text cell that begins with =, +, -, @, a tab or a carriage return (a file's name
+in source may) is written with a ' before it, as in the CSV of --table, so that a
+spreadsheet opening the file takes it for text and runs no formula; configurations never
+begin so (above).
 
 The reading model: a typed leg's ground speed, track and IAS are each read to one sigma
 of 0.5 kt, 1 deg and 0.5 kt, independently from leg to leg, unless its sd columns say
 otherwise; a log's legs carry their own (below). The legs of a point are fitted at once
-by weighted least squares, three legs exactly, and the +/- of c is its one sigma from
-the readings' scatter carried through the fit; where four legs or more scatter more than
-their readings say, it is scaled up by sqrt(chi-square / (legs - 3)). It does not cover
-what the legs share: one temperature probe and one altimeter err alike on every leg and
-bias c. Four legs or more disagree when reading errors alone leave a chi-square as large
+by weighted least squares, three legs exactly, and the readings' part of c's +/- is its
+one sigma from the readings' scatter carried through the fit; where four legs or more
+scatter more than their readings say, it is scaled up by sqrt(chi-square / (legs - 3)).
+Four legs or more disagree when reading errors alone leave a chi-square as large
 as theirs in under 1% of points. Four legs are also solved as the combinations of legs
 123, 234, 341 and 412: a gross error on one leg leaves only the one without it
 plausible, and names that leg.
+
+The error budget: what the legs of a point share, which no scatter of theirs can show,
+stated as one sigma each and carried into every +/- and the curve's band:
+  --oat-sd   the temperature probe, default 2 F: a gauge is read to a degree or two and
+             a probe in the sun or near the engine reads high by as much; one probe, so
+             the same error on every point of the files given
+  --alt-sd   the altimeter, default 50 ft: the instrument's scale error and its setting,
+             held for a flight, so the same on every point of one file
+  --wind-sd  a drift of the wind over a point's legs, default 1 kt east and 1 kt north
+             between its first leg and its last, linear in time between them: a few
+             minutes of smooth air; each point's own
+each in the units of the first file's points (its temperature, altitude and ground speed
+columns), from 0 (no such error) up. 2 F moves c by about 0.1% of the airspeed, 50 ft by
+some 0.05%. The curve is fitted by generalised least squares with the points' whole
+covariance: the probe's error ties every point to every other, the altimeter's the
+points of a flight; so its band does not shrink below theirs however many points are
+flown. The text gives the band's parts, the CSVs each point's and each round speed's. A
+point of mixed speed (below) of four legs or more is fitted with the curve's slope
+through its legs as a fourth unknown, its c that of its legs' mean IAS; of three legs,
+it is given at the IAS its legs' solve weighs them to, where its c belongs.
+
+A point off the curve: where a configuration's curve is fitted to five points or more
+(a line to four), the point whose c lies furthest from the curve of the others, over 3
+of its sigmas (the leave-one-out residual and its sigma, the shared errors taken in), is
+named "off the curve" and left out of the fit, then the next, at most 8, while the
+points left still test the curve; a line under the table says how far it lies off and
+what to check (its temperature, pressure altitude and airspeed: one typed in another
+unit). Where leaving points out settles nothing (two off among five), none is left out
+and a line says that the points lie off one curve. At 3 sigma a point as good as its
+sigmas say is called off the curve once in some 370.
+
+The airworthiness limit: for each configuration, the largest error of its curve over the
+speeds flown and its two-sigma bound, held against 3% of CAS or 5 kt, whichever is
+greater (the rule for light airplanes, from 1.3 VS1 to VNE flaps up and to VFE flaps
+down): "within", "not at 2 sigma" or "over". --limit-range gives the IAS the rule asks
+for, and the line says where the points do not reach them. Vestrel's c includes the
+airspeed indicator's own error, which the rule leaves out: a pass is conservative.
 
 Example: three points of three legs each, flown at 4500 ft and 45 F.
   # 4500 ft, 45 F
@@ -197,9 +238,13 @@ altitude when the whole airspeed error is the static source's, the difference of
 pressure between calibrated and indicated airspeed over the standard atmosphere's
 density at that altitude and g. --table writes it as CSV, a row a round speed, every
 number in full, the default configuration an empty cell, under the header
-    config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000
+    config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000,
+    kcas_sigma_readings,kcas_sigma_wind,kcas_sigma_shared,limit_kt
 or, of a card in mph and m,
-    config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000
+    config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000,
+    cas_sigma_readings_mph,cas_sigma_wind_mph,cas_sigma_shared_mph,limit_mph
+(each one line): kcas_sigma the band, the next three its parts (their squares sum to its
+square), limit_kt the error the airworthiness rule allows there.
 
 --report writes the calibration to print and sign, two pages of PDF whose text is text,
 to search and copy: the title, the dates flown, the handbook table of each
@@ -261,6 +306,18 @@ Options:
                       probe's
   --recovery SHARE    the share of the ram rise an indicated temperature holds, from 0
                       to 1 (default 0.8)
+  --oat-sd SIGMA      the temperature probe's one sigma, in the card's temperature
+                      unit, from 0 to 20 (default 2 F: above)
+  --alt-sd SIGMA      the altimeter's one sigma, in the card's altitude unit, from 0 to
+                      1000 (default 50 ft)
+  --wind-sd SIGMA     the wind's drift over a point's legs, one sigma each way, in the
+                      card's ground speed unit, from 0 to 20 (default 1 kt)
+  --fit line|auto     the curve: auto, a quadratic from five points up and a line below
+                      (default), or a line whatever the points
+  --limit-range [CONFIG=]LOW-HIGH
+                      the IAS the airworthiness rule asks for, in the card's unit: of
+                      the configuration CONFIG, or of every one without a range of its
+                      own; once for each (55-150, 'flaps 20=50-100')
   --help              show this text
 Each option is given once: a second one is refused, rather than one of them taken.
 
@@ -269,7 +326,9 @@ written, so a failure leaves the file as it was. A FIFO or a character device (a
 terminal, /dev/null) is written directly; a folder, a socket, a card, log, track or
 notes given, or one file for two outputs is refused before anything is read.
 
-Warnings in a row, the weightiest first: "legs disagree" (four legs or more whose
+Warnings in a row, the weightiest first: "off the curve" (the point lies over 3 sigma
+off the curve of the others: left out of it, and a line under the table says by how
+much and what to check), "legs disagree" (four legs or more whose
 chi-square reading errors alone leave in under 1% of points: no correction, and a line
 under the table says by how much and how seldom; with four legs, each combination of
 three under the point's line), "leg N suspect" (the point is reduced from the other legs:
@@ -282,7 +341,7 @@ temperature" or "leg N airspeed" (a leg over 500 ft, 10 F or 10 kt from the medi
 the point's legs: mistyped?), "close tracks" (weak geometry), "strong wind", "solver
 error" (a blank row, a line under the table says why), and last "mixed speed" (no
 fault: a log's point of legs up to 10 kt apart). Points whose legs disagree, do not fit,
-are implausible or fail are left out of the curve.
+are implausible, fail or lie off the curve are left out of the curve.
 
 Exit status: 0 on success; 1 when the logs and tracks given hold no speed point (their
 legs are listed and the outputs written all the same), or when an output file or

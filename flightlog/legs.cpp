@@ -431,6 +431,7 @@ std::vector<CardPoint> tocardpoints(const FlightLog& log) {
       if (track < 0) track += 360;
       p.legnumbers.push_back(static_cast<int>(p.legs.size()) + 1);
       p.legs.push_back({l.groundspeed, l.kias, track, l.pressalt, l.oat, l.sigma});
+      p.legtimes.push_back((l.start + l.end) / 2);
     }
     points.push_back(p);
   }

@@ -107,8 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 p.legs.size() == p.legnumbers.size(),
             "a point of a count of legs the card does not allow", std::to_string(p.point));
   try {
-    const std::vector<vestrel::CardRow> rows = vestrel::reducecard(points);
+    std::vector<vestrel::CardRow> rows = vestrel::reducecard(points);
     require(rows.size() == points.size(), "a row lost or added", "");
+    // The calibration's own judgement of its points, and each configuration held to the rule.
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitcalibration(rows);
+    checktext(vestrel::limittext(vestrel::limitchecks(fits), rows.front().units),
+              "the limit says -nan");
     const vestrel::CorrectionFit fit = vestrel::fitcorrection(rows);
     checktext(vestrel::cardtable(rows, fit), "the table says -nan");
     const std::string csv = vestrel::cardcsv(rows);

@@ -31,6 +31,10 @@ constexpr double apartairspeed = 10;     // indicated airspeed, kt (held to 2 kt
 
 // What is wrong with a point, in order of weight, the heaviest first.
 enum class WarningKind {
+  // Decided by a calibration of many points, never by the verdict, whose legs cannot tell it:
+  // the point's c lies off the curve of the others (card/reduce.h), and it is left out of
+  // the curve. value: c less the curve of the others, kt; reference: that in its sigmas.
+  offcurve,
   legsdisagree,  // legs: all; value: how far they miss, kt (four legs: the sample
                  // deviation of the combinations' c, five or more: the root mean square
                  // residual); reference: the chance of their chi-square from readings

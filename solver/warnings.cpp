@@ -19,6 +19,12 @@ using Kind = WarningKind;
 
 // In the order of the kinds, the heaviest first.
 constexpr std::array<WarningWords, static_cast<std::size_t>(Kind::mixedspeed) + 1> table{{
+    // The window shows one point and no curve: it never says this.
+    {Kind::offcurve, "off the curve",
+     "off the curve: c lies {value} from the curve of the other points, {reference} times its "
+     "1 sigma (over 3): left out of the fit. Check its temperature, pressure altitude and "
+     "airspeed: one typed in another unit (deg C for F, m for ft, mph for kt) moves c so",
+     "", false, Measure::correction, Measure::sigmas},
     {Kind::legsdisagree, "legs disagree",
      "the legs disagree: {misfit}, a misfit reading errors alone leave in {reference} of points "
      "(the limit is {limit})",

@@ -26,6 +26,7 @@ enum class Measure {
   airspeed,     // indicated airspeed, kt
   angle,        // deg
   windratio,    // the wind over the slowest true airspeed, written as a percentage
+  sigmas,       // a multiple of a sigma, written to 0.1
 };
 
 // The words of one kind. The slots in braces are the renderer's: {leg}, {otherleg} and

@@ -121,6 +121,22 @@ TEST(Calibration, DatesFlown) {
   }
 }
 
+// The budget given in the first file's units, each a difference: a degree C is 1.8 F
+// whatever the temperature; none given, the defaults.
+TEST(Calibration, TheBudgetInTheCardsUnits) {
+  CalibrationOptions given;
+  given.tempsd = 1, given.altsd = 15.24, given.windsd = 1.852;
+  const ErrorBudget metric =
+      budgetof(given, {SpeedUnit::kmh, SpeedUnit::kmh, TemperatureUnit::C, AltitudeUnit::m});
+  EXPECT_NEAR(metric.tempF, 1.8, 1e-12);
+  EXPECT_NEAR(metric.altft, 50, 1e-9);
+  EXPECT_NEAR(metric.windkt, 1, 1e-12);
+  const ErrorBudget none = budgetof({}, {});
+  EXPECT_EQ(none.tempF, budgettempF);
+  EXPECT_EQ(none.altft, budgetaltft);
+  EXPECT_EQ(none.windkt, budgetwindkt);
+}
+
 // The report's title is the one given, else the first card's that has one; each configuration
 // its fit in the order the rows first name them; the log kept only of a file alone.
 TEST(Calibration, OfTheFilesRead) {

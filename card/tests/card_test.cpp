@@ -541,8 +541,10 @@ TEST_P(FlownCurve, ComesBack) {
     EXPECT_NEAR(r.c, k.curve(r.kias), 0.05);
     EXPECT_NEAR(r.c, k.curve(r.kias), 1e-7);  // exact legs: exact to the solve
     // The readings' own sigma, however exactly the legs agree: about 0.75 kt on each leg's
-    // miss over sqrt 3 or 2 legs and the 1.05 kt of true airspeed a knot of c makes.
-    EXPECT_NEAR(r.csigma, r.legs == 4 ? 0.35 : 0.41, 0.03);
+    // miss over sqrt 3 or 2 legs and the 1.05 kt of true airspeed a knot of c makes; the
+    // whole +/- holds the error budget's besides.
+    EXPECT_NEAR(r.csigmareadings, r.legs == 4 ? 0.35 : 0.41, 0.03);
+    EXPECT_GT(r.csigma, r.csigmareadings);
     EXPECT_EQ(r.kcas, r.kias + r.c);
     EXPECT_NEAR(r.ktas, KCAStoKTAS(r.kias + k.curve(r.kias), 4500, 45), 1e-6);
     EXPECT_NEAR(r.windfrom, 240, 1e-6);
@@ -578,7 +580,8 @@ const CurveCase curves[] = {
      1,
      {8.78, -0.106, 0},
      {0.002, 2e-5}},
-    {"StraightEightPoints", eightspeeds, {360, 90, 180, 270}, straightcurve, 1, {2.0, -0.04, 0}},
+    // Eight points are a quadratic, whose squared term comes back as nothing.
+    {"StraightEightPoints", eightspeeds, {360, 90, 180, 270}, straightcurve, 2, {2.0, -0.04, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Curves, FlownCurve, testing::ValuesIn(curves),
@@ -733,8 +736,8 @@ TEST(ReduceCard, FourWholeKnotLegsCoverTheirCorrection) {
                 "card.csv"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].warning, "");
-  EXPECT_NEAR(rows[0].csigma, 0.37, 0.005);
-  EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigma);
+  EXPECT_NEAR(rows[0].csigmareadings, 0.37, 0.005);
+  EXPECT_NEAR(rows[0].c, -2.00, 2 * rows[0].csigmareadings);
 }
 
 // Temperatures read off a panel gauge, the air's 45 F and the ram rise of each leg: taken as
@@ -799,13 +802,13 @@ TEST(Report, TableShowsTheCombinationsUnderTheirPoint) {
       "           Without leg 6 (legs 2, 4, 8): c +1.38 kt\n"
       "           Without leg 8 (legs 2, 4, 6): c -4.27 kt\n"
       "           Four legs show that they disagree, not which is wrong: a fifth leg names it\n"
-      "    2    4   86.9  -4.28  1.37   82.6   85.5   306  12.6   2500   -35  leg 2 suspect\n"
+      "    2    4   86.9  -4.28  1.69   82.6   85.5   306  12.6   2500   -35  leg 2 suspect\n"
       "           Without leg 1 (legs 2, 3, 4): c +45.68 kt\n"
       "           Without leg 2 (legs 1, 3, 4): c -4.28 kt\n"
       "           Without leg 3 (legs 1, 2, 4): c +47.86 kt\n"
       "           Without leg 4 (legs 1, 2, 3): c +35.85 kt\n"
-      "    4    4   86.9  -4.27  0.37   82.6   85.5   306  12.6   2500   -35\n"
-      "    3    3   96.9 -14.27  0.41   82.6   85.5   306  12.6   2500  -123");
+      "    4    4   86.9  -4.27  0.44   82.6   85.5   306  12.6   2500   -35\n"
+      "    3    3   96.9 -14.27  0.52   82.6   85.5   306  12.6   2500  -123");
   // Rows of the CSV only: the lines are the table's.
   EXPECT_EQ(cardcsv(rows).find("Without"), std::string::npos);
 }
@@ -917,15 +920,18 @@ struct FitCase {
   double fstatistic;
   int points;
   std::string equation;
+  FitDegree asked = FitDegree::automatic;
 };
 
 void PrintTo(const FitCase& k, std::ostream* os) { *os << k.name; }  // for test names
 
 class Fit : public testing::TestWithParam<FitCase> {};
 
-TEST_P(Fit, ChoosesByTheFTest) {
+// A quadratic from five points at three speeds up, a line below or where asked; the squared
+// term's F beside it, whichever it is.
+TEST_P(Fit, TakesTheDegreeItsPointsHold) {
   const FitCase& k = GetParam();
-  const CorrectionFit fit = fitcorrection(k.rows);
+  const CorrectionFit fit = fitcorrection(k.rows, k.asked);
   EXPECT_EQ(fit.degree, k.degree);
   EXPECT_EQ(fit.points, k.points);
   for (int j = 0; j < 3 && k.degree > 0; ++j)
@@ -944,7 +950,22 @@ const std::string clearequation = "c = 0.0020000 KIAS^2 - 0.40000 KIAS + 20.00";
 const std::vector<CardRow> twopoints = rowsof({{80, 0.125}, {130, -2.435}});
 
 const FitCase fitcases[] = {
-    {"SlightCurve", curved(0.1), 1, {0.2, 0, 0}, 11.2, 5, "c = 0.00000 KIAS + 0.20"},
+    // 0.1 x^2 = 0.001 (KIAS - 100)^2, though the F-test would not call for it.
+    {"SlightCurve",
+     curved(0.1),
+     2,
+     {10, -0.2, 0.001},
+     11.2,
+     5,
+     "c = 0.0010000 KIAS^2 - 0.20000 KIAS + 10.00"},
+    {"SlightCurveAsALine",
+     curved(0.1),
+     1,
+     {0.2, 0, 0},
+     11.2,
+     5,
+     "c = 0.00000 KIAS + 0.20",
+     FitDegree::line},
     {"ClearCurve", curved(0.2), 2, clearcurve, 44.8, 5, clearequation},
     {"ClearCurveOutlierLeftOut", withoutlier(curved(0.2)), 2, clearcurve, 44.8, 5, clearequation},
     {"TwoPoints", twopoints, 1, {4.221, -0.0512}, nan, 2, "c = -0.05120 KIAS + 4.22"},
@@ -1055,11 +1076,11 @@ TEST(Report, Table) {
             "indicated altitude, the airspeed error taken as all static-source error.\n"
             "\n"
             "Fit over 2 points, 80 to 130 KIAS: c = -0.05120 KIAS + 4.22 kt\n"
-            "(a line: a quadratic is tried from 5 points up)\n"
+            "(a line: a quadratic from 5 points up)\n"
             "1 sigma of the fit: 0.30 kt at 80, 0.15 at 105 and 0.05 at 130 KIAS, from the "
             "points' sigmas\n"
-            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
-            "7\n"
+            "Left out of the fit (legs disagree, no fit, implausible, solver error or off the "
+            "curve): point 1, 7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
 }
@@ -1087,21 +1108,33 @@ TEST(Report, TableInOtherUnits) {
             "indicated altitude, the airspeed error taken as all static-source error.\n"
             "\n"
             "Fit over 2 points, 148 to 241 km/h IAS: c = -0.05120 IAS + 7.82 km/h\n"
-            "(a line: a quadratic is tried from 5 points up)\n"
+            "(a line: a quadratic from 5 points up)\n"
             "1 sigma of the fit: 0.56 km/h at 148, 0.28 at 194 and 0.09 at 241 km/h IAS, from the "
             "points' sigmas\n"
-            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 1, "
-            "7\n"
+            "Left out of the fit (legs disagree, no fit, implausible, solver error or off the "
+            "curve): point 1, 7\n"
             "Point 1: Legs 1 and 2 have the same track and ground speed: the wind cannot be "
             "solved\n");
 }
 
-TEST(Report, TableTellsTheFTest) {
+// The curve's degree and why, and the squared term's F beside it as information.
+TEST(Report, TableTellsTheDegreeAndTheFStatistic) {
   const std::string quadratic = cardtable(curved(0.2), fitcorrection(curved(0.2)));
-  EXPECT_NE(quadratic.find("(a quadratic: F of the squared term 44.8 above its 5% point 18.51)\n"),
+  EXPECT_NE(
+      quadratic.find("(a quadratic, as from 5 points up; F of the squared term 44.8, its 5% point "
+                     "18.51)\n"),
+      std::string::npos);
+  const std::string slight = cardtable(curved(0.1), fitcorrection(curved(0.1)));
+  EXPECT_NE(slight.find("(a quadratic, as from 5 points up; F of the squared term 11.2, its 5% "
+                        "point 18.51)\n"),
             std::string::npos);
-  const std::string line = cardtable(curved(0.1), fitcorrection(curved(0.1)));
-  EXPECT_NE(line.find("(a line: F of the squared term 11.2, not above its 5% point 18.51)\n"),
+  const std::string line = cardtable(curved(0.1), fitcorrection(curved(0.1), FitDegree::line));
+  EXPECT_NE(line.find("(a line, as asked; F of the squared term 11.2, its 5% point 18.51)\n"),
+            std::string::npos);
+  std::vector<CardRow> four = curved(0.1);
+  four.pop_back();
+  EXPECT_NE(cardtable(four, fitcorrection(four))
+                .find("(a line: a quadratic from 5 points up; F of the squared term "),
             std::string::npos);
   // The line 0.2 kt misses the points by 0.15, 0, -0.2, -0.2 and 0.25 kt, a chi-square of
   // 16.5 at 0.1 kt each on 3 degrees of freedom: its band is the points' scaled by
@@ -1156,11 +1189,12 @@ void expectcsv(const std::string& csv, const std::vector<std::string>& expected)
 // 0.05)^2) = 0.181.
 TEST(Report, Csv) {
   expectcsv(cardcsv(textrows()),
-            {"point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning",
-             "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,~0.3,",
-             "1,120,,,,,,,4550,,~0.0721110255093,solver error",
-             "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,~0.05,close tracks; strong wind",
-             "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,~0.181107702763,no fit"});
+            {"point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,"
+             "c_sigma_readings,c_sigma_wind,c_sigma_shared,warning",
+             "2,80,0.125,0.3,80.125,85.5,240,15.25,4500,0.4,~0.3,,,,",
+             "1,120,,,,,,,4550,,~0.0721110255093,,,,solver error",
+             "5,130,-2.435,0.05,127.565,135,0,14.95,4500,-12.5,~0.05,,,,close tracks; strong wind",
+             "7,100,-0.004,0.2,99.996,107.1,240.5,15,4500,-0.03,~0.181107702763,,,,no fit"});
 }
 
 // The mean of equal readings is that reading, exactly; of others, the decimal mean to the last
@@ -1256,14 +1290,14 @@ TEST(Report, CsvWritesMeansAsTheirReadingsWarrant) {
 TEST(Report, CsvInOtherUnits) {
   expectcsv(cardcsv(inotherunits(textrows())),
             {"point,ias_kmh,c_kmh,c_sigma_kmh,cas_kmh,tas_kmh,wind_from,wind_mph,alt_m,dh_m,"
-             "c_fit_sigma_kmh,warning",
+             "c_fit_sigma_kmh,c_sigma_readings_kmh,c_sigma_wind_kmh,c_sigma_shared_kmh,warning",
              "2,~148.16,~0.2315,~0.5556,~148.3915,~158.346,240,~17.5493865824,~1371.6,~0.12192,"
-             "~0.5556,",
-             "1,~222.24,,,,,,,~1386.84,,~0.133549619243,solver error",
+             "~0.5556,,,,",
+             "1,~222.24,,,,,,,~1386.84,,~0.133549619243,,,,solver error",
              "5,~240.76,~-4.50962,~0.0926,~236.25038,~250.02,0,~17.204152748,~1371.6,~-3.81,"
-             "~0.0926,close tracks; strong wind",
+             "~0.0926,,,,close tracks; strong wind",
              "7,~185.2,~-0.007408,~0.3704,~185.192592,~198.3492,240.5,~17.2616917204,~1371.6,"
-             "~-0.009144,~0.335411465517,no fit"});
+             "~-0.009144,~0.335411465517,,,,no fit"});
 }
 
 // The example card written again in mph, deg C and m reduces to the same calibration, told
@@ -1299,7 +1333,7 @@ TEST(Report, SameCardInOtherUnitsGivesTheSameCalibration) {
   EXPECT_EQ(
       csv.substr(0, csv.find('\n')),
       "point,ias_mph,c_mph,c_sigma_mph,cas_mph,tas_mph,wind_from,wind_mph,alt_m,dh_m,c_fit_sigma_"
-      "mph,warning");
+      "mph,c_sigma_readings_mph,c_sigma_wind_mph,c_sigma_shared_mph,warning");
   const std::vector<std::vector<double>> mph = numbers(csv);
   ASSERT_EQ(mph.size(), kt.size());
   const double per[10] = {

@@ -191,10 +191,11 @@ TEST(FitByConfig, FitsEachConfigurationAlone) {
     double low, high;
   } expected[] = {{fits[0].fit, {4, -0.05}, 50, 90}, {fits[1].fit, {2, -0.04}, 60, 130}};
   for (const auto& e : expected) {
-    EXPECT_EQ(e.fit.degree, 1);
+    EXPECT_EQ(e.fit.degree, 2);  // five points: a quadratic, its squared term nothing
     EXPECT_EQ(e.fit.points, 5);
     EXPECT_NEAR(e.fit.coefficient[0], e.line[0], 1e-6);
     EXPECT_NEAR(e.fit.coefficient[1], e.line[1], 1e-8);
+    EXPECT_NEAR(e.fit.coefficient[2], 0, 1e-10);
     EXPECT_EQ(e.fit.kiaslow, e.low);
     EXPECT_EQ(e.fit.kiashigh, e.high);
   }
@@ -263,14 +264,14 @@ TEST(ConfigTable, NamesTheConfigurationOfEachRowAndFit) {
             "\n"
             "Configuration (default):\n"
             "Fit over 3 points, 60 to 100 KIAS: c = -0.0375 KIAS + 3.25 kt\n"
-            "(a line: a quadratic is tried from 5 points up)\n"
+            "(a line: a quadratic from 5 points up)\n"
             "1 sigma of the fit: 0.09 kt at 60, 0.06 at 80 and 0.09 at 100 KIAS, from the points' "
             "sigmas\n"
             "\n"
             "Configuration flaps 20:\n"
             "No fit: the usable points give fewer than two speeds.\n"
-            "Left out of the fit (legs disagree, no fit, implausible or solver error): point 2, "
-            "4\n");
+            "Left out of the fit (legs disagree, no fit, implausible, solver error or off the "
+            "curve): point 2, 4\n");
 }
 
 // Points of several files: a column of where each came from, and the lines under the table
@@ -298,11 +299,11 @@ TEST(ConfigTable, NamesTheSourceOfEachRow) {
       "indicated altitude, the airspeed error taken as all static-source error.\n"
       "\n"
       "Fit over 2 points, 60 to 70 KIAS: c = -0.0500 KIAS + 4.00 kt\n"
-      "(a line: a quadratic is tried from 5 points up)\n"
+      "(a line: a quadratic from 5 points up)\n"
       "1 sigma of the fit: 0.10 kt at 60, 0.07 at 65 and 0.10 at 70 KIAS, from the points' "
       "sigmas\n"
-      "Left out of the fit (legs disagree, no fit, implausible or solver error): monday.csv "
-      "point 3\n"
+      "Left out of the fit (legs disagree, no fit, implausible, solver error or off the "
+      "curve): monday.csv point 3\n"
       "monday.csv point 3: the legs disagree: ...\n");
 }
 
@@ -326,23 +327,26 @@ TEST(ConfigCsv, NamesConfigurationAndSource) {
   rows[1].source = "a, \"b\".csv point 2";
   rows[4].source = "log 12:03:10";
   EXPECT_EQ(cardcsv(rows),
-            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning,"
+            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,"
+            "c_sigma_readings,c_sigma_wind,c_sigma_shared,warning,"
             "config,source\n"
-            "1,60,1,0.1,61,69,240,15,4500,10,0.09128709291752769,,,monday.csv point 1\n"
-            "2,70,0.5,0.1,70.5,78.5,240,15,4500,5,,,flaps 20,\"a, \"\"b\"\".csv point 2\"\n"
-            "3,80,0.25,0.1,80.25,88.25,240,15,4500,2.5,0.05773502691896257,,,\n"
-            "4,90,,,,,240,15,4500,,,legs disagree,flaps 20,\n"
-            "5,100,-0.5,0.1,99.5,107.5,240,15,4500,-5,0.09128709291752769,,,log 12:03:10\n");
+            "1,60,1,0.1,61,69,240,15,4500,10,0.09128709291752769,,,,,,monday.csv point 1\n"
+            "2,70,0.5,0.1,70.5,78.5,240,15,4500,5,,,,,,flaps 20,\"a, \"\"b\"\".csv point 2\"\n"
+            "3,80,0.25,0.1,80.25,88.25,240,15,4500,2.5,0.05773502691896258,,,,,,\n"
+            "4,90,,,,,240,15,4500,,,,,,legs disagree,flaps 20,\n"
+            "5,100,-0.5,0.1,99.5,107.5,240,15,4500,-5,0.09128709291752769,,,,,,log 12:03:10\n");
   // Configurations without sources, and sources without configurations.
   for (CardRow& r : rows) r.source.clear();
   const std::string configs = cardcsv(rows);
   EXPECT_EQ(configs.substr(0, configs.find('\n')),
-            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning,"
+            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,"
+            "c_sigma_readings,c_sigma_wind,c_sigma_shared,warning,"
             "config");
   for (CardRow& r : rows) r.config.clear(), r.source = "card.csv";
   const std::string sources = cardcsv(rows);
   EXPECT_EQ(sources.substr(0, sources.find('\n')),
-            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,warning,"
+            "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,c_fit_sigma,"
+            "c_sigma_readings,c_sigma_wind,c_sigma_shared,warning,"
             "source");
 }
 
@@ -366,18 +370,21 @@ TEST(ConfigCsv, NoCellIsAFormula) {
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i].source = sources[i].first;
   const char* ctexts[] = {"1", "-0.5", "-1", "-1.5", "-2", "-2.5", "-3"};
   const std::string csv = cardcsv(rows);
-  std::size_t at = csv.find('\n') + 1;
+  std::vector<std::string> lines;  // no cell holds a line's end
+  for (std::size_t at = csv.find('\n') + 1, end; at < csv.size(); at = end + 1) {
+    end = csv.find('\n', at);
+    lines.push_back(csv.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string line = csv.substr(at, csv.find(",,", at) + 2 - at);
+    const std::string& line = lines[i];
     EXPECT_EQ(line.substr(0, line.find(',', line.find(',', line.find(',') + 1) + 1) + 1),
               std::to_string(i + 1) + "," + std::to_string(60 + 10 * i) + "," + ctexts[i] + ",")
         << "a number stays a number";
-    at += line.size();
-    const std::string cell = sources[i].second;
-    EXPECT_EQ(csv.substr(at, cell.size() + 1), cell + "\n") << i;
-    at += cell.size() + 1;
+    const std::string cell = std::string(",") + sources[i].second;  // the source, last
+    ASSERT_GE(line.size(), cell.size()) << i;
+    EXPECT_EQ(line.substr(line.size() - cell.size()), cell) << i;
   }
-  EXPECT_EQ(at, csv.size());
 }
 
 }  // namespace

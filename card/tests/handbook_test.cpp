@@ -245,10 +245,12 @@ TEST(Handbook, Text) {
 TEST(Handbook, Csv) {
   const std::vector<CardRow> rows = rowsof({{80, 1, 0.1}, {90, 0, 0.1}});
   EXPECT_EQ(handbookcsv(rows, fitbyconfig(rows)),
-            "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000\n"
-            ",80,81,0.1,7.180323969907418,8.333019923653637,9.723099464036064\n"
-            ",85,85.5,0.07071067811865475,3.8054142950191427,4.416317880787731,5.153029563485404\n"
-            ",90,90,0.1,0,0,0\n");
+            "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000,kcas_sigma_readings,"
+            "kcas_sigma_wind,kcas_sigma_shared,limit_kt\n"
+            ",80,81,0.1,7.180323969907418,8.333019923653637,9.723099464036064,0.1,0,0,5\n"
+            ",85,85.5,0.07071067811865477,3.8054142950191427,4.416317880787731,5.153029563485404,"
+            "0.07071067811865477,0,0,5\n"
+            ",90,90,0.1,0,0,0,0.1,0,0,5\n");
 }
 
 // The columns' names follow the card's units.
@@ -257,12 +259,18 @@ TEST(Handbook, CsvNamesItsUnits) {
     Units units;
     const char* header;
   } cases[] = {
-      {{}, "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000"},
+      {{},
+       "config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000,kcas_sigma_readings,"
+       "kcas_sigma_wind,kcas_sigma_shared,limit_kt"},
       {{SpeedUnit::mph, SpeedUnit::kt, TemperatureUnit::F, AltitudeUnit::m},
-       "config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000"},
-      {metric, "config,ias_kmh,cas_kmh,cas_sigma_kmh,dh_m_0,dh_m_1500,dh_m_3000"},
+       "config,ias_mph,cas_mph,cas_sigma_mph,dh_m_0,dh_m_1500,dh_m_3000,cas_sigma_readings_mph,"
+       "cas_sigma_wind_mph,cas_sigma_shared_mph,limit_mph"},
+      {metric,
+       "config,ias_kmh,cas_kmh,cas_sigma_kmh,dh_m_0,dh_m_1500,dh_m_3000,cas_sigma_readings_kmh,"
+       "cas_sigma_wind_kmh,cas_sigma_shared_kmh,limit_kmh"},
       {{SpeedUnit::kmh, SpeedUnit::kt, TemperatureUnit::F, AltitudeUnit::ft},
-       "config,ias_kmh,cas_kmh,cas_sigma_kmh,dh_ft_0,dh_ft_5000,dh_ft_10000"},
+       "config,ias_kmh,cas_kmh,cas_sigma_kmh,dh_ft_0,dh_ft_5000,dh_ft_10000,"
+       "cas_sigma_readings_kmh,cas_sigma_wind_kmh,cas_sigma_shared_kmh,limit_kmh"},
   };
   for (const auto& k : cases) {
     const std::vector<CardRow> rows = rowsof({{80, 1, 0.1}, {90, 0, 0.1}}, "", k.units);

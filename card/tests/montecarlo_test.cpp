@@ -1,7 +1,9 @@
 // Does the stated sigma cover the truth as often as it claims? Speed points flown in the
 // forward model with reading errors drawn from the reading model, written to a hundredth as
 // a card holds them, read and reduced as any card is, and each correction held against the
-// one the airplane was flown with. A fixed seed makes every run the same run.
+// one the airplane was flown with, by its readings' part of the +/- (only reading errors are
+// drawn here; curvemontecarlo_test.cpp draws the error budget's too). A fixed seed makes
+// every run the same run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,7 +132,7 @@ bool confidentlywrong(const CardRow& r, const Flown& truth) {
   const double off = std::fabs(r.c - truth.c);
   const bool pinned =
       r.warning.find("leg " + std::to_string(truth.bad) + " suspect") != std::string::npos;
-  return off > 2 * r.csigma && off > 0.5 && !(truth.bad > 0 && pinned);
+  return off > 2 * r.csigmareadings && off > 0.5 && !(truth.bad > 0 && pinned);
 }
 
 struct Figures {
@@ -163,8 +165,8 @@ Figures run(const Case& k) {
     if (!std::isfinite(r.c)) continue;
     ++f.reported;
     const double off = std::fabs(r.c - truth.c);
-    if (off <= r.csigma) ++f.within1;
-    if (off <= 2 * r.csigma) ++f.within2;
+    if (off <= r.csigmareadings) ++f.within1;
+    if (off <= 2 * r.csigmareadings) ++f.within2;
     if (confidentlywrong(r, truth)) {
       ++f.confidentwrong;
       if (!wrongwithout[i]) ++f.madewrong;

@@ -57,12 +57,10 @@ std::vector<CardRow> twoconfigurations() {
 }
 
 vestrel::ReportInput reportof(const std::vector<CardRow>& rows, vestrel::Paper paper) {
-  return {"N12345 airspeed calibration",
-          {"2024-05-02", "2024-05-09"},
-          rows,
-          vestrel::fitbyconfig(rows),
-          paper,
-          "points.csv"};
+  const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
+  return {
+      "N12345 airspeed calibration", {"2024-05-02", "2024-05-09"}, rows, fits, paper, "points.csv",
+      vestrel::limitchecks(fits)};
 }
 
 }  // namespace
@@ -111,17 +109,39 @@ class ReportTest : public QObject {
          {QStringLiteral("N12345 airspeed calibration"), QStringLiteral("2024-05-02, 2024-05-09"),
           QStringLiteral("Handbook table"), QStringLiteral("flaps up"), QStringLiteral("flaps 20")})
       QVERIFY2(first.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + first));
-    // A row of each table: on c = 2 - 0.04 KIAS, 100 KIAS is 98.0 KCAS and the altimeter
-    // reads high; on c = 4 - 0.05 KIAS, 70 KIAS is 70.5 KCAS and it reads low.
+    // A row of each table: on c = 2 - 0.04 KIAS, 100 KIAS is 98.0 KCAS (the quadratic through
+    // points in whole knots a tenth either way) and the altimeter reads high; on c = 4 - 0.05
+    // KIAS, 70 KIAS is 70.5 KCAS and it reads low.
     for (const QString& row :
-         {QStringLiteral("\\b100 98\\.0 0\\.\\d\\d -\\d+ -\\d+ -\\d+\\b"),
+         {QStringLiteral("\\b100 9(7\\.9|8\\.[01]) 0\\.\\d\\d -\\d+ -\\d+ -\\d+\\b"),
           QStringLiteral("\\b70 70\\.5 0\\.\\d\\d \\+\\d+ \\+\\d+ \\+\\d+\\b")})
       QVERIFY2(first.contains(QRegularExpression(row)),
                qPrintable(row + QStringLiteral("\n") + first));
     for (const QString& wanted :
          {QStringLiteral("Points"), QStringLiteral("Fit"), QStringLiteral("Conditions"),
           QStringLiteral("13 points in 2 configurations, 13 fitted."), QStringLiteral("Method"),
-          QStringLiteral("It does not cover errors the legs of a point share")})
+          QStringLiteral("which no number of points averages away"), QStringLiteral("Limit"),
+          QStringLiteral("flaps up: within 3% or 5 kt from 60 to 130 KIAS:"),
+          QStringLiteral("a pass is conservative")})
+      QVERIFY2(second.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + second));
+  }
+
+  // A point off its configuration's curve: its word among the points' warnings, and the line
+  // that names it under the fit it was left out of.
+  void offthecurve() {
+    std::vector<CardRow> rows = twoconfigurations();
+    rows[3].c += 3;  // flaps up, 90 KIAS
+    rows[3].kcas += 3;
+    const std::vector<vestrel::ConfigFit> fits = vestrel::fitcalibration(rows);
+    QVERIFY(rows[3].offcurve);
+    const vestrel::ReportInput in{
+        "N12345", {}, rows, fits, vestrel::Paper::a4, {}, vestrel::limitchecks(fits)};
+    const QString text = spaced(toolsays(pdftotext, {QStringLiteral("-layout")},
+                                         vestrel::reportpdf(in), {QStringLiteral("-")}));
+    const QString second = QString(text.split(QLatin1Char('\f')).value(1)).replace('\n', ' ');
+    for (const QString& wanted :
+         {QStringLiteral(" off the curve "), QStringLiteral("Point 4: off the curve: c lies +3."),
+          QStringLiteral("Check its temperature, pressure altitude and airspeed")})
       QVERIFY2(second.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + second));
   }
 
@@ -146,11 +166,12 @@ class ReportTest : public QObject {
             QStringLiteral("(\\d+) more points do not fit here: points.csv holds every one."))
             .match(text);
     QVERIFY2(more.hasMatch(), qPrintable(text));
-    // Each point shown is a row that starts with its number, then its count of legs.
+    // Each point shown is a row that starts with its number, then its count of legs: room
+    // for a card's worth beside the fits, their limits and the method.
     int shown = 0;
     for (int p = 1; p <= 1000; ++p)
       if (text.contains(QStringLiteral("\n %1 4 flaps").arg(p))) ++shown;
-    QVERIFY(shown > 20);
+    QVERIFY2(shown > 15, qPrintable(QString::number(shown)));
     QCOMPARE(more.captured(1).toInt(), 1000 - shown);
   }
 

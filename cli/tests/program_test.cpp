@@ -117,7 +117,9 @@ std::vector<vestrel::CardRow> reduced(const QByteArray& card) {
 // configuration, then the handbook table; between them, the lines of a log's wind.
 std::string calibration(const std::vector<vestrel::CardRow>& rows, const std::string& wind = {}) {
   const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
-  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits);
+  return vestrel::cardtable(rows, fits) + wind + "\n" + vestrel::handbooktext(rows, fits) + "\n" +
+         vestrel::limittext(vestrel::limitchecks(fits),
+                            rows.empty() ? vestrel::Units{} : rows[0].units);
 }
 
 // The program run with its standard error on a terminal of its own, what it showed there in
@@ -194,6 +196,8 @@ const QByteArray usage =
     "TRACK.gpx|TRACK.kml|TRACK.nmea\n"
     "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
     "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
+    "  or:  vestrel-card [OPTION]... [--oat-sd SIGMA] [--alt-sd SIGMA] [--wind-sd SIGMA] "
+    "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -341,6 +345,66 @@ class ProgramTest : public QObject {
     }
   }
 
+  // The error budget, the curve and the speeds the rule asks for, as given: each +/- the
+  // readings' alone where the budget is nothing, and twice the shared part where the probe
+  // and the altimeter are twice the defaults; a line as asked; the limit's line with the
+  // speeds not flown.
+  void calibrationoptions_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<double>("shared");  // the shared part of each point, as the default's
+    QTest::addColumn<double>("wind");    // its wind part, likewise
+    QTest::addColumn<QByteArrayList>("said");
+    QTest::newRow("no budget")
+        << QStringList{QStringLiteral("--oat-sd=0"), QStringLiteral("--alt-sd=0"),
+                       QStringLiteral("--wind-sd=0")}
+        << 0.0 << 0.0
+        << QByteArrayList{
+               "\ntemperature probe 0 F (alike on every point), the altimeter 0 ft (on "};
+    QTest::newRow("twice the probe and the altimeter")
+        << QStringList{QStringLiteral("--oat-sd"), QStringLiteral("4"), QStringLiteral("--alt-sd"),
+                       QStringLiteral("100")}
+        << 2.0 << 1.0
+        << QByteArrayList{
+               "\ntemperature probe 4 F (alike on every point), the altimeter 100 ft (on "};
+    QTest::newRow("a line, and the range the rule asks")
+        << QStringList{QStringLiteral("--fit=line"), QStringLiteral("--limit-range=55-150")} << 1.0
+        << 1.0
+        << QByteArrayList{"(a line, as asked; F of the squared term ",
+                          "\n  asked 55 to 150 KIAS: the points do not reach from 55 to 60 nor "
+                          "from 130 to 150\n"};
+  }
+  void calibrationoptions() {
+    QFETCH(QStringList, options);
+    QFETCH(double, shared);
+    QFETCH(double, wind);
+    QFETCH(QByteArrayList, said);
+    QTemporaryDir folder;
+    const auto csvof = [&](const QStringList& more, QByteArray& out) {
+      out = run(folder.path(), more + QStringList{QStringLiteral("--csv=out.csv"), examplecardpath})
+                .out;
+      QByteArrayList rows = contents(folder.filePath(QStringLiteral("out.csv"))).split('\n');
+      rows.removeFirst();
+      if (!rows.isEmpty()) rows.removeLast();
+      return rows;
+    };
+    QByteArray out, unused;
+    const QByteArrayList given = csvof(options, out);
+    for (const QByteArray& line : said) QVERIFY2(out.contains(line), out.constData());
+    const QByteArrayList defaults = csvof({}, unused);
+    QCOMPARE(given.size(), 8);
+    for (int i = 0; i < given.size(); ++i) {
+      // c_sigma, then after c_fit_sigma the readings', the wind's and the shared parts.
+      const QByteArrayList a = given[i].split(','), b = defaults[i].split(',');
+      QCOMPARE(a[11].toDouble(), b[11].toDouble());
+      QVERIFY(std::fabs(a[12].toDouble() - wind * b[12].toDouble()) < 1e-12);
+      QVERIFY(std::fabs(a[13].toDouble() - shared * b[13].toDouble()) < 1e-12);
+      const double whole =
+          std::sqrt(a[11].toDouble() * a[11].toDouble() + a[12].toDouble() * a[12].toDouble() +
+                    a[13].toDouble() * a[13].toDouble());
+      QVERIFY(std::fabs(a[3].toDouble() - whole) < 1e-12);
+    }
+  }
+
   // Table, CSV and plot from the example card; the outputs in place and nothing beside them.
   void examplecard() {
     QTemporaryDir folder;
@@ -369,12 +433,10 @@ class ProgramTest : public QObject {
     const std::vector<vestrel::CardRow> rows =
         vestrel::reducecard(vestrel::parsecard(contents(examplecardpath).toStdString(), "card.csv"),
                             {}, {vestrel::OatReading::indicated, 0.75});
-    const std::vector<vestrel::ConfigFit> fits = vestrel::fitbyconfig(rows);
     QCOMPARE(r.out.toStdString(),
-             vestrel::cardtable(rows, fits) +
-                 "Typed OAT taken as indicated: the ram rise, 0.8 to 3.3 F, taken off (recovery "
-                 "0.75).\n\n" +
-                 vestrel::handbooktext(rows, fits));
+             calibration(rows,
+                         "Typed OAT taken as indicated: the ram rise, 0.8 to 3.3 F, taken "
+                         "off (recovery 0.75).\n"));
     QVERIFY(rows.front().c > reduced(contents(examplecardpath)).front().c);
     const Run logged = run(folder.path(), {QStringLiteral("--log-oat=indicated"), examplelogpath});
     QCOMPARE(logged.status, 0);
@@ -669,6 +731,36 @@ class ProgramTest : public QObject {
         << QStringList(
                {QStringLiteral("--report=r.pdf"), QStringLiteral("--title=N1\x1b[2J"), card})
         << "vestrel-card: --title 'N1\\x1b[2J' holds a control character\n" + usage;
+    QTest::newRow("a probe's sigma below nothing")
+        << goodcard << QStringList({QStringLiteral("--oat-sd=-1"), card})
+        << "vestrel-card: --oat-sd wants the one sigma of the temperature probe's error, in the "
+           "card's temperature unit, from 0 to 20: '-1'\n" +
+               usage;
+    QTest::newRow("an altimeter's sigma past the most")
+        << goodcard << QStringList({QStringLiteral("--alt-sd"), QStringLiteral("1001"), card})
+        << "vestrel-card: --alt-sd wants the one sigma of the altimeter's error, in the card's "
+           "altitude unit, from 0 to 1000: '1001'\n" +
+               usage;
+    QTest::newRow("a wind's drift not a number")
+        << goodcard << QStringList({QStringLiteral("--wind-sd=one"), card})
+        << "vestrel-card: --wind-sd wants the one sigma of the wind's drift over a point's legs, "
+           "each way, in the card's ground speed unit, from 0 to 20: 'one'\n" +
+               usage;
+    QTest::newRow("a curve of no kind")
+        << goodcard << QStringList({QStringLiteral("--fit=cubic"), card})
+        << "vestrel-card: --fit wants line or auto: 'cubic'\n" + usage;
+    const QByteArray range =
+        "indicated airspeeds in the card's unit from 0 to 999.9, LOW below HIGH: '";
+    for (const char* bad : {"150-55", "55", "55-", "-55-150", "flaps=", "=55-150", "55-1000"})
+      QTest::newRow(qPrintable(QStringLiteral("limit range %1").arg(QLatin1String(bad))))
+          << goodcard
+          << QStringList({QStringLiteral("--limit-range=%1").arg(QLatin1String(bad)), card})
+          << "vestrel-card: --limit-range wants [CONFIG=]LOW-HIGH, " + range + bad + "'\n" + usage;
+    QTest::newRow("a limit range given twice")
+        << goodcard
+        << QStringList({QStringLiteral("--limit-range=flaps 20=50-100"),
+                        QStringLiteral("--limit-range"), QStringLiteral("flaps 20 =55-90"), card})
+        << "vestrel-card: --limit-range names 'flaps 20' twice\n" + usage;
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
@@ -1389,7 +1481,7 @@ class ProgramTest : public QObject {
                "2 files, 11 speed points:\n  card.csv: test card, 8 speed points\n  help.csv: test "
                "card, 3 speed points\n\n")
         << QByteArray(
-               "\n    1    4   60.0   2.47  0.35   62.5   66.9   240  15.1   4500   +15  card.csv "
+               "\n    1    4   60.0   2.47  0.44   62.5   66.9   240  15.1   4500   +15  card.csv "
                "point 1\n");
     QTest::newRow("a log and a card")
         << QStringList{QStringLiteral("flight.csv"), QStringLiteral("card.csv")} << QString()
@@ -1397,7 +1489,7 @@ class ProgramTest : public QObject {
                "2 files, 13 speed points:\n  flight.csv: Garmin data log (GDU 1040), 16 steady "
                "legs, 5 speed points\n  card.csv: test card, 8 speed points\n\n")
         << QByteArray(
-               "\n    1    3   60.0   2.53  0.13   62.5   67.0   240  15.0   4500   +16  "
+               "\n    1    3   60.0   2.53  0.33   62.5   67.0   240  15.0   4500   +16  "
                "flight.csv 10:04:00\n");
     QTest::newRow("a card and a log in flaps 20")
         << QStringList{QStringLiteral("card.csv"), QStringLiteral("flight.csv")}
@@ -1406,7 +1498,7 @@ class ProgramTest : public QObject {
                "2 files, 13 speed points:\n  card.csv: test card, 8 speed points\n  flight.csv: "
                "Garmin data log (GDU 1040), 16 steady legs, 5 speed points\n\n")
         << QByteArray(
-               "\n    5    3  130.0  -2.65  0.13  127.3  136.3   240  15.1   4500   -35  flaps 20  "
+               "\n    5    3  130.0  -2.65  0.41  127.3  136.3   240  15.1   4500   -35  flaps 20  "
                " "
                "flight.csv 10:24:00\n");
   }
@@ -1494,7 +1586,7 @@ class ProgramTest : public QObject {
       QTest::newRow((std::string(which) + "an output that is the card").c_str())
           << n << QStringList{QStringLiteral("--csv"), name, name} << goodcard << 1;
       QTest::newRow((std::string(which) + "a report not a PDF").c_str())
-          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 6;
+          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 7;
       QTest::newRow((std::string(which) + "two names of one file").c_str())
           << n << QStringList{name, QStringLiteral("./") + name} << goodcard << 1;
     }
@@ -1565,9 +1657,9 @@ class ProgramTest : public QObject {
                                       calibration(rows, vestrel::flightlogwindtext(log.format)));
     QVERIFY(r.out.contains("\nConfiguration flaps up:\nFit over 5 points, 60 to 130 KIAS: "));
     const QByteArray csv = contents(folder.filePath(QStringLiteral("out.csv")));
-    QVERIFY(
-        csv.startsWith("point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,"
-                       "c_fit_sigma,warning,config\n"));
+    QVERIFY(csv.startsWith(
+        "point,kias,c,c_sigma,kcas,ktas,wind_from,wind_kt,alt_ft,dh_ft,"
+        "c_fit_sigma,c_sigma_readings,c_sigma_wind,c_sigma_shared,warning,config\n"));
     QCOMPARE(csv.count(",flaps up\n"), 5);
     const QByteArray legs = contents(folder.filePath(QStringLiteral("legs.csv")));
     QVERIFY(legs.contains("\npoint,leg,kias,gs,track,oat_f,alt_ft,gs_sd,track_sd,ias_sd,config\n"));
@@ -1613,12 +1705,13 @@ class ProgramTest : public QObject {
 
     QByteArrayList lines = contents(folder.filePath(QStringLiteral("table.csv"))).split('\n');
     QCOMPARE(lines.takeFirst(),
-             QByteArray("config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000"));
+             QByteArray("config,kias,kcas,kcas_sigma,dh_ft_0,dh_ft_5000,dh_ft_10000,"
+                        "kcas_sigma_readings,kcas_sigma_wind,kcas_sigma_shared,limit_kt"));
     QCOMPARE(lines.takeLast(), QByteArray());
     QByteArrayList read;  // "config:kias,kias,..." as the table gives them
     for (const QByteArray& line : lines) {
       const QByteArrayList cells = line.split(',');
-      QCOMPARE(cells.size(), 7);
+      QCOMPARE(cells.size(), 11);
       if (read.isEmpty() || !read.back().startsWith(cells[0] + ":"))
         read.push_back(cells[0] + ":" + cells[1]);
       else
