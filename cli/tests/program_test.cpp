@@ -283,11 +283,13 @@ class ProgramTest : public QObject {
         "A leg is flown for at least " + whole(vestrel::FlightLogOptions{}.leastleg) +
         " s (--min-leg) within " + whole(vestrel::legtrackband) + " deg of track, " +
         whole(vestrel::leggsband) + " kt of ground speed, " + whole(vestrel::legiasband) +
-        " kt of IAS and " + whole(vestrel::legaltband) + " ft of altitude, wings level within " +
+        " kt of IAS and " + whole(vestrel::legaltband) +
+        " ft of altitude about its running means, wings level within " +
         whole(vestrel::legrollband) + " deg where the log has the bank, at " +
         whole(vestrel::legleastias) + " KIAS or more; a departure of " + whole(vestrel::leggust) +
         " s or more, a gap of over " + whole(vestrel::leggap) +
-        " s or a clock going back ends it. A speed point is " +
+        " s or a clock going back ends it, a departure where it crossed the band, and opens the "
+        "next. A speed point is " +
         std::to_string(vestrel::pointleastlegs) + " to " + std::to_string(vestrel::pointmostlegs) +
         " legs in a row, each starting within " + whole(vestrel::pointgap / 60) +
         " min of the end of the one before and all within " + whole(vestrel::pointspan / 60) +
@@ -301,6 +303,19 @@ class ProgramTest : public QObject {
         std::to_string(vestrel::loglinelimit) + " bytes, a log at most " +
         std::to_string(vestrel::loglegsmax) + " legs.";
     QVERIFY2(r.out.simplified().contains(rules.c_str()), rules.c_str());
+    // And those of a track's fixes.
+    const std::string fixes =
+        "under " + fixedtext(vestrel::fixshortest, 0, 1) +
+        " s after the fix before, or at an impossible speed or off the line of the fixes "
+        "either side), is set aside, and the first line counts them. Its steady legs are found "
+        "as a log's, held to the ground speed, track and height, on the ground velocity fitted "
+        "by least squares to the fixes within " +
+        whole(vestrel::trackspan) +
+        " s about each (and one either side at least), never between two neighbouring fixes; a "
+        "gap of over " +
+        whole(vestrel::trackgap) + " s ends a leg, which holds " +
+        std::to_string(vestrel::legleastsamples) + " fixes at least";
+    QVERIFY2(r.out.simplified().contains(fixes.c_str()), fixes.c_str());
     // Every warning a row may give, in the order of their weight.
     const std::vector<std::string> warnings{"legs disagree",  "leg N suspect",     "N of 4 solved",
                                             "no fit",         "implausible",       "flat tips",
