@@ -108,18 +108,31 @@ bool level(const LogSample& x) {
   return flying(x) && (std::isnan(x.roll) || std::fabs(x.roll) <= legrollband);
 }
 
+// A sample's track as a unit vector, east and north.
+struct Heading {
+  double sine, cosine;
+};
+Heading headingof(const LogSample& x) {
+  const double phi = radians(x.track);
+  return {std::sin(phi), std::cos(phi)};
+}
+
 // A sample that belongs to the stretch: flying, wings level, and within the bands of the
-// stretch's running means (any flying, level sample belongs to an empty stretch).
-bool belongs(const Stretch& s, const LogSample& x) {
+// stretch's running means (any flying, level sample belongs to an empty stretch). Its track
+// lies within the band of the mean's where its unit vector along the mean ground velocity is
+// at least the band's cosine.
+bool belongs(const Stretch& s, const LogSample& x, const Heading& h) {
+  static const double trackcosine = std::cos(radians(legtrackband));
   if (!level(x)) return false;
   if (s.n == 0) return true;
-  return angledifference(x.track, meantrack(s)) <= legtrackband &&
+  return h.sine * s.east + h.cosine * s.north >=
+             std::sqrt(s.east * s.east + s.north * s.north) * trackcosine &&
          std::fabs(x.groundspeed - s.groundspeed.mean) <= leggsband &&
          near(x.kias, meanof(s.kias), legiasband) &&
          near(altitude(x), s.pressalt.n > 0 ? s.pressalt.mean : meanof(s.height), legaltband);
 }
 
-void addto(Stretch& s, const LogSample& x) {
+void addto(Stretch& s, const LogSample& x, const Heading& h) {
   if (s.n == 0) {
     s.first = x.time;
     s.firstclock = x.clock;
@@ -138,8 +151,7 @@ void addto(Stretch& s, const LogSample& x) {
   addknown(s.oat, x.oat);
   addknown(s.tas, x.tas);
   addknown(s.height, x.height);
-  const double phi = radians(x.track);
-  const double sine = std::sin(phi), cosine = std::cos(phi);
+  const double sine = h.sine, cosine = h.cosine;
   s.east += x.groundspeed * sine;
   s.north += x.groundspeed * cosine;
   s.unitsin += sine;
@@ -156,14 +168,6 @@ void addto(Stretch& s, const LogSample& x) {
   }
   s.wholegs = s.wholegs && whole(x.groundspeed);
   s.wholeias = s.wholeias && whole(x.kias);
-  if (!std::isnan(x.latitude)) {
-    const Place p{x.time,     std::string(x.clock), x.line,           x.groundspeed, x.track,
-                  x.latitude, x.longitude,          x.owngroundspeed, x.owntrack,    x.height};
-    if (x.time - s.first <= 2 * trackspan && s.head.size() < legsettlemost) s.head.push_back(p);
-    s.tail.push_back(p);
-    while (s.tail.size() > legsettlemost || x.time - s.tail.front().time > 2 * trackspan)
-      s.tail.pop_front();
-  }
 }
 
 // The later stretch other taken into s.
@@ -189,19 +193,29 @@ void mergeinto(Stretch& s, const Stretch& other) {
   mergebatch(s.batches, other.batches);
   s.wholegs = s.wholegs && other.wholegs;
   s.wholeias = s.wholeias && other.wholeias;
-  for (const Place& p : other.head)
-    if (p.time - s.first <= 2 * trackspan && s.head.size() < legsettlemost) s.head.push_back(p);
-  for (const Place& p : other.tail) s.tail.push_back(p);
-  while (!s.tail.empty() &&
-         (s.tail.size() > legsettlemost || s.last - s.tail.front().time > 2 * trackspan))
-    s.tail.pop_front();
 }
 
-// A track's stretch from where its fitted velocity settled to where it last was: each of its
-// first (last) trackspan of samples is set aside while it lies further than legsettle of the
-// bands from the mean of the trackspan after (before) it. None where it never settled.
-void settle(Stretch& s) {
-  if (s.head.empty() || s.tail.empty()) return;
+// The places of the stretch within the ring of recent ones, in time order.
+std::vector<Place> recentof(const LegDetector& d, double from, double to) {
+  std::vector<Place> places;
+  const std::size_t n = d.recent.size();
+  for (std::size_t k = 0; k < d.recentcount; ++k) {
+    const Place& p = d.recent[(d.recentnext + n - d.recentcount + k) % n];
+    if (p.time >= from && p.time <= to) places.push_back(p);
+  }
+  return places;
+}
+
+// A track's held stretch from where its fitted velocity settled to where it last was: each
+// of its first (last) trackspan of samples is set aside while it lies further than legsettle
+// of the bands from the mean of the trackspan after (before) it. None where it never settled.
+void settle(LegDetector& d) {
+  Stretch& s = d.held;
+  if (s.n == 0 || std::isnan(s.firstlatitude) || d.recent.empty()) return;
+  if (!s.headtaken) s.head = recentof(d, s.first, s.first + 2 * trackspan);
+  const std::vector<Place> tail = recentof(d, std::max(s.first, s.last - 2 * trackspan), s.last);
+  const std::vector<Place>& head = s.head;
+  if (head.empty() || tail.empty()) return;
   // Whether p lies within legsettle of the bands of the mean of the places from..to.
   const auto settled = [](const Place& p, auto from, auto to) {
     double east = 0, north = 0, speed = 0, height = 0, n = 0;
@@ -218,27 +232,27 @@ void settle(Stretch& s) {
             near(p.height, height / n, legsettle * legaltband));
   };
   std::size_t from = 0;
-  for (; from < s.head.size() && s.head[from].time - s.first <= trackspan; ++from) {
+  for (; from < head.size() && head[from].time - s.first <= trackspan; ++from) {
     std::size_t to = from + 1;
-    while (to < s.head.size() && s.head[to].time - s.head[from].time <= trackspan) ++to;
-    if (settled(s.head[from], s.head.begin() + static_cast<long>(from) + 1,
-                s.head.begin() + static_cast<long>(to)))
+    while (to < head.size() && head[to].time - head[from].time <= trackspan) ++to;
+    if (settled(head[from], head.begin() + static_cast<long>(from) + 1,
+                head.begin() + static_cast<long>(to)))
       break;
   }
-  std::size_t to = s.tail.size();
-  for (; to > 0 && s.last - s.tail[to - 1].time <= trackspan; --to) {
+  std::size_t to = tail.size();
+  for (; to > 0 && s.last - tail[to - 1].time <= trackspan; --to) {
     std::size_t back = to - 1;
-    while (back > 0 && s.tail[to - 1].time - s.tail[back - 1].time <= trackspan) --back;
-    if (settled(s.tail[to - 1], s.tail.begin() + static_cast<long>(back),
-                s.tail.begin() + static_cast<long>(to) - 1))
+    while (back > 0 && tail[to - 1].time - tail[back - 1].time <= trackspan) --back;
+    if (settled(tail[to - 1], tail.begin() + static_cast<long>(back),
+                tail.begin() + static_cast<long>(to) - 1))
       break;
   }
-  if (from == s.head.size() || to == 0 || !(s.tail[to - 1].time > s.head[from].time)) {
+  if (from == head.size() || to == 0 || !(tail[to - 1].time > head[from].time)) {
     s.trimmed = s.n;
     return;
   }
-  const Place &first = s.head[from], &last = s.tail[to - 1];
-  s.trimmed = static_cast<long long>(from + (s.tail.size() - to));
+  const Place &first = head[from], &last = tail[to - 1];
+  s.trimmed = static_cast<long long>(from + (tail.size() - to));
   // The file's own velocities of the places set aside out of its check.
   const auto setaside = [&s](const Place& p) {
     if (std::isnan(p.owngroundspeed + p.owntrack)) return;
@@ -246,8 +260,8 @@ void settle(Stretch& s) {
     s.owneast -= p.owngroundspeed * std::sin(radians(p.owntrack));
     s.ownnorth -= p.owngroundspeed * std::cos(radians(p.owntrack));
   };
-  for (std::size_t i = 0; i < from; ++i) setaside(s.head[i]);
-  for (std::size_t i = to; i < s.tail.size(); ++i) setaside(s.tail[i]);
+  for (std::size_t i = 0; i < from; ++i) setaside(head[i]);
+  for (std::size_t i = to; i < tail.size(); ++i) setaside(tail[i]);
   s.first = first.time;
   s.firstclock = first.clock;
   s.line = first.line;
@@ -303,7 +317,8 @@ FlightLeg legof(const Stretch& s) {
 
 // Ends the stretch held: a leg when it lasted long enough over enough samples.
 void endstretch(LegDetector& d) {
-  settle(d.held);
+  // Settling only shortens a stretch: one too short already is none.
+  if (d.held.n >= legleastsamples && d.held.last - d.held.first >= d.leastleg) settle(d);
   if (d.held.n - d.held.trimmed >= legleastsamples && d.held.last - d.held.first >= d.leastleg)
     d.legs.push_back(legof(d.held));
   d.held = d.departure = d.settling = Stretch{};
@@ -422,19 +437,41 @@ void addsample(LegDetector& d, const LogSample& x) {
   // A gap, or a clock that went back, ends the stretch.
   if (d.held.n > 0 && !(x.time >= d.lasttime && x.time - d.lasttime <= d.gap)) endstretch(d);
   d.lasttime = x.time;
-  if (belongs(d.held, x)) {
+  if (!std::isnan(x.latitude)) {
+    // A track's place, in the ring of recent ones; the head of the held stretch taken before
+    // its places leave the ring.
+    Stretch& h = d.held;
+    if (h.n > 0 && !h.headtaken &&
+        (x.time - h.first > 2 * trackspan || h.n + 1 >= static_cast<long long>(legsettlemost))) {
+      h.head = recentof(d, h.first, h.first + 2 * trackspan);
+      h.headtaken = true;
+    }
+    if (d.recent.empty()) d.recent.resize(legsettlemost);
+    Place& p = d.recent[d.recentnext];
+    p.time = x.time;
+    p.clock.assign(x.clock);
+    p.line = x.line;
+    p.groundspeed = x.groundspeed, p.track = x.track;
+    p.latitude = x.latitude, p.longitude = x.longitude;
+    p.owngroundspeed = x.owngroundspeed, p.owntrack = x.owntrack;
+    p.height = x.height;
+    d.recentnext = (d.recentnext + 1) % d.recent.size();
+    d.recentcount = std::min(d.recentcount + 1, d.recent.size());
+  }
+  const Heading h = headingof(x);
+  if (belongs(d.held, x, h)) {
     if (d.departure.n > 0) {  // it was a gust
       mergeinto(d.held, d.departure);
       d.departure = d.settling = Stretch{};
     }
-    addto(d.held, x);
+    addto(d.held, x, h);
     return;
   }
   if (d.held.n == 0) return;
-  addto(d.departure, x);
+  addto(d.departure, x, h);
   // The latest of its samples steady among themselves.
-  if (!belongs(d.settling, x)) d.settling = Stretch{};
-  if (level(x)) addto(d.settling, x);
+  if (!belongs(d.settling, x, h)) d.settling = Stretch{};
+  if (level(x)) addto(d.settling, x, h);
   // Held off long enough: the leg ended at its last steady sample, where it crossed the
   // band, and the latest samples since, steady among themselves, open the next stretch.
   if (x.time - d.departure.first >= leggust) {

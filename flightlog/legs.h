@@ -17,7 +17,6 @@
 // from their displacement over their duration.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -183,10 +182,11 @@ struct Stretch {
   double lastlatitude = std::numeric_limits<double>::quiet_NaN(), lastlongitude = 0;
   Batches batches;
   bool wholegs = true, wholeias = true;  // every sample read a whole knot
-  // A track's samples of its first and its last two trackspans, and those of them left out
-  // of its leg where they had not settled (settle).
+  // A track's samples of its first two trackspans, taken from the detector's recent ones
+  // before they leave them, and those of its samples left out of its leg where they had not
+  // settled.
   std::vector<Place> head;
-  std::deque<Place> tail;
+  bool headtaken = false;
   long long trimmed = 0;
 };
 
@@ -196,7 +196,11 @@ struct LegDetector {
   Stretch held;          // the stretch held so far
   Stretch departure;     // samples off the held stretch that may yet be a gust
   Stretch settling;      // the latest of them steady among themselves, to open the next
-  double lasttime = 0;   // of the last sample
+  // A track's latest samples, a ring of legsettlemost, where a leg may start or end: the
+  // next to be written, and how many are.
+  std::vector<Place> recent;
+  std::size_t recentnext = 0, recentcount = 0;
+  double lasttime = 0;  // of the last sample
   std::vector<FlightLeg> legs;
 };
 

@@ -259,30 +259,40 @@ struct TrackLegs {
   // and the stepped after it within fixreferences, two of each, where most of the pairs
   // say so.
   bool offline(const Held& b) const {
-    int pairs = 0, off = 0;
-    for (std::size_t ia = kept.size(), na = 0; ia-- > 0 && na < 2; ++na) {
-      const Held& a = kept[ia];
-      if (b.time - a.time > fixreferences) break;
+    std::size_t before = 0, after = 0;  // neighbours either side
+    while (before < 2 && before < kept.size() &&
+           b.time - kept[kept.size() - 1 - before].time <= fixreferences)
+      ++before;
+    while (after < 2 && after + 1 < stepped.size() &&
+           stepped[after + 1].time - b.time <= fixreferences)
+      ++after;
+    const std::size_t pairs = before * after;
+    std::size_t off = 0, on = 0;
+    for (std::size_t ia = 0; ia < before; ++ia) {
+      const Held& a = kept[kept.size() - 1 - ia];
       const EastNorth r = offset(a, b);
-      for (std::size_t ic = 1; ic < stepped.size() && ic <= 2; ++ic) {
+      for (std::size_t ic = 1; ic <= after; ++ic) {
         const Held& c = stepped[ic];
-        if (c.time - b.time > fixreferences) break;
         const EastNorth d = offset(a, c);
         const double length = std::sqrt(d.east * d.east + d.north * d.north);
-        if (!(length > 0)) continue;
-        const double ue = d.east / length, un = d.north / length;
-        const double share = (b.time - a.time) / (c.time - a.time);
-        const double re = r.east - share * d.east, rn = r.north - share * d.north;
-        const double before = b.time - a.time, after = c.time - b.time;
-        const double speed = length / (c.time - a.time);
-        const double along =
-            std::max(fixlag * speed, fixnoise) + 0.5 * fixacceleration * before * after;
-        const double across = fixnoise + 0.5 * fixturn * before * after;
-        ++pairs;
-        if (std::fabs(re * ue + rn * un) > along || std::fabs(rn * ue - re * un) > across) ++off;
+        const double sincea = b.time - a.time, untilc = c.time - b.time;
+        bool out = false;
+        if (length > 0) {
+          const double ue = d.east / length, un = d.north / length;
+          const double share = sincea / (c.time - a.time);
+          const double re = r.east - share * d.east, rn = r.north - share * d.north;
+          const double speed = length / (c.time - a.time);
+          const double along =
+              std::max(fixlag * speed, fixnoise) + 0.5 * fixacceleration * sincea * untilc;
+          const double across = fixnoise + 0.5 * fixturn * sincea * untilc;
+          out = std::fabs(re * ue + rn * un) > along || std::fabs(rn * ue - re * un) > across;
+        }
+        ++(out ? off : on);
+        if (2 * off > pairs) return true;  // decided, the rest unasked
+        if (2 * on >= pairs) return false;
       }
     }
-    return 2 * off > pairs;
+    return false;
   }
 
   void holdtoneighbours(bool end) {
