@@ -144,9 +144,10 @@ Garmin CSV data log (flight decks and touch-screen EFIS) or a Dynon SkyView user
 log, its columns found by name. The steady legs found in it are listed (start, length,
 track as logged, deg M magnetic or deg T true, ground speed, IAS, altitude, OAT), then
 the speed points they form, and each point is reduced as a card's. A leg is flown for at
-least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 3 kt of IAS and 100
-ft of altitude, wings level within 5 deg where the log has the bank, at 30 KIAS or more;
-a departure of 2 s or more, a gap of over 5 s or a clock going back ends it. A speed
+least 30 s (--min-leg) within 5 deg of track, 5 kt of ground speed, 5 kt of IAS and 100
+ft of altitude about its running means, wings level within 5 deg where the log has the
+bank, at 30 KIAS or more; a departure of 2 s or more, a gap of over 5 s or a clock going
+back ends it, a departure where it crossed the band, and opens the next. A speed
 point is 3 to 8 legs in a row, each starting within 5 min of the end of the one before
 and all within 20 min, their IAS within 4 kt, altitudes within 500 ft and temperatures
 within 9 F of each other, three of them on tracks at least 30 deg apart. Magnetic tracks
@@ -178,9 +179,16 @@ without its first line (edited in a spreadsheet) is read by its row of column na
 In place of a log, a GPS track of the flight may be read, told from its content: GPX 1.0
 or 1.1 (a phone's or a tablet's), KML with a gx:Track (a tablet app's, with its arrays
 of course, speed, altitude and bank) or NMEA 0183 sentences (RMC and GGA, a panel GPS's
-or a logger's). Its steady legs are found as a log's, held to the ground speed, track
-and height, and each leg's ground speed and track are its displacement over its time,
-true. A track holds no airspeed, temperature or pressure altitude: the pilot's notes
+or a logger's), a fix every 0.1 to 30 s. A fix that repeats the position before it, and
+one out of step (off the recorder's own step where it keeps one, under 0.5 s after the
+fix before, or at an impossible speed or off the line of the fixes either side), is set
+aside, and the first line counts them. Its steady legs are found as a log's, held to the
+ground speed, track and height, on the ground velocity fitted by least squares to the
+fixes within 10 s about each (and one either side at least), never between two
+neighbouring fixes; a gap of over 40 s ends a leg, which holds 3 fixes at least, and
+begins and ends where that velocity has settled. Each leg's ground speed and track are
+its displacement over its time, true. A track holds no airspeed, temperature or pressure
+altitude: the pilot's notes
 (--notes) give them, one row a speed point, under a header row that names the columns:
   start    when the point's first leg began, HH:MM or HH:MM:SS by the track's clock,
            UTC (--utc-offset for notes kept in local time)

@@ -178,6 +178,9 @@ struct FlightLog {
   long long notime = 0;   // skipped: no clock to read
   long long corrupt = 0;  // skipped: a sentence garbled or failing its checksum
   long long binary = 0;   // skipped: stretches of binary data between sentences (a receiver's)
+  // A track's fixes set aside (track.h): repeating the position before them, and out of step.
+  long long repeated = 0;
+  long long outofstep = 0;
   // A track's notes: their file's name (empty without notes), their rows, and the units they
   // are written in, those of the points' texts.
   std::string notesname;

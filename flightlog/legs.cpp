@@ -30,20 +30,21 @@ bool whole(double x) { return std::isnan(x) || x == std::round(x); }
 // The open batch's means taken into the batches closed.
 void closebatch(Batches& b) {
   if (b.n == 0) return;
-  const auto n = static_cast<double>(b.n);
-  add(b.velocity, b.east / n, b.north / n);
+  if (b.seconds > 0) add(b.velocity, b.east / b.seconds, b.north / b.seconds);
   if (b.kiasn > 0) add(b.kias, b.kiassum / static_cast<double>(b.kiasn));
   b.n = b.kiasn = 0;
-  b.east = b.north = b.kiassum = 0;
+  b.east = b.north = b.seconds = b.kiassum = 0;
 }
 
-void addtobatch(Batches& b, double time, double east, double north, double kias) {
+// A sample's ground velocity, kt east and north, standing for seconds, into the open batch.
+void addtobatch(Batches& b, double time, double east, double north, double seconds, double kias) {
   if (b.n > 0 && time - b.start >= legbatch) closebatch(b);
   if (b.n == 0) b.start = time;
   b.last = time;
   ++b.n;
-  b.east += east;
-  b.north += north;
+  b.east += east * seconds;
+  b.north += north * seconds;
+  b.seconds += seconds;
   if (!std::isnan(kias)) ++b.kiasn, b.kiassum += kias;
 }
 
@@ -56,17 +57,19 @@ void mergebatch(Batches& b, const Batches& gust) {
   b.kiasn += gust.kiasn;
   b.east += gust.east;
   b.north += gust.north;
+  b.seconds += gust.seconds;
   b.kiassum += gust.kiassum;
 }
 
-// Standard errors of the leg's means from its batches: along and across its mean ground
-// velocity for speed and track. With fewer than two batches the samples' own spread, as
-// though they were one reading.
+// Standard errors of the leg's means from its batches: along and across its ground velocity
+// for speed and track. With fewer than two batches the samples' own spread, as though they
+// were one reading.
 ReadingSigmas standarderrors(const Stretch& s, const FlightLeg& leg) {
   Batches b = s.batches;
   if (b.n > 0 && b.last - b.start >= legbatch / 2) closebatch(b);  // half a batch or more
-  const auto n = static_cast<double>(s.n);
-  const double east = s.east / n, north = s.north / n, speed = std::hypot(east, north);
+  const double speed = leg.groundspeed;
+  const double east = speed * std::sin(radians(leg.track));
+  const double north = speed * std::cos(radians(leg.track));
   const RunningVelocity& v = b.velocity;
   ReadingSigmas sigma{leg.groundspeedsd, leg.tracksd, leg.kiassd};
   if (v.n >= 2 && speed > 0) {
@@ -90,11 +93,6 @@ ReadingSigmas standarderrors(const Stretch& s, const FlightLeg& leg) {
   return sigma;
 }
 
-Centre runningcentre(const Stretch& s) {
-  return {meantrack(s), s.groundspeed.mean, meanof(s.kias),
-          s.pressalt.n > 0 ? s.pressalt.mean : meanof(s.height)};
-}
-
 // Within band of the centre, where both are known.
 bool near(double value, double centre, double band) {
   return std::isnan(value) || std::isnan(centre) || std::fabs(value - centre) <= band;
@@ -105,20 +103,36 @@ bool flying(const LogSample& x) {
   return std::isnan(x.kias) ? x.groundspeed >= legleastgs : x.kias >= legleastias;
 }
 
-// A sample that belongs to the stretch: flying, wings level, and within the bands of the
-// stretch's centre (any flying, level sample belongs to an empty stretch). The centre is the
-// running means during the opening, then the opening's means, held.
-bool belongs(const Stretch& s, const LogSample& x) {
-  if (!flying(x)) return false;
-  if (!std::isnan(x.roll) && !(std::fabs(x.roll) <= legrollband)) return false;
-  if (s.n == 0) return true;
-  const Centre c = s.opened ? s.centre : runningcentre(s);
-  return angledifference(x.track, c.track) <= legtrackband &&
-         std::fabs(x.groundspeed - c.groundspeed) <= leggsband &&
-         near(x.kias, c.kias, legiasband) && near(altitude(x), c.altitude, legaltband);
+// Flying and wings level, where the log has the bank.
+bool level(const LogSample& x) {
+  return flying(x) && (std::isnan(x.roll) || std::fabs(x.roll) <= legrollband);
 }
 
-void addto(Stretch& s, const LogSample& x) {
+// A sample's track as a unit vector, east and north.
+struct Heading {
+  double sine, cosine;
+};
+Heading headingof(const LogSample& x) {
+  const double phi = radians(x.track);
+  return {std::sin(phi), std::cos(phi)};
+}
+
+// A sample that belongs to the stretch: flying, wings level, and within the bands of the
+// stretch's running means (any flying, level sample belongs to an empty stretch). Its track
+// lies within the band of the mean's where its unit vector along the mean ground velocity is
+// at least the band's cosine.
+bool belongs(const Stretch& s, const LogSample& x, const Heading& h) {
+  static const double trackcosine = std::cos(radians(legtrackband));
+  if (!level(x)) return false;
+  if (s.n == 0) return true;
+  return h.sine * s.east + h.cosine * s.north >=
+             std::sqrt(s.east * s.east + s.north * s.north) * trackcosine &&
+         std::fabs(x.groundspeed - s.groundspeed.mean) <= leggsband &&
+         near(x.kias, meanof(s.kias), legiasband) &&
+         near(altitude(x), s.pressalt.n > 0 ? s.pressalt.mean : meanof(s.height), legaltband);
+}
+
+void addto(Stretch& s, const LogSample& x, const Heading& h) {
   if (s.n == 0) {
     s.first = x.time;
     s.firstclock = x.clock;
@@ -137,14 +151,21 @@ void addto(Stretch& s, const LogSample& x) {
   addknown(s.oat, x.oat);
   addknown(s.tas, x.tas);
   addknown(s.height, x.height);
-  if (x.ownvelocity) ++s.own;
-  const double phi = radians(x.track);
-  const double sine = std::sin(phi), cosine = std::cos(phi);
+  const double sine = h.sine, cosine = h.cosine;
   s.east += x.groundspeed * sine;
   s.north += x.groundspeed * cosine;
   s.unitsin += sine;
   s.unitcos += cosine;
-  addtobatch(s.batches, x.time, x.groundspeed * sine, x.groundspeed * cosine, x.kias);
+  if (!std::isnan(x.owngroundspeed + x.owntrack)) {
+    ++s.own;
+    s.owneast += x.owngroundspeed * std::sin(radians(x.owntrack));
+    s.ownnorth += x.owngroundspeed * std::cos(radians(x.owntrack));
+  }
+  if (std::isnan(x.latitude)) {
+    addtobatch(s.batches, x.time, x.groundspeed * sine, x.groundspeed * cosine, 1, x.kias);
+  } else {  // the first fix's displacement lies before the stretch
+    addtobatch(s.batches, x.time, x.chordeast, x.chordnorth, s.n > 1 ? x.chordseconds : 0, x.kias);
+  }
   s.wholegs = s.wholegs && whole(x.groundspeed);
   s.wholeias = s.wholeias && whole(x.kias);
 }
@@ -153,6 +174,8 @@ void addto(Stretch& s, const LogSample& x) {
 void mergeinto(Stretch& s, const Stretch& other) {
   s.n += other.n;
   s.own += other.own;
+  s.owneast += other.owneast;
+  s.ownnorth += other.ownnorth;
   merge(s.kias, other.kias);
   merge(s.groundspeed, other.groundspeed);
   merge(s.pressalt, other.pressalt);
@@ -172,6 +195,84 @@ void mergeinto(Stretch& s, const Stretch& other) {
   s.wholeias = s.wholeias && other.wholeias;
 }
 
+// The places of the stretch within the ring of recent ones, in time order.
+std::vector<Place> recentof(const LegDetector& d, double from, double to) {
+  std::vector<Place> places;
+  const std::size_t n = d.recent.size();
+  for (std::size_t k = 0; k < d.recentcount; ++k) {
+    const Place& p = d.recent[(d.recentnext + n - d.recentcount + k) % n];
+    if (p.time >= from && p.time <= to) places.push_back(p);
+  }
+  return places;
+}
+
+// A track's held stretch from where its fitted velocity settled to where it last was: each
+// of its first (last) trackspan of samples is set aside while it lies further than legsettle
+// of the bands from the mean of the trackspan after (before) it. None where it never settled.
+void settle(LegDetector& d) {
+  Stretch& s = d.held;
+  if (s.n == 0 || std::isnan(s.firstlatitude) || d.recent.empty()) return;
+  if (!s.headtaken) s.head = recentof(d, s.first, s.first + 2 * trackspan);
+  const std::vector<Place> tail = recentof(d, std::max(s.first, s.last - 2 * trackspan), s.last);
+  const std::vector<Place>& head = s.head;
+  if (head.empty() || tail.empty()) return;
+  // Whether p lies within legsettle of the bands of the mean of the places from..to.
+  const auto settled = [](const Place& p, auto from, auto to) {
+    double east = 0, north = 0, speed = 0, height = 0, n = 0;
+    for (auto q = from; q != to; ++q) {
+      east += std::sin(radians(q->track));
+      north += std::cos(radians(q->track));
+      speed += q->groundspeed;
+      height += q->height;
+      ++n;
+    }
+    return n == 0 ||
+           (angledifference(p.track, direction(east, north)) <= legsettle * legtrackband &&
+            std::fabs(p.groundspeed - speed / n) <= legsettle * leggsband &&
+            near(p.height, height / n, legsettle * legaltband));
+  };
+  std::size_t from = 0;
+  for (; from < head.size() && head[from].time - s.first <= trackspan; ++from) {
+    std::size_t to = from + 1;
+    while (to < head.size() && head[to].time - head[from].time <= trackspan) ++to;
+    if (settled(head[from], head.begin() + static_cast<long>(from) + 1,
+                head.begin() + static_cast<long>(to)))
+      break;
+  }
+  std::size_t to = tail.size();
+  for (; to > 0 && s.last - tail[to - 1].time <= trackspan; --to) {
+    std::size_t back = to - 1;
+    while (back > 0 && tail[to - 1].time - tail[back - 1].time <= trackspan) --back;
+    if (settled(tail[to - 1], tail.begin() + static_cast<long>(back),
+                tail.begin() + static_cast<long>(to) - 1))
+      break;
+  }
+  if (from == head.size() || to == 0 || !(tail[to - 1].time > head[from].time)) {
+    s.trimmed = s.n;
+    return;
+  }
+  const Place &first = head[from], &last = tail[to - 1];
+  s.trimmed = static_cast<long long>(from + (tail.size() - to));
+  // The file's own velocities of the places set aside out of its check.
+  const auto setaside = [&s](const Place& p) {
+    if (std::isnan(p.owngroundspeed + p.owntrack)) return;
+    --s.own;
+    s.owneast -= p.owngroundspeed * std::sin(radians(p.owntrack));
+    s.ownnorth -= p.owngroundspeed * std::cos(radians(p.owntrack));
+  };
+  for (std::size_t i = 0; i < from; ++i) setaside(head[i]);
+  for (std::size_t i = to; i < tail.size(); ++i) setaside(tail[i]);
+  s.first = first.time;
+  s.firstclock = first.clock;
+  s.line = first.line;
+  s.firstlatitude = first.latitude;
+  s.firstlongitude = first.longitude;
+  s.last = last.time;
+  s.lastclock = last.clock;
+  s.lastlatitude = last.latitude;
+  s.lastlongitude = last.longitude;
+}
+
 FlightLeg legof(const Stretch& s) {
   FlightLeg leg;
   leg.starttext = s.firstclock;
@@ -180,24 +281,23 @@ FlightLeg legof(const Stretch& s) {
   leg.end = s.last;
   leg.line = s.line;
   const auto n = static_cast<double>(s.n);
-  leg.samples = s.n;
+  leg.samples = s.n - s.trimmed;
   leg.kias = meanof(s.kias);
   leg.kiassd = spreadof(s.kias);
   // The vector mean of the samples' ground velocities; a track's leg takes its displacement
-  // over its duration, immune to the scatter of single fixes, and keeps the file's own
-  // speeds and courses, where it gives them, as the check.
-  const double meangs = std::hypot(s.east, s.north) / n;
+  // over its duration, immune to the scatter of single fixes, and keeps the vector mean of
+  // the file's own speeds and courses, where it gives them, as the check.
   if (!std::isnan(s.firstlatitude) && !std::isnan(s.lastlatitude) && s.last > s.first) {
     const EastNorth d =
         eastnorth(s.firstlatitude, s.firstlongitude, s.lastlatitude, s.lastlongitude);
     leg.groundspeed = std::hypot(d.east, d.north) / (s.last - s.first) * metrespersecondtoknots;
     leg.track = direction(d.east, d.north);
-    if (s.own == s.n) {
-      leg.loggroundspeed = meangs;
-      leg.logtrack = meantrack(s);
+    if (s.own == s.n - s.trimmed) {
+      leg.loggroundspeed = std::hypot(s.owneast, s.ownnorth) / static_cast<double>(s.n - s.trimmed);
+      leg.logtrack = direction(s.owneast, s.ownnorth);
     }
   } else {
-    leg.groundspeed = meangs;
+    leg.groundspeed = std::hypot(s.east, s.north) / n;
     leg.track = meantrack(s);
   }
   leg.groundspeedsd = spread(s.groundspeed);
@@ -215,11 +315,13 @@ FlightLeg legof(const Stretch& s) {
   return leg;
 }
 
-// Ends the stretch held: a leg when it lasted long enough.
+// Ends the stretch held: a leg when it lasted long enough over enough samples.
 void endstretch(LegDetector& d) {
-  if (d.held.n > 0 && d.held.last - d.held.first >= d.leastleg) d.legs.push_back(legof(d.held));
-  d.held = Stretch{};
-  d.departure = Stretch{};
+  // Settling only shortens a stretch: one too short already is none.
+  if (d.held.n >= legleastsamples && d.held.last - d.held.first >= d.leastleg) settle(d);
+  if (d.held.n - d.held.trimmed >= legleastsamples && d.held.last - d.held.first >= d.leastleg)
+    d.legs.push_back(legof(d.held));
+  d.held = d.departure = d.settling = Stretch{};
 }
 
 bool cardable(const FlightLeg& l) { return cardrange(l) == CardRange::within; }
@@ -333,26 +435,50 @@ double spread(const Running& r) {
 
 void addsample(LegDetector& d, const LogSample& x) {
   // A gap, or a clock that went back, ends the stretch.
-  if (d.held.n > 0 && !(x.time >= d.lasttime && x.time - d.lasttime <= leggap)) endstretch(d);
+  if (d.held.n > 0 && !(x.time >= d.lasttime && x.time - d.lasttime <= d.gap)) endstretch(d);
   d.lasttime = x.time;
-  // The opening over: the bands' centre is held from here on.
-  if (d.held.n > 0 && !d.held.opened && x.time - d.held.first >= legopening) {
-    d.held.centre = runningcentre(d.held);
-    d.held.opened = true;
+  if (!std::isnan(x.latitude)) {
+    // A track's place, in the ring of recent ones; the head of the held stretch taken before
+    // its places leave the ring.
+    Stretch& h = d.held;
+    if (h.n > 0 && !h.headtaken &&
+        (x.time - h.first > 2 * trackspan || h.n + 1 >= static_cast<long long>(legsettlemost))) {
+      h.head = recentof(d, h.first, h.first + 2 * trackspan);
+      h.headtaken = true;
+    }
+    if (d.recent.empty()) d.recent.resize(legsettlemost);
+    Place& p = d.recent[d.recentnext];
+    p.time = x.time;
+    p.clock.assign(x.clock);
+    p.line = x.line;
+    p.groundspeed = x.groundspeed, p.track = x.track;
+    p.latitude = x.latitude, p.longitude = x.longitude;
+    p.owngroundspeed = x.owngroundspeed, p.owntrack = x.owntrack;
+    p.height = x.height;
+    d.recentnext = (d.recentnext + 1) % d.recent.size();
+    d.recentcount = std::min(d.recentcount + 1, d.recent.size());
   }
-  if (belongs(d.held, x)) {
+  const Heading h = headingof(x);
+  if (belongs(d.held, x, h)) {
     if (d.departure.n > 0) {  // it was a gust
       mergeinto(d.held, d.departure);
-      d.departure = Stretch{};
+      d.departure = d.settling = Stretch{};
     }
-    addto(d.held, x);
+    addto(d.held, x, h);
     return;
   }
   if (d.held.n == 0) return;
-  addto(d.departure, x);
-  // Held off long enough: the leg ended at its last steady sample, and the next stretch
-  // starts with the next sample that belongs to one.
-  if (x.time - d.departure.first >= leggust) endstretch(d);
+  addto(d.departure, x, h);
+  // The latest of its samples steady among themselves.
+  if (!belongs(d.settling, x, h)) d.settling = Stretch{};
+  if (level(x)) addto(d.settling, x, h);
+  // Held off long enough: the leg ended at its last steady sample, where it crossed the
+  // band, and the latest samples since, steady among themselves, open the next stretch.
+  if (x.time - d.departure.first >= leggust) {
+    Stretch next = std::move(d.settling);
+    endstretch(d);
+    d.held = std::move(next);
+  }
 }
 
 void endlegs(LegDetector& d) { endstretch(d); }

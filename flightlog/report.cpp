@@ -232,12 +232,20 @@ std::string flightlogtext(const FlightLog& log) {
   const bool track = istrack(log.format);
   std::string out = formattext(log.format) + ": " +
                     (track ? count(log.rows, "fix", "fixes") : count(log.rows, "row", "rows"));
+  // A track's fixes set aside: "98 repeated and 24 out of step set aside".
+  if (log.repeated + log.outofstep > 0) {
+    out += ", ";
+    if (log.repeated > 0) out += std::to_string(log.repeated) + " repeated";
+    if (log.repeated > 0 && log.outofstep > 0) out += " and ";
+    if (log.outofstep > 0) out += std::to_string(log.outofstep) + " out of step";
+    out += " set aside";
+  }
   const long long left = log.nofix + log.novalue + log.cut + log.notime;
   if (left > 0) {
     std::vector<std::string> why;
     if (log.nofix > 0) why.push_back(std::to_string(log.nofix) + " without a GPS fix");
     if (log.novalue > 0 && track)
-      why.push_back(std::to_string(log.novalue) + " without a position or a velocity");
+      why.push_back(std::to_string(log.novalue) + " without a position");
     else if (log.novalue > 0)
       why.push_back(std::to_string(log.novalue) + novaluewords(log));
     if (log.cut > 0) why.push_back(std::to_string(log.cut) + " cut short");

@@ -77,14 +77,53 @@ void readkml(std::istream& in, const std::string& name, FlightLog& log, const Tr
 // log.binary; NUL bytes to the end of the file end it, as a power loss leaves it.
 void readnmea(std::istream& in, const std::string& name, FlightLog& log, const TrackFixes& fix);
 
+// Fixes as recorders write them, turned into the samples of the leg finder. A phone or a
+// tablet app writes a fix on a step of its own (every second, every 5 s, every 30 s to save
+// memory) and extra fixes between: some repeat the position before them, some carry a
+// position a second older or newer than the step's, so that two neighbouring fixes imply
+// any speed at all. Set aside, and counted:
+// - repeated: a fix at the position of the fix before it, the recorder having no new one
+//   (held still as a witness of the step it came on);
+// - out of step: where the track keeps a step (track.cpp: the shortest interval nearly as
+//   many fixes keep to one before them as keep the commonest, fixstepshare of them at least,
+//   fixstepleast or longer), a fix that lies no whole number of steps, within
+//   fixsteptolerance, from fixstepvotes of the fixes within fixstepspan steps either side, or
+//   from fewer than another fix within half a step; a fix under fixshortest after the last
+//   one kept (unless the track's step is shorter); and a fix at an impossible speed: faster
+//   than trackspeedmost from the last one kept, or off the line of each pair of two kept
+//   fixes before it and two fixes after it, within fixreferences, by more than fixlag of its
+//   motion along it or across it, beyond fixnoise and what fixacceleration and fixturn could
+//   carry it, where most of the pairs say so.
+// The velocity the legs are found by is fitted by least squares over the fixes kept within
+// trackspan, centred on each fix, and one either side at least: never from two neighbouring
+// fixes, which 3 m of noise a second apart scatters by 8 kt, where the fit scatters by half a
+// knot. A fix every 0.1 s to every 30 s is read so; a leg bridges no gap over trackgap.
+constexpr double fixstepshare = 0.25;     // of the intervals, at one step: the track keeps it
+constexpr double fixstepleast = 1;        // s: a shorter step writes no fixes between
+constexpr double fixsteptolerance = 0.1;  // s: a fix this near a whole number of steps is on
+constexpr double fixstepspan = 3;         // steps either side a fix's step is told from
+constexpr int fixstepvotes = 3;           // fixes whole steps from a fix, at least, in that span
+constexpr double fixshortest = 0.5;       // s
+constexpr double fixreferences = 10;      // s: neighbours nearer than this judge a fix
+constexpr double fixlag = 0.4;            // s of motion: a stale position is up to a second off
+constexpr double fixnoise = 15;           // m: five sigmas of a GPS's 3 m
+constexpr double fixacceleration = 0.5;   // m/s^2 along the track: 1 kt a second
+constexpr double fixturn = 5;             // m/s^2 across it: a 27 deg bank
+constexpr double trackspeedmost = cardspeedmax;  // kt: the fastest ground speed a card takes
+constexpr double trackspan = 10;                 // s: the finder's velocity is fitted over this
+constexpr double trackgap = 40;                  // s: no fix this long ends a leg
+constexpr std::size_t fixesheld = 4096;          // fixes held waiting for their neighbours, at most
+constexpr std::size_t fixneighboursmost = 64;    // either side a fix's step is told from, at most
+constexpr std::size_t trackfitmost = 128;        // either side the velocity is fitted to, at most
+
 // The steady legs of the track read from in, its format told from its first headbytes (as
 // an input's kind is told, files/openinput.h) by the rows of tracks of the readers' table
 // (flightlog/input.h). name is the file's name,
 // for messages. The legs carry the ground speed and track of their displacement, the
 // file's own speeds and courses beside them, their geometric height, and no airspeed,
 // temperature or pressure altitude (nan): a track forms no speed point by itself. Steadiness
-// is judged on the file's ground speeds and courses, or where it has none on those of
-// successive positions. The course for the strip chart holds the height as its altitude.
+// is judged on the velocity fitted to the fixes kept (above), which the course for the strip
+// chart holds, with the height as its altitude.
 // Throws std::runtime_error "name:line: what is wrong" on a file that is no track or
 // cannot be read, std::invalid_argument for a leastleg that is not a positive number of
 // seconds.

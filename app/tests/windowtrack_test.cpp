@@ -150,14 +150,14 @@ class WindowTrackTest : public QObject, private WindowFolder {
     for (int i = 0; i < list->columnCount(); ++i) headers << list->headerItem()->text(i);
     QCOMPARE(headers, (QStringList{"Point", "Leg", "Time (UTC)", "Track (deg T)", "GS (mph)"}));
     QCOMPARE(list->topLevelItemCount(), 4);
-    QCOMPARE(row(list->topLevelItem(0)), (QStringList{"1", "1 leg", "10:00:01 to 10:01:37"}));
-    QCOMPARE(row(list->topLevelItem(1)), (QStringList{"2", "3 legs", "10:03:25 to 10:07:51"}));
-    QCOMPARE(row(list->topLevelItem(2)), (QStringList{"3", "4 legs", "10:08:29 to 10:14:02"}));
-    QCOMPARE(row(list->topLevelItem(3)), (QStringList{"4", "5 legs", "10:14:30 to 10:21:08"}));
+    QCOMPARE(row(list->topLevelItem(0)), (QStringList{"1", "1 leg", "10:00:00 to 10:01:35"}));
+    QCOMPARE(row(list->topLevelItem(1)), (QStringList{"2", "3 legs", "10:03:25 to 10:07:49"}));
+    QCOMPARE(row(list->topLevelItem(2)), (QStringList{"3", "4 legs", "10:08:31 to 10:13:59"}));
+    QCOMPARE(row(list->topLevelItem(3)), (QStringList{"4", "5 legs", "10:14:31 to 10:21:08"}));
     QCOMPARE(row(list->topLevelItem(1)->child(0)),
              (QStringList{"", "1", "10:03:25", "7", "119.7"}));  // 104.0 kt
     QCOMPARE(row(list->topLevelItem(3)->child(4)),
-             (QStringList{"", "5", "10:20:09", "293", "145.9"}));
+             (QStringList{"", "5", "10:20:07", "293", "145.9"}));
     QVERIFY(list->topLevelItem(3)->isExpanded());
     pick(list->topLevelItem(1)->child(2));
     QCOMPARE(status(), QStringLiteral("Opened point 2 of flight.gpx, 3 legs from 10:03:25 UTC: "
@@ -454,7 +454,7 @@ class WindowTrackTest : public QObject, private WindowFolder {
     QVERIFY(file.open(QFile::ReadOnly));
     const QByteArray card = file.readAll();
     QVERIFY2(card.startsWith("# date: 2024-05-04\n# source: point 2 of flight.gpx\n"
-                             "# time: 10:03:25 to 10:07:51 UTC\npoint,leg,kias,"),
+                             "# time: 10:03:25 to 10:07:49 UTC\npoint,leg,kias,"),
              card.constData());
     QCOMPARE(vestrel::cardheading(card.toStdString()).date, std::string("2024-05-04"));
   }

@@ -157,7 +157,7 @@ TEST(Reading, LogsAndTracksTakeTheConfigurationWhereTheyNameNone) {
   ASSERT_EQ(track.rows.size(), 5u);
   for (const CardRow& r : track.rows)
     EXPECT_EQ(r.config, r.point == 1 ? "flaps up" : "flaps 20") << r.point;
-  EXPECT_EQ(track.rows.front().source, track.path + " 10:03:57");
+  EXPECT_EQ(track.rows.front().source, track.path + " 10:03:55");
 }
 
 // A file alone keeps its log, its rows no source, and says how far its points are.

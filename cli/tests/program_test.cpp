@@ -288,11 +288,13 @@ class ProgramTest : public QObject {
         "A leg is flown for at least " + whole(vestrel::FlightLogOptions{}.leastleg) +
         " s (--min-leg) within " + whole(vestrel::legtrackband) + " deg of track, " +
         whole(vestrel::leggsband) + " kt of ground speed, " + whole(vestrel::legiasband) +
-        " kt of IAS and " + whole(vestrel::legaltband) + " ft of altitude, wings level within " +
+        " kt of IAS and " + whole(vestrel::legaltband) +
+        " ft of altitude about its running means, wings level within " +
         whole(vestrel::legrollband) + " deg where the log has the bank, at " +
         whole(vestrel::legleastias) + " KIAS or more; a departure of " + whole(vestrel::leggust) +
         " s or more, a gap of over " + whole(vestrel::leggap) +
-        " s or a clock going back ends it. A speed point is " +
+        " s or a clock going back ends it, a departure where it crossed the band, and opens the "
+        "next. A speed point is " +
         std::to_string(vestrel::pointleastlegs) + " to " + std::to_string(vestrel::pointmostlegs) +
         " legs in a row, each starting within " + whole(vestrel::pointgap / 60) +
         " min of the end of the one before and all within " + whole(vestrel::pointspan / 60) +
@@ -306,6 +308,19 @@ class ProgramTest : public QObject {
         std::to_string(vestrel::loglinelimit) + " bytes, a log at most " +
         std::to_string(vestrel::loglegsmax) + " legs.";
     QVERIFY2(r.out.simplified().contains(rules.c_str()), rules.c_str());
+    // And those of a track's fixes.
+    const std::string fixes =
+        "under " + fixedtext(vestrel::fixshortest, 0, 1) +
+        " s after the fix before, or at an impossible speed or off the line of the fixes "
+        "either side), is set aside, and the first line counts them. Its steady legs are found "
+        "as a log's, held to the ground speed, track and height, on the ground velocity fitted "
+        "by least squares to the fixes within " +
+        whole(vestrel::trackspan) +
+        " s about each (and one either side at least), never between two neighbouring fixes; a "
+        "gap of over " +
+        whole(vestrel::trackgap) + " s ends a leg, which holds " +
+        std::to_string(vestrel::legleastsamples) + " fixes at least";
+    QVERIFY2(r.out.simplified().contains(fixes.c_str()), fixes.c_str());
     // Every warning a row may give, in the order of their weight.
     const std::vector<std::string> warnings{"legs disagree",  "leg N suspect",     "N of 4 solved",
                                             "no fit",         "implausible",       "flat tips",
@@ -1554,7 +1569,7 @@ class ProgramTest : public QObject {
         "  track.gpx: GPX track by the notes notes.csv, 16 steady legs, 4 speed points\n"
         "    notes.csv:4: no speed point from 13:04: no steady leg from 13:03:00 to the track's "
         "end: a point needs 3 to 8\n"
-        "    The track's steady legs fly from 10:00:31 to 10:28:21 UTC, and the notes' times are "
+        "    The track's steady legs fly from 10:00:32 to 10:28:21 UTC, and the notes' times are "
         "read as UTC: no --utc-offset puts a steady leg at every row's start.\n\n";
     QCOMPARE(r.out.left(head.size()), head);
   }
@@ -1621,7 +1636,7 @@ class ProgramTest : public QObject {
     // Legs round the compass, a third of a turn apart: each three of them one group, the
     // fourth on the first's track beginning the next.
     for (std::size_t g = 0; g < 3 * (vestrel::cardpointlimit + 1); ++g)
-      flown.legs.push_back({100, 120.0 * double(g % 3), 10, 4500});
+      flown.legs.push_back({100, 120.0 * double(g % 3), 20, 4500});
     write(folder.filePath(QStringLiteral("long.nmea")),
           QByteArray::fromStdString(vestrel::flowntrack(flown, vestrel::TrackLayout::nmea)));
     const Run r = run(folder.path(), {QStringLiteral("--min-leg=5"), QStringLiteral("--legs"),

@@ -585,7 +585,9 @@ struct DetectorCase {
   std::vector<std::array<double, 2>> legs;      // from, to, s
 };
 
-// Ninety rows a second apart, steady but for the change, legs of 20 s or more.
+// Ninety rows a second apart, steady but for the change, legs of 20 s or more: steady on
+// average, within the bands about the running means; a leg ends where the band was crossed,
+// and the next starts there.
 TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
   const auto skip = [](LogSample& x, int) { x.time = nan; };
   // A track's fix: no airspeed, temperature or pressure altitude; a height, no bank.
@@ -605,10 +607,16 @@ TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
        {{0, 44}, {48, 89}}},
       {"a new height from row 60",
        [](LogSample& x, int i) { x.pressalt += i >= 60 ? 150 : 0; },
-       {{0, 59}, {63, 89}}},
+       {{0, 59}, {60, 89}}},
       {"a track 6 deg off from row 50",
        [](LogSample& x, int i) { x.track += i >= 50 ? 6 : 0; },
-       {{0, 49}, {53, 89}}},
+       {{0, 49}, {50, 89}}},
+      {"a heading wandering 3 deg either way",
+       [](LogSample& x, int i) { x.track += 3 * std::sin(i * pi / 15); },
+       {{0, 89}}},
+      {"the IAS easing from 104 to 96 kt",
+       [](LogSample& x, int i) { x.kias += 4 * std::cos(i * pi / 89); },
+       {{0, 89}}},
       {"rows 40 to 49 missing",
        [&skip](LogSample& x, int i) {
          if (i >= 40 && i < 50) skip(x, i);
@@ -619,25 +627,24 @@ TEST(Legs, EndWhereTheFlightStopsBeingSteady) {
        {{0, 59}, {55, 84}}},
       {"too slow to be flying", [](LogSample& x, int) { x.kias = 25; }, {}},
       {"banked 10 deg", [](LogSample& x, int) { x.roll = 10; }, {}},
-      // Drifts that never leave the bands of a running mean, which follows them half way.
-      {"a slow turn of 8 deg",
-       [](LogSample& x, int i) { x.track += 8.0 * i / 89; },
-       {{0, 57}, {61, 89}}},
-      {"a slow climb of 180 ft",
-       [](LogSample& x, int i) { x.pressalt += 180.0 * i / 89; },
-       {{0, 51}, {55, 89}}},
+      // Drifts, which a running mean follows half way: they end a leg at twice the band.
+      {"a slow turn of 8 deg", [](LogSample& x, int i) { x.track += 8.0 * i / 89; }, {{0, 89}}},
+      {"a slow turn of 12 deg", [](LogSample& x, int i) { x.track += 12.0 * i / 89; }, {{0, 73}}},
+      {"a slow climb of 240 ft",
+       [](LogSample& x, int i) { x.pressalt += 240.0 * i / 89; },
+       {{0, 73}}},
       {"a track: a new height from row 60",
        [&track](LogSample& x, int i) {
          track(x);
          x.height += i >= 60 ? 150 : 0;
        },
-       {{0, 59}, {63, 89}}},
+       {{0, 59}, {60, 89}}},
       {"a track: 12 kt faster from row 30",
        [&track](LogSample& x, int i) {
          track(x);
          x.groundspeed += i >= 30 ? 12 : 0;
        },
-       {{0, 29}, {33, 89}}},
+       {{0, 29}, {30, 89}}},
       {"a track taxiing",
        [&track](LogSample& x, int) {
          track(x);
@@ -875,6 +882,38 @@ TEST(SpeedPoints, OfMixedSpeedReducedToOneWindAndTheCurvesCorrection) {
   const std::string card = flightlogcard(log, "flight.csv");
   EXPECT_NE(card.find("ias_sd\n# point 1: mixed speed, IAS 97.0 to 107.0 kt\n# point 1 leg 1: "),
             std::string::npos);
+}
+
+// An ordinary lesson as its flight deck logs it, its airspeed wandering on every leg and by
+// 7.5 kt on the minute's leg of 285 deg: its five legs are found whole, and form one point of
+// mixed speed, which reduces to the wind flown and to the curve's correction at the legs'
+// mean airspeed (its slope over their 5 kt moves c by 0.3 kt end to end). The wandering
+// leg's IAS sigma holds its scatter, so the verdict weighs it less.
+TEST(SpeedPoints, ALessonsWanderingLegsFormAPointOfMixedSpeed) {
+  const FlownLog f = lessonflight();
+  FlownTruth truth;
+  const FlightLog log = readtext(flownlog(f, &truth));
+  const std::size_t flown[] = {0, 1, 2, 4, 5};  // of f.legs: the orbit's half holds no leg
+  ASSERT_EQ(log.legs.size(), 5u) << flightlogtext(log);
+  for (std::size_t k = 0; k < 5; ++k) {
+    SCOPED_TRACE("leg " + std::to_string(k + 1));
+    const FlightLeg& l = log.legs[k];
+    EXPECT_NEAR(l.start, truth.legs[flown[k]][0], 2);
+    EXPECT_NEAR(l.end, truth.legs[flown[k]][1], 2);
+    EXPECT_NEAR(l.kias, f.legs[flown[k]].kias, 0.2);
+  }
+  ASSERT_EQ(log.points.size(), 1u);
+  EXPECT_EQ(log.points[0].legs, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(log.points[0].mixedspeed);
+  const std::vector<CardRow> rows = reducecard(tocardpoints(log));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NEAR(rows[0].kias, 104, 0.2);
+  EXPECT_NEAR(rows[0].c, flowncurve(rows[0].kias), 0.15);
+  EXPECT_NEAR(rows[0].windfrom, 240, 1.5);
+  EXPECT_NEAR(rows[0].windspeed, 15, 0.5);
+  EXPECT_EQ(rows[0].warning, "mixed speed");
+  for (std::size_t k : {0, 1, 2, 4})
+    EXPECT_GT(log.legs[3].sigma.kias, 3 * log.legs[k].sigma.kias) << "leg " << k + 1;
 }
 
 // A Dynon log of legs of 40 s at 110 kt over the ground, each (IAS kt, track deg, OAT deg C,

@@ -53,22 +53,33 @@ struct FlownLog {
   int fillers = 0;           // columns of other quantities (engine, radios) beside ours
   bool plus = false;         // numbers with a leading +
   std::vector<int> repeated, skipped;  // rows written twice, rows not written
-  bool cutlast = false;                // the last row cut in the middle, no line end
-  std::size_t nuls = 0;                // NUL bytes at the end
+  // kt: leg k's IAS eases from wander[k] / 2 above its kias as it starts to as far below as it
+  // ends (half a cosine), its mean the kias; a leg past the vector's end holds its kias.
+  std::vector<double> wander;
+  bool cutlast = false;  // the last row cut in the middle, no line end
+  std::size_t nuls = 0;  // NUL bytes at the end
 };
 
 struct FlownTruth {
   std::vector<std::array<double, 2>> legs;  // steady from, to: s from midnight
   std::size_t rows = 0;                     // rows written, the cut one included
+  // Of a track recorded as an app records it (flowntrack.h): its extra fixes between the
+  // app's own, and the app's own that repeat the position of one.
+  std::size_t extras = 0, repeats = 0;
 };
 
 namespace flown {
 
-inline double turnseconds(const FlownLeg& a, const FlownLeg& b) {
+// The turn and the change of speed and height from leg a, its IAS at its end, to leg b, its
+// IAS as it starts: at 3 deg/s, 1 kt/s and 500 ft/min, 10 s at least.
+inline double turnseconds(const FlownLeg& a, const FlownLeg& b, double aend, double bstart) {
   const double turn = std::fabs(std::remainder(b.heading - a.heading, 360.0)) / 3;
-  const double speed = std::fabs(b.kias - a.kias) / 1.0;  // 1 kt/s
+  const double speed = std::fabs(bstart - aend) / 1.0;  // 1 kt/s
   const double climb = std::fabs(b.alt - a.alt) / (500.0 / 60);
   return std::max({turn, speed, climb, 10.0});
+}
+inline double turnseconds(const FlownLeg& a, const FlownLeg& b) {
+  return turnseconds(a, b, a.kias, b.kias);
 }
 
 inline std::string number(double v, int decimals, bool plus) {
@@ -99,6 +110,20 @@ inline std::string clocktext(double seconds) {
   return text;
 }
 
+// The IAS of leg k at into s from its start.
+inline double legias(const FlownLog& f, std::size_t k, double into) {
+  const FlownLeg& l = f.legs[k];
+  if (k >= f.wander.size() || l.seconds <= 0) return l.kias;
+  return l.kias +
+         f.wander[k] / 2 * std::cos(3.141592653589793 * std::min(into, l.seconds) / l.seconds);
+}
+
+// The turn after leg k.
+inline double turnseconds(const FlownLog& f, std::size_t k) {
+  return turnseconds(f.legs[k], f.legs[k + 1], legias(f, k, f.legs[k].seconds),
+                     legias(f, k + 1, 0));
+}
+
 }  // namespace flown
 
 // The flight's timeline: on the ground, then each leg and the turn after it, and a turn away
@@ -114,7 +139,7 @@ inline FlownTimeline flowntimeline(const FlownLog& f, FlownTruth* truth) {
   for (std::size_t k = 0; k < f.legs.size(); ++k) {
     timeline.starts.push_back(t);
     t += f.legs[k].seconds;
-    if (k + 1 < f.legs.size()) t += flown::turnseconds(f.legs[k], f.legs[k + 1]);
+    if (k + 1 < f.legs.size()) t += flown::turnseconds(f, k);
   }
   timeline.total = t + 5;
   if (truth) {
@@ -140,16 +165,17 @@ inline FlownState flownstate(const FlownLog& f, const FlownTimeline& timeline, d
   while (k + 1 < f.legs.size() && s >= starts[k + 1]) ++k;
   const FlownLeg& a = f.legs[k];
   const double into = s - starts[k] - a.seconds;
-  state.kias = a.kias, state.heading = a.heading, state.alt = a.alt;
+  state.kias = flown::legias(f, k, s - starts[k]), state.heading = a.heading, state.alt = a.alt;
   if (into > 0 && k + 1 == f.legs.size()) {  // the turn away after the last leg
     state.heading = a.heading + 3 * into;
     state.roll = 20;
   } else if (into > 0) {
     const FlownLeg& b = f.legs[k + 1];
-    const double share = into / flown::turnseconds(a, b);
+    const double share = into / flown::turnseconds(f, k);
     const double turn = std::remainder(b.heading - a.heading, 360.0);
+    const double from = flown::legias(f, k, a.seconds), to = flown::legias(f, k + 1, 0);
     state.heading = a.heading + share * turn;
-    state.kias = a.kias + share * (b.kias - a.kias);
+    state.kias = from + share * (to - from);
     state.alt = a.alt + share * (b.alt - a.alt);
     if (turn != 0) state.roll = turn > 0 ? 20 : -20;
   }
@@ -348,6 +374,32 @@ inline FlownLog trainingflight() {
             {102, 215, 180, 3500},
             {105, 300, 180, 3500},
             {107, 10, 180, 3500}};
+  return f;
+}
+
+// The heading that holds the track given, deg true, at the leg's airspeed in the flight's
+// wind: into the wind by the angle whose sine is the crosswind over the true airspeed.
+inline double headingfortrack(const FlownLog& f, double track, double kias, double alt) {
+  const double tas = KCAStoKTAS(kias + flowncurve(kias), alt, f.tempF);
+  const double cross = f.windspeed * std::sin((f.windfrom - track) * 3.141592653589793 / 180);
+  return std::fmod(track + std::asin(cross / tas) * 180 / 3.141592653589793 + 360, 360.0);
+}
+
+// An ordinary lesson as a flight deck logs it, no calibration pattern flown: five steady legs
+// on the tracks 109, 116, 170, 285 and 296 deg within 15 minutes, at 101 to 106 KIAS and
+// 3450 to 3530 ft, the airspeed wandering a few knots on each leg and on the leg of 285 deg,
+// a minute long, from 107 to 99.5 kt; an orbit between the third and the fourth.
+inline FlownLog lessonflight() {
+  FlownLog f;
+  const struct {
+    double track, seconds, kias, alt, wander;
+  } legs[] = {{109, 197, 104, 3480, 4},     {116, 120, 106, 3530, 3},
+              {170, 150, 101, 3450, 3},     {350, 0, 103, 3480, 0},  // half the orbit
+              {285, 67, 103.25, 3500, 7.5}, {296, 140, 105, 3510, 3}};
+  for (const auto& l : legs) {
+    f.legs.push_back({l.kias, headingfortrack(f, l.track, l.kias, l.alt), l.seconds, l.alt});
+    f.wander.push_back(l.wander);
+  }
   return f;
 }
 

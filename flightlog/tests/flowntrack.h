@@ -1,13 +1,15 @@
 // Tracks of flights flown in the forward model, as a tablet, a phone or a panel GPS records
 // them: the positions the ground velocity carries the airplane to, a fix a row, with the
 // speed, course, height and bank each format holds, noise on each, and each format's
-// rounding of positions.
+// rounding of positions; and, on request, as a tablet app writes them, with positions a
+// second stale, extra fixes between its own and noise on every position.
 #pragma once
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "flightlog/geodesy.h"
 #include "flownlog.h"
@@ -20,6 +22,21 @@ enum class TrackLayout {
   gpx10,           // GPX 1.0, speed and course in each point
   kml,             // a tablet's KML: gx:Track, then arrays of course, speed, altitude, bank
   nmea,            // NMEA 0183, RMC and GGA each second
+  kmlpositions,    // a phone app's KML: gx:Track of times and positions, no arrays
+};
+
+// How the fixes are recorded. By default a fix every 1 / rate s (FlownLog::rate) at the
+// exact position of its time. Otherwise as a phone's or a tablet's app records them: the GPS
+// solves a position each second; the app writes a fix every 1 / rate s (a whole number of
+// seconds) carrying the last solution's position, stale by up to a second, and writes some
+// solutions as fixes of their own between (fresh, so off its step, some under half a second
+// after its fix, and the app's next fix then repeats their position); every solution off by
+// white noise.
+struct TrackRecorder {
+  double noise = 0;   // m: one sigma of each position's east and north error
+  double stale = 0;   // s: the app's fixes carry the solution this much before their time
+  double extras = 0;  // of the solutions, the share also written as fixes of their own
+  unsigned seed = 20250101;
 };
 
 namespace flown {
@@ -59,7 +76,8 @@ inline std::string nmeaangle(double angle, bool latitude) {
 }  // namespace flown
 
 // The track's text, and when each leg was steady.
-inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth* truth = nullptr) {
+inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth* truth = nullptr,
+                              const TrackRecorder& recorder = {}) {
   using flown::printed;
   const FlownTimeline timeline = flowntimeline(f, truth);
   std::mt19937 generator(20241031);
@@ -91,6 +109,7 @@ inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth*
           "<trk><trkseg>\n";
       break;
     case TrackLayout::kml:
+    case TrackLayout::kmlpositions:
       text =
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
           "<kml xmlns=\"http://www.opengis.net/kml/2.2\"  "
@@ -102,14 +121,65 @@ inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth*
       break;
   }
 
+  // The fixes: s from the first row, and the position written.
+  struct Row {
+    double s, latitude, longitude;
+  };
+  std::vector<Row> rowsof;
   const int rows = static_cast<int>(std::ceil(timeline.total * f.rate));
-  double latitude = flown::startlatitude, longitude = flown::startlongitude;
-  for (int i = 0; i < rows; ++i) {
-    const double s = i / f.rate;
-    if (i > 0) {  // carried from the last row at the velocity of the middle of the interval
-      const auto [gs, track] = velocity(s - 0.5 / f.rate);
-      flown::carry(latitude, longitude, gs, track, 1 / f.rate);
+  const bool recorded = recorder.noise > 0 || recorder.stale > 0 || recorder.extras > 0;
+  if (!recorded && f.rate >= 1) {
+    double latitude = flown::startlatitude, longitude = flown::startlongitude;
+    for (int i = 0; i < rows; ++i) {
+      const double s = i / f.rate;
+      if (i > 0) {  // carried from the last row at the velocity of the middle of the interval
+        const auto [gs, track] = velocity(s - 0.5 / f.rate);
+        flown::carry(latitude, longitude, gs, track, 1 / f.rate);
+      }
+      rowsof.push_back({s, latitude, longitude});
     }
+  } else {
+    // The airplane carried in steps of a second at most, and each solution where it was then,
+    // off by its noise.
+    double at = 0, latitude = flown::startlatitude, longitude = flown::startlongitude;
+    const auto carried = [&](double to) {
+      if (to <= at) return;
+      const int steps = static_cast<int>(std::ceil(to - at - 1e-9));
+      const double step = (to - at) / steps;
+      for (int k = 0; k < steps; ++k, at += step) {
+        const auto [gs, track] = velocity(at + step / 2);
+        flown::carry(latitude, longitude, gs, track, step);
+      }
+      at = to;
+    };
+    std::mt19937 scatter(recorder.seed);
+    std::normal_distribution<double> metres(0, 1);
+    std::uniform_real_distribution<double> share(0, 1);
+    const double degree = 3.141592653589793 / 180;
+    const auto solved = [&](double when) {
+      carried(when);
+      const double east = recorder.noise * metres(scatter);
+      const double north = recorder.noise * metres(scatter);
+      return Row{when, latitude + north / (meridionalradius(latitude) * degree),
+                 longitude +
+                     east / (primeverticalradius(latitude) * std::cos(latitude * degree) * degree)};
+    };
+    // Solutions at whole seconds less the staleness; the app's fixes every 1 / rate s.
+    const double every = std::round(1 / f.rate), last = (rows - 1) * every;
+    for (int j = 0; j - recorder.stale <= last; ++j) {
+      const Row solution = solved(std::max(0.0, j - recorder.stale));
+      const bool extra = recorder.stale > 0 && j > 0 && share(scatter) < recorder.extras;
+      if (extra) rowsof.push_back(solution);
+      for (double s = std::ceil((j - recorder.stale) / every) * every;
+           s < j + 1 - recorder.stale && s <= last; s += every) {
+        rowsof.push_back({s, solution.latitude, solution.longitude});
+        if (truth && extra) ++truth->repeats;
+      }
+      if (truth && extra) ++truth->extras;
+    }
+  }
+  for (const Row& row : rowsof) {
+    const double s = row.s, latitude = row.latitude, longitude = row.longitude;
     const FlownState at = flownstate(f, timeline, s);
     const auto [gs, track] = velocity(s);
     const double clock = f.clock + s;
@@ -144,6 +214,11 @@ inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth*
         arrays[2] += printed("                    <gx:value>%.2f</gx:value>\n", height);
         arrays[3] += printed("                    <gx:value>%.2f</gx:value>\n", bank);
         break;
+      case TrackLayout::kmlpositions:
+        text += "                <when>" + flown::isotime(clock) + "</when>\n" +
+                printed("                <gx:coord>%.7f %.7f %.1f</gx:coord>\n", longitude,
+                        latitude, height / metrestofeet);
+        break;
       case TrackLayout::nmea: {
         const std::string time = flown::clocktext(clock).erase(5, 1).erase(2, 1) +
                                  printed("%.2f", clock - std::floor(clock)).substr(1);
@@ -175,6 +250,9 @@ inline std::string flowntrack(const FlownLog& f, TrackLayout layout, FlownTruth*
       text += "            </SchemaData>\n        </ExtendedData>\n    </Document>\n</kml>\n";
       break;
     }
+    case TrackLayout::kmlpositions:
+      text += "            </gx:Track>\n        </Placemark>\n    </Document>\n</kml>\n";
+      break;
     case TrackLayout::nmea:
       break;
   }

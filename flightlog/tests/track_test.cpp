@@ -455,7 +455,7 @@ TEST(Nmea, ReadsRmcAndGgaOfEachSecondIntoOneFix) {
   std::istringstream in(rmc + "\r\n" + ubx + gga + "\r\n" + ubx + next);
   const std::string text = flightlogtext(readtrack(in, "track.nmea"));
   EXPECT_EQ(text.substr(0, text.find('\n')),
-            "NMEA 0183 track: 2 fixes; 2 binary stretches skipped");
+            "NMEA 0183 track: 2 fixes, 1 repeated set aside; 2 binary stretches skipped");
 }
 
 // The date flown is the UTC date of a track's first fix, even where the first date read
@@ -798,6 +798,177 @@ INSTANTIATE_TEST_SUITE_P(
                     FlownCase{"nmea_5Hz", TrackLayout::nmea, 5, true, false}),
     [](const testing::TestParamInfo<FlownCase>& info) { return std::string(info.param.name); });
 
+// A track written by hand, a fix a row (s from 10:00, m north and east of 41.33 N 72.05 W),
+// as a phone's GPX of positions alone.
+std::string handtrack(const std::vector<std::array<double, 3>>& fixes) {
+  const double lat0 = 41.33, lon0 = -72.05, degree = pi / 180;
+  std::string points;
+  for (const auto& [s, north, east] : fixes)
+    points +=
+        flown::printed(
+            "<trkpt lat=\"%.8f\" lon=\"%.8f\">", lat0 + north / (meridionalradius(lat0) * degree),
+            lon0 + east / (primeverticalradius(lat0) * std::cos(lat0 * degree) * degree)) +
+        "<ele>1000</ele><time>" + flown::isotime(36000 + s) + "</time></trkpt>\n";
+  return gpx(points);
+}
+
+// 100 kt due north, m a second.
+constexpr double hundredknots = 100 / metrespersecondtoknots;
+
+// Fixes set aside as a recorder's untidiness makes them: each case a straight leg at 100 kt
+// due north, its fixes set aside counted, and the leg's ground speed and track those flown.
+TEST(TrackFixes, SetAsideWhereTheyRepeatOrComeOutOfStep) {
+  using Fix = std::array<double, 3>;
+  const auto north = [](double s, double ahead = 0) {  // on time, or ahead s early
+    return Fix{s, (s + ahead) * hundredknots, 0};
+  };
+  const auto every = [&north](double step, double until) {
+    std::vector<Fix> fixes;
+    for (double s = 0; s <= until + 1e-9; s += step) fixes.push_back(north(s));
+    return fixes;
+  };
+  const auto with = [](std::vector<Fix> fixes, const std::vector<Fix>& more) {
+    fixes.insert(fixes.end(), more.begin(), more.end());
+    std::stable_sort(fixes.begin(), fixes.end(),
+                     [](const Fix& a, const Fix& b) { return a[0] < b[0]; });
+    return fixes;
+  };
+  const auto moved = [](std::vector<Fix> fixes, double s, double north, double east) {
+    for (Fix& f : fixes)
+      if (f[0] == s) f = {s, north, east};
+    return fixes;
+  };
+  const struct {
+    const char* name;
+    std::vector<Fix> fixes;
+    long long repeated, outofstep;
+    const char* line;  // the listing's first
+  } cases[] = {
+      {"a fix every 5 s", every(5, 300), 0, 0, "GPX track: 61 fixes"},
+      {"a fix repeating the position before it", with(every(5, 300), {{50.8, north(50)[1], 0}}), 1,
+       0, "GPX track: 62 fixes, 1 repeated set aside"},
+      // An app's extra fixes hold the GPS's newer position, a second ahead of its own.
+      {"an extra fix 0.2 s after one of the step's", with(every(5, 300), {north(100.2, 0.8)}), 0, 1,
+       "GPX track: 62 fixes, 1 out of step set aside"},
+      {"extra fixes between the steps, one repeated",
+       with(every(5, 300), {north(152.2, 0.8), north(233.4, 0.8), {153, north(152.2, 0.8)[1], 0}}),
+       1, 2, "GPX track: 64 fixes, 1 repeated and 2 out of step set aside"},
+      {"a fix of the step 300 m off the line", moved(every(5, 300), 200, north(200)[1], 300), 0, 1,
+       "GPX track: 61 fixes, 1 out of step set aside"},
+      {"a fix of the step 40 m ahead", moved(every(5, 300), 200, north(200, 0.8)[1], 0), 0, 1,
+       "GPX track: 61 fixes, 1 out of step set aside"},
+      {"a fix of the step 20 km off", moved(every(5, 300), 200, 20000, 0), 0, 1,
+       "GPX track: 61 fixes, 1 out of step set aside"},
+      {"the same time twice", with(every(5, 300), {north(100, 0.5)}), 0, 1,
+       "GPX track: 62 fixes, 1 out of step set aside"},
+      {"a fast recorder: fixes 0.1 s apart", every(0.1, 120), 0, 0, "GPX track: 1201 fixes"},
+      {"a fix every 30 s", every(30, 300), 0, 0, "GPX track: 11 fixes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(handtrack(c.fixes));
+    const FlightLog log = readtrack(in, "hand.gpx");
+    EXPECT_EQ(log.repeated, c.repeated);
+    EXPECT_EQ(log.outofstep, c.outofstep);
+    ASSERT_EQ(log.legs.size(), 1u);
+    EXPECT_NEAR(log.legs[0].groundspeed, 100, 0.01);
+    EXPECT_LT(angleoff(log.legs[0].track, 0), 0.01);
+    const std::string text = flightlogtext(log);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.line);
+  }
+}
+
+// Fixes without a position (a GPS without a solution) are left out and said to lack one,
+// and a track of them alone holds no leg.
+TEST(TrackFixes, WithoutAPositionAreLeftOut) {
+  std::string text;
+  for (int i = 0; i < 10; ++i)
+    text += sentence("GPRMC,1235" + std::to_string(10 + i) + ",V,,,,,,,230394,,");
+  std::istringstream in(text);
+  const FlightLog log = readtrack(in, "void.nmea");
+  EXPECT_EQ(log.novalue, 10);
+  EXPECT_TRUE(log.legs.empty());
+  const std::string listing = flightlogtext(log);
+  EXPECT_EQ(listing.substr(0, listing.find('\n')),
+            "NMEA 0183 track: 10 fixes, 10 left out (10 without a position)");
+}
+
+// A track of three points of three legs of three minutes, at 80, 100 and 120 KIAS, after a
+// leg out: long enough for a fix every 30 s to put a few on each leg.
+FlownLog longlegs() {
+  FlownLog f;
+  f.ground = 20;
+  f.legs = {{110, 90, 90, 3500}};
+  for (double kias : {80, 100, 120})
+    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 180, 4500});
+  return f;
+}
+
+// The notes of longlegs' points, each row at the start of its first leg as flown.
+std::string longlegnotes(const FlownTruth& truth) {
+  std::string notes = "start,kias,oat_f,alt_ft\n";
+  for (int p = 0; p < 3; ++p)
+    notes += flown::clocktext(truth.legs[1 + 3 * p][0]) + "," + std::to_string(80 + 20 * p) +
+             ",45,4500\n";
+  return notes;
+}
+
+struct RecordedCase {
+  const char* name;
+  TrackLayout layout;
+  double rate;  // the app's fixes a second
+  TrackRecorder recorder;
+};
+
+void PrintTo(const RecordedCase& c, std::ostream* out) { *out << c.name; }
+
+class RecordedTracks : public testing::TestWithParam<RecordedCase> {};
+
+// What phones, tablets and loggers really record, with the pilot's notes: each reduces to the
+// corrections and wind flown. The fixes set aside are the recorder's extra fixes and the
+// fixes that repeat one, no more, and the strip chart shows no ground speed faster than the
+// airplane flew (a fix a second stale, 0.2 s after the one before, reads 300 kt).
+TEST_P(RecordedTracks, ReduceToTheCorrectionsFlown) {
+  const RecordedCase& c = GetParam();
+  FlownLog f = longlegs();
+  f.ground = 0;  // flying from the first fix: a standing start at 110 kt is out of step
+  f.rate = c.rate;
+  FlownTruth truth;
+  std::istringstream in(flowntrack(f, c.layout, &truth, c.recorder));
+  FlightLog log = readtrack(in, "flown");
+  EXPECT_EQ(log.repeated, static_cast<long long>(truth.repeats));
+  EXPECT_EQ(log.outofstep, static_cast<long long>(truth.extras));
+  EXPECT_EQ(log.novalue, 0);
+  double fastest = 0;  // kt over the ground, with the wind behind
+  for (const FlownLeg& l : f.legs)
+    fastest = std::max(fastest, KCAStoKTAS(l.kias + flowncurve(l.kias), l.alt, f.tempF));
+  fastest += f.windspeed;
+  for (const CourseBucket& b : log.course.buckets)
+    EXPECT_FALSE(b.high[coursegroundspeed] > fastest + 2) << b.high[coursegroundspeed];
+
+  applynotes(log, parsenotes(longlegnotes(truth), "notes.csv"), "notes.csv");
+  ASSERT_EQ(log.points.size(), 3u) << flightlogtext(log);
+  // Within a tenth of a knot: an end of a leg on a fix a second stale is half a knot off.
+  for (const CardRow& row : reducecard(tocardpoints(log))) {
+    SCOPED_TRACE("point " + std::to_string(row.point));
+    EXPECT_NEAR(row.c, flowncurve(row.kias), 0.1);
+    EXPECT_NEAR(row.windfrom, 240, 1);
+    EXPECT_NEAR(row.windspeed, 15, 0.2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Track, RecordedTracks,
+    testing::Values(RecordedCase{"tablet_app_every_5s_a_second_stale_with_extra_fixes",
+                                 TrackLayout::kmlpositions,
+                                 0.2,
+                                 {3, 0.79, 0.3}},
+                    RecordedCase{"phone_1Hz_3m_of_noise", TrackLayout::gpx11, 1, {3, 0, 0}},
+                    RecordedCase{"every_10s", TrackLayout::gpx11, 0.1, {3, 0, 0}},
+                    RecordedCase{"every_15s", TrackLayout::gpx11, 1 / 15.0, {3, 0, 0}},
+                    RecordedCase{"every_30s", TrackLayout::gpx11, 1 / 30.0, {3, 0, 0}}),
+    [](const testing::TestParamInfo<RecordedCase>& info) { return std::string(info.param.name); });
+
 // A track of a leg out, then three points of three legs at 80, 100 and 120 KIAS, and two legs
 // at 140: its legs, and when each was steady.
 FlownLog threepoints() {
@@ -1040,24 +1211,24 @@ TEST(Notes, AreListedWithThePointsTheyGive) {
   EXPECT_EQ(listing.substr(listing.find("  leg")),
             "  leg  start     length  track     GS    IAS      alt    OAT  point\n"
             "                      s  deg T     kt     kt       ft      F\n"
-            "    1  10:00:21      96     86  126.7\n"
-            "    2  10:03:45      68      8   94.4   80.0     4500   45.0      1\n"
-            "    3  10:05:33      59    112   94.3   80.0     4500   45.0      1\n"
-            "    4  10:07:09      62    240   70.9   80.0     4500   45.0      1\n"
-            "    5  10:08:49      62      7  113.8  100.0     4500   45.0      2\n"
-            "    6  10:10:31      61    114  113.8  100.0     4500   45.0      2\n"
-            "    7  10:12:10      61    240   90.6  100.0     4500   45.0      2\n"
-            "    8  10:13:49      62      6  134.0  120.0     4500   45.0      3\n"
-            "    9  10:15:31      61    115  134.0  120.0     4500   45.0      3\n"
-            "   10  10:17:10      61    240  110.9  120.0     4500   45.0      3\n"
-            "   11  10:18:50      62      5  154.9\n"
-            "   12  10:20:32      60    115  154.9\n"
+            "    1  10:00:22      93     87  126.7\n"
+            "    2  10:03:45      65      8   94.4   80.0     4500   45.0      1\n"
+            "    3  10:05:30      60    112   94.3   80.0     4500   45.0      1\n"
+            "    4  10:07:11      58    240   70.9   80.0     4500   45.0      1\n"
+            "    5  10:08:50      59      7  113.8  100.0     4500   45.0      2\n"
+            "    6  10:10:31      58    113  113.8  100.0     4500   45.0      2\n"
+            "    7  10:12:11      58    240   90.6  100.0     4500   45.0      2\n"
+            "    8  10:13:51      58      6  134.0  120.0     4500   45.0      3\n"
+            "    9  10:15:31      58    114  134.0  120.0     4500   45.0      3\n"
+            "   10  10:17:11      58    240  110.9  120.0     4500   45.0      3\n"
+            "   11  10:18:51      58      5  154.9\n"
+            "   12  10:20:31      61    115  154.9\n"
             "\n"
             "3 speed points from the notes:\n"
             "  point  legs    KIAS      alt  from                  line  config\n"
-            "      1   2-4    80.0     4500  10:03:45 to 10:08:11     2  flaps up, clean\n"
-            "      2   5-7   100.0     4500  10:08:49 to 10:13:11     3\n"
-            "      3  8-10   120.0     4500  10:13:49 to 10:18:11     4\n"
+            "      1   2-4    80.0     4500  10:03:45 to 10:08:09     2  flaps up, clean\n"
+            "      2   5-7   100.0     4500  10:08:50 to 10:13:09     3\n"
+            "      3  8-10   120.0     4500  10:13:51 to 10:18:09     4\n"
             "\n"
             "notes.csv:5: no speed point from 10:19:10: 2 steady legs from 10:18:10 to the "
             "track's end: a point needs 3 to 8\n");
