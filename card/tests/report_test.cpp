@@ -190,8 +190,9 @@ class ReportTest : public QObject {
              qPrintable(pages[2]));
   }
 
-  // A title of 150 characters: whole in the running header of every page and in the file's
-  // title, on page 1 in two lines of its large type that end on whole words and say, by
+  // The example card's report with a title of 150 characters and the whole airplane: the
+  // title whole in the running header of every page, above the airplane, and in the file's
+  // title; on page 1 in two lines of its large type that end on whole words and say, by
   // their ellipsis, that more follows.
   void longtitle() {
     const QString title = QStringLiteral(
@@ -199,6 +200,7 @@ class ReportTest : public QObject {
         "Hillsboro with the new static ports and an overhauled indicator, May 24");
     QCOMPARE(title.size(), 150);
     vestrel::ReportInput in = reportof(examplerows(), vestrel::Paper::a4, title.toStdString());
+    in.airplane = fullidentity();
     const QByteArray pdf = vestrel::reportpdf(in);
     const QString info = toolsays(pdfinfo, {}, pdf);
     QVERIFY2(
@@ -211,8 +213,12 @@ class ReportTest : public QObject {
       const QString number = QStringLiteral(" page %1 of %2\n").arg(i + 1).arg(pages.size());
       QVERIFY2(pages[i].contains(number), qPrintable(pages[i]));
       const QString page = joined(QString(pages[i]).replace(number, QStringLiteral(" ")));
-      QVERIFY2(page.startsWith(title + QLatin1Char(' ')), qPrintable(page));
+      QVERIFY2(
+          page.startsWith(title + QStringLiteral(" N662EZ \u00b7 Van's RV-7A \u00b7 s/n 70123 ")),
+          qPrintable(page));
     }
+    QVERIFY2(pages[0].contains(QStringLiteral("\nAircraft N662EZ Static source fuselage ports\n")),
+             qPrintable(pages[0]));
     // Page 1's large title: two lines of whole words, the second ending in the ellipsis.
     const QStringList lines = pages[0].split(QLatin1Char('\n'));
     const auto second =
