@@ -206,9 +206,9 @@ double runningheader(QPainter* painter, const QRectF& page, const ReportInput& i
   const QFont small = fontof(headersize), bold = fontof(headersize, true);
   const QFontMetricsF metrics(small);
   const double line = metrics.lineSpacing();
-  // The title's whole length at most twice a line's: of a title's 200 bytes, a third line
-  // is more than room enough.
-  const QStringList title = wrapped(titletext(in), bold, page.width() - pagenumberwidth, 3);
+  // A title's 200 bytes take two lines of this type, or three of the widest letters (200 of
+  // "W"): four hold it whole; a wider letter's past them is elided.
+  const QStringList title = wrapped(titletext(in), bold, page.width() - pagenumberwidth, 4);
   const QString airplane = airplaneline(in.airplane);
   const double height = line * (title.size() + (airplane.isEmpty() ? 0 : 1)) + 4;
   if (!painter) return height + 6;
