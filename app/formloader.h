@@ -64,6 +64,7 @@ inline constexpr FormName formnames[] = {
     {"openaction", {"QAction"}, false},  // File > Open, Open a GPS track, Save, Quit
     {"opentrackaction", {"QAction"}, false},
     {"saveaction", {"QAction"}, false},
+    {"planaction", {"QAction"}, false},  // File > Print a kneeboard card
     {"quitaction", {"QAction"}, false},
     {"speedkt", {"QAction"}, false},  // the units, one action each
     {"speedmph", {"QAction"}, false},

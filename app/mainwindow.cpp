@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "groundvelocityview.h"
 #include "helpview.h"
 #include "legbox.h"
+#include "plandialog.h"
 #include "pointfile.h"
 #include "pointpicker.h"
 #include "settings.h"
@@ -213,6 +215,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   else
     connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
             &MainWindow::savedialog);
+  if (ui.planaction != nullptr)
+    connect(ui.planaction, &QAction::triggered, this, &MainWindow::plandialog);
 }
 
 // A read under way goes on to its end on the worker thread, its result dropped: the reader
@@ -450,6 +454,34 @@ void MainWindow::savedialog() {
   folder = QFileInfo(path).absolutePath();
   vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
   savefile(path);
+}
+
+void MainWindow::plandialog() {
+  vestrel::PlanDialog asking(this, chosen);
+  if (asking.exec() != QDialog::Accepted) return;
+  QFileDialog dialog(this, QStringLiteral("Write the kneeboard card"), folder,
+                     QStringLiteral("Kneeboard cards (*.pdf)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().first();
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  printplan(path, asking.asked());
+}
+
+bool MainWindow::printplan(const QString& path, const vestrel::PlanAsked& asked) {
+  vestrel::PlanAsked plan = asked;
+  plan.plan.units = chosen;
+  try {
+    vestrel::writeplan(path, plan);
+  } catch (const std::exception& e) {
+    say(QString::fromStdString(e.what()));
+    return false;
+  }
+  say(QStringLiteral("Wrote the kneeboard card %1 and its empty test card %2")
+          .arg(QFileInfo(path).fileName(), QFileInfo(vestrel::plancardbeside(path)).fileName()));
+  return true;
 }
 
 void MainWindow::openfile(const QString& path) {

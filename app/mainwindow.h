@@ -25,6 +25,7 @@ class QProgressDialog;
 
 namespace vestrel {
 struct BoxFill;
+struct PlanAsked;
 struct PointsFile;
 }  // namespace vestrel
 
@@ -60,6 +61,10 @@ class MainWindow : public QMainWindow {
   // with why on the status bar, when a box holds no number in its range or the file cannot
   // be written.
   bool savefile(const QString& path);
+  // Writes the kneeboard card asked for to path, a PDF, and its empty test card beside it in
+  // the chosen units (File > Print a kneeboard card); false, with why on the status bar, when
+  // they cannot be written or the card's file is there already.
+  bool printplan(const QString& path, const vestrel::PlanAsked& asked);
 
  signals:
   // An open's reading ended, and what the file gives is shown: the boxes filled, a list to
@@ -101,6 +106,7 @@ class MainWindow : public QMainWindow {
 
   void opendialog(bool track);  // File > Open, of any file or a GPS track first
   void savedialog();
+  void plandialog();  // asks the plan, then where to write its card
   // The read of path ended with read: the file's point into the boxes, the list to pick one
   // from, or why not.
   void showread(const QString& path, const FileRead& read);

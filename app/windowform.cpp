@@ -210,6 +210,7 @@ FormWidgets findwidgets(const QMainWindow& window) {
   ui.openaction = action("openaction");
   ui.opentrackaction = action("opentrackaction");
   ui.saveaction = action("saveaction");
+  ui.planaction = action("planaction");
   ui.quitaction = action("quitaction");
   ui.helpaction = action("helpaction");
   ui.manualaction = action("manualaction");

@@ -39,6 +39,7 @@ struct FormWidgets {
   QAction* openaction = nullptr;
   QAction* opentrackaction = nullptr;
   QAction* saveaction = nullptr;
+  QAction* planaction = nullptr;  // File > Print a kneeboard card
   QAction* quitaction = nullptr;
   QAction* helpaction = nullptr;
   QAction* manualaction = nullptr;

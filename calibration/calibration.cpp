@@ -66,6 +66,8 @@ Calibration calibrationof(std::vector<InputRead>& inputs, const std::string& tit
   for (const InputRead& in : inputs)
     if (c.title.empty()) c.title = in.title;
   c.dates = datesflown(inputs);
+  c.airplane = options.airplane;
+  for (const InputRead& in : inputs) c.airplane = identitywith(c.airplane, in.airplane);
   return c;
 }
 

@@ -44,6 +44,7 @@ struct CalibrationOptions {
   double windsd = std::numeric_limits<double>::quiet_NaN();  // in its ground speed unit
   FitDegree degree = FitDegree::automatic;
   std::vector<LimitRange> limits;  // in its airspeed unit
+  AirplaneIdentity airplane{};     // given: each part it has wins over the cards'
 };
 
 // What the outputs are made of: every point in one table, the fit of each configuration with
@@ -58,6 +59,7 @@ struct Calibration {
   std::optional<FlightLog> log;
   std::string title;
   std::vector<std::string> dates;
+  AirplaneIdentity airplane;
 };
 
 // The budget of options in kt, deg F and ft, from the units its sigmas are given in.
@@ -66,7 +68,8 @@ ErrorBudget budgetof(const CalibrationOptions& options, const Units& units);
 // The calibration of the files read: every point (allrows) with the budget of options applied,
 // the fit of each configuration (fitcalibration) and its limit (limitchecks), the one log or
 // track where it is the only file (taken from inputs), the report's title (title, else the
-// first card's that has one) and the dates flown.
+// first card's that has one), the dates flown, and the airplane's identity: each part of
+// options' where it has one, else of the first card that has one.
 Calibration calibrationof(std::vector<InputRead>& inputs, const std::string& title = {},
                           const CalibrationOptions& options = {});
 

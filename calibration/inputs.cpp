@@ -39,10 +39,43 @@ void readnotes(FlightInput& read, InputFile& notes, const ReadOptions& options) 
   read.points = tocardpoints(*read.log);
 }
 
+// A file's name without its folders.
+std::string filenameof(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+// The name each file's points are told by among several: the file's own, without the folders
+// a page has no room for; where two files given share one, the paths as given.
+std::vector<std::string> sourcenames(const std::vector<InputRead>& inputs) {
+  std::vector<std::string> names;
+  for (const InputRead& in : inputs) names.push_back(filenameof(in.path));
+  std::vector<std::string> told = names;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t j = 0; j < names.size(); ++j)
+      if (i != j && names[i] == names[j]) told[i] = inputs[i].path;
+  for (std::string& name : told) name = shownname(name);
+  return told;
+}
+
+// Each row's legs given the clock they began at, where the log or track tells it; and the
+// wind of a log's magnetic tracks that it gives no variation for marked magnetic.
+void timelegs(std::vector<CardRow>& rows, const FlightLog& log) {
+  for (CardRow& r : rows) {
+    r.magnetic = log.format.rules->kind == InputKind::log && !truetracks(log.format);
+    const auto p = static_cast<std::size_t>(r.point - 1);
+    if (r.point < 1 || p >= log.points.size()) continue;
+    const std::vector<std::size_t>& legs = log.points[p].legs;
+    for (std::size_t k = 0; k < r.flown.size() && k < legs.size(); ++k)
+      if (legs[k] < log.legs.size()) r.flown[k].start = log.legs[legs[k]].starttext;
+  }
+}
+
 // One file read and reduced; its points' configuration given where they name none, and
-// among several files their source.
-void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notestaken,
-             const ReadOptions& options, bool several, const ReadProgress& progress) {
+// among several files their source, the file told by name.
+void readone(InputRead& in, const std::string& name, std::optional<InputFile>& notes,
+             std::mutex& notestaken, const ReadOptions& options, bool several,
+             const ReadProgress& progress) {
   InputFile file = in.held ? std::move(*in.held) : openagain(in);
   in.held.reset();
   FlightInput read = readinput(file, options.flightlog);
@@ -64,12 +97,13 @@ void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notesta
     reduced = [&](std::size_t done) { progress.points(done, count); };
   in.rows =
       reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat);
-  const std::string name = shownname(in.path);
+  const std::string shown = shownname(in.path);
   if (read.log) {
     in.date = read.log->date;
-    in.line = name + ": " + flightlogline(*read.log);
+    in.line = shown + ": " + flightlogline(*read.log);
+    timelegs(in.rows, *read.log);
   } else {
-    in.line = name + ": test card, " + std::to_string(count) +
+    in.line = shown + ": test card, " + std::to_string(count) +
               (count == 1 ? " speed point" : " speed points");
   }
   if (several) {
@@ -108,6 +142,7 @@ InputRead lookat(const std::string& path, const InputLimits& limits) {
     const CardHeading heading = cardheading(file->head());
     in.title = heading.title;
     in.date = heading.date;
+    in.airplane = heading.identity;
   }
   // A stream cannot be opened again: it is held. Of regular files, only their identity.
   if (in.identity.kind == FileKind::stream) in.held = std::move(file);
@@ -127,10 +162,11 @@ void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes,
     if (inputs[i].failure.empty()) toread.push_back(i);
   std::mutex notestaken, said;
   std::size_t done = 0;
+  const std::vector<std::string> names = sourcenames(inputs);
   inparallel(toread.size(), [&](std::size_t k) {
     InputRead& in = inputs[toread[k]];
     try {
-      readone(in, notes, notestaken, options, several, progress);
+      readone(in, names[toread[k]], notes, notestaken, options, several, progress);
     } catch (const std::exception& e) {
       in.failure = e.what();
       in.rows.clear();

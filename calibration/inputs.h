@@ -38,6 +38,7 @@ struct InputRead {
                                  // those that give no point and why (flightlog/report.h)
   std::string date;              // the date flown, YYYY-MM-DD; empty where it gives none
   std::string title;             // a card's "# title:"; empty where none
+  AirplaneIdentity airplane{};   // what a card's comments say of the airplane
 };
 
 // The file at path opened within limits and its kind told from its first bytes; a card's
@@ -74,11 +75,13 @@ struct ReadProgress {
 // Each file of inputs not failed read and reduced, on the cores (parallel.h), each on its
 // own: a regular file opened again within its limits, and failed unless it is the one looked
 // at; a track with the notes; the points of the logs and tracks in options' configuration
-// where they name none; and with several files each row's source (the file and its point, or
-// the time a log's point began). The results stand in the order given, whatever order they
-// finish in. A file that fails is marked so, its rows and its log dropped, and the others are
-// read on. The notes are one track's, read once: among several tracks the first to take them
-// reads them, and the others find them read to their end (a program refuses two tracks).
+// where they name none; each leg of a log's or a track's rows the clock it began at, and the
+// rows of a log's magnetic tracks without a variation marked magnetic; and with several
+// files each row's source (the file's name and its point, or the time a log's point began;
+// the path as given where two files given share a name). The results stand in the order given,
+// whatever order they finish in. A file that fails is marked so, its rows and its log dropped, and
+// the others are read on. The notes are one track's, read once: among several tracks the first to
+// take them reads them, and the others find them read to their end (a program refuses two tracks).
 void readinputs(std::vector<InputRead>& inputs, std::optional<InputFile>& notes,
                 const ReadOptions& options, const ReadProgress& progress = {});
 

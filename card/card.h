@@ -22,6 +22,7 @@
 // writing of a card are columns.h's, the listing of its faults faults.h's.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -60,13 +61,57 @@ std::vector<CardPoint> parsecard(std::istream& in, const std::string& name);
 std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
 
+// Which airplane was calibrated, with what, and by whom: what a report names in its block of
+// the airplane and on every page. Each is text of a line a card's comment or the pilot gives,
+// empty where none is.
+struct AirplaneIdentity {
+  std::string aircraft;      // the registration: "N662EZ"
+  std::string type;          // make and model: "Van's RV-7A"
+  std::string serial;        // the airframe's serial number
+  std::string instrument;    // the airspeed indicator: make, model, serial
+  std::string staticsource;  // where the static pressure is taken: "fuselage ports, aft"
+  std::string pilot;
+  std::string observer;
+};
+
+// Each part of the identity once: the key of its comment line ("# static source: ..."), the
+// command's option that wins over it, and the name a report gives it.
+struct IdentityField {
+  const char* key;
+  const char* option;
+  const char* label;
+  std::string AirplaneIdentity::*member;
+};
+inline constexpr std::array<IdentityField, 7> identityfields{{
+    {"aircraft", "--aircraft", "Aircraft", &AirplaneIdentity::aircraft},
+    {"type", "--type", "Type", &AirplaneIdentity::type},
+    {"serial", "--serial", "Serial", &AirplaneIdentity::serial},
+    {"instrument", "--instrument", "Airspeed indicator", &AirplaneIdentity::instrument},
+    {"static source", "--static-source", "Static source", &AirplaneIdentity::staticsource},
+    {"pilot", "--pilot", "Pilot", &AirplaneIdentity::pilot},
+    {"observer", "--observer", "Observer", &AirplaneIdentity::observer},
+}};
+
+// Characters a part of the identity may have: a registration is a few, a make and model or a
+// name some twenty; more is no name but something pasted.
+constexpr std::size_t identitylength = 60;
+
+// What is wrong with a part of the identity, as textfault says it or that it is longer than
+// identitylength characters; empty when nothing.
+std::string identityfault(std::string_view text);
+
+// The parts of given that it has, the others from fallback.
+AirplaneIdentity identitywith(const AirplaneIdentity& given, const AirplaneIdentity& fallback);
+
 // What a card's comment lines above its header row say of the flight: "# title: ..." (printable
-// UTF-8) and "# date: YYYY-MM-DD" (a date of the calendar), the first of each; empty where
-// none. Read from the card's first bytes (its head), so they are found where they belong, at
-// its top.
+// UTF-8) and "# date: YYYY-MM-DD" (a date of the calendar), and the airplane's identity, each
+// by the key of its field ("# aircraft: N662EZ", "# static source: ..."), a line's text of at
+// most identitylength characters: the first of each; empty where none. Read from the card's
+// first bytes (its head), so they are found where they belong, at its top.
 struct CardHeading {
   std::string title;
   std::string date;
+  AirplaneIdentity identity{};
 };
 CardHeading cardheading(std::string_view head);
 

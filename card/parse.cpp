@@ -240,8 +240,30 @@ CardHeading cardheading(std::string_view head) {
     if (key == "title" && heading.title.empty() && !value.empty() && textfault(value).empty())
       heading.title = std::string(value);
     if (key == "date" && heading.date.empty() && isodate(value)) heading.date = std::string(value);
+    for (const IdentityField& field : identityfields) {
+      std::string& part = heading.identity.*field.member;
+      if (key == field.key && part.empty() && !value.empty() && identityfault(value).empty())
+        part = std::string(value);
+    }
   }
   return heading;
+}
+
+std::string identityfault(std::string_view text) {
+  if (std::string fault = textfault(text); !fault.empty()) return fault;
+  const auto characters = std::count_if(text.begin(), text.end(), [](char ch) {
+    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
+  });
+  if (static_cast<std::size_t>(characters) > identitylength)
+    return "is longer than " + std::to_string(identitylength) + " characters";
+  return "";
+}
+
+AirplaneIdentity identitywith(const AirplaneIdentity& given, const AirplaneIdentity& fallback) {
+  AirplaneIdentity identity = given;
+  for (const IdentityField& field : identityfields)
+    if ((identity.*field.member).empty()) identity.*field.member = fallback.*field.member;
+  return identity;
 }
 
 bool iscard(std::string_view head) { return namesacolumn(head, cardlayout()); }

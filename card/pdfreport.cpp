@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -29,14 +30,18 @@ namespace {
 // The page, in points (1/72 in): the painter is scaled to them, fonts sized in them.
 constexpr double reportresolution = 600;  // dots per inch the writer draws at
 constexpr double marginmm = 15;           // each side of the page, mm
-constexpr int titlesize = 16, headingsize = 11, bodysize = 9, tablesize = 8;
-constexpr double tableline = 10;     // pt from one row of a table to the next
-constexpr double columngap = 18;     // pt between the two columns of handbook tables
-constexpr double plotheight = 0.36;  // of the page's height
-constexpr double plotwidthpx = 840;  // the plot is painted this wide, then scaled to the page
+constexpr int titlesize = 16, headingsize = 11, bodysize = 9, tablesize = 8, headersize = 7;
+constexpr double tableline = 10;        // pt from one row of a table to the next
+constexpr double columngap = 18;        // pt between the two columns of handbook tables
+constexpr double plotleast = 0.22;      // of the page's height, the plot's at least
+constexpr double plotaspect = 0.72;     // its height to its width, at most
+constexpr double plotwidthpx = 840;     // the plot is painted this wide, then scaled to the page
+constexpr double pagenumberwidth = 60;  // pt of "page N of M" at the running header's right
+constexpr int bandsteps = 200;          // the band is read at this many steps over its range
 constexpr QRgb ink = 0xff202020;
 constexpr double nospacing = 0.05;  // pt between letters
 constexpr QRgb rulecolour = 0xffb0b0b0;
+const QChar ellipsis(0x2026);
 
 QFont fontof(int size, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -50,12 +55,39 @@ QFont fontof(int size, bool bold = false) {
 
 QString qstring(const std::string& s) { return QString::fromStdString(s); }
 
-// The title, at most reporttitlelength bytes of it, cut between two characters.
-QString titleof(const std::string& title) {
-  std::size_t end = std::min(title.size(), reporttitlelength);
-  while (end > 0 && end < title.size() && (static_cast<unsigned char>(title[end]) & 0xc0) == 0x80)
-    --end;  // a continuation byte: the character began before it
-  return qstring(title.substr(0, end));
+// A text of the plot's kind: minus signs for hyphens, a squared term as the plot writes it.
+QString mathtext(const std::string& s) {
+  return qstring(s)
+      .replace(QStringLiteral("^2"), QStringLiteral("\u00b2"))
+      .replace(QLatin1Char('-'), QChar(0x2212));
+}
+
+// The lines of text at width in font, broken between words only, at most most of them: where
+// the words need more, the last line keeps those that fit with an ellipsis after them. A word
+// wider than a line alone is elided, as nothing else can hold it.
+QStringList wrapped(const QString& text, const QFont& font, double width, int most) {
+  const QFontMetricsF metrics(font);
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  QStringList lines;
+  QString line;
+  for (int i = 0; i < words.size(); ++i) {
+    const QString longer = line.isEmpty() ? words[i] : line + QLatin1Char(' ') + words[i];
+    if (line.isEmpty() || metrics.horizontalAdvance(longer) <= width) {
+      line = longer;
+      continue;
+    }
+    if (lines.size() + 1 == most) {
+      // The last line: the words that fit before the ellipsis.
+      while (line.contains(QLatin1Char(' ')) && metrics.horizontalAdvance(line + ellipsis) > width)
+        line.truncate(line.lastIndexOf(QLatin1Char(' ')));
+      lines << metrics.elidedText(line + ellipsis, Qt::ElideRight, width);
+      return lines;
+    }
+    lines << metrics.elidedText(line, Qt::ElideRight, width);
+    line = words[i];
+  }
+  if (!line.isEmpty()) lines << metrics.elidedText(line, Qt::ElideRight, width);
+  return lines;
 }
 
 // One column of a table: its head in two lines, its width in pt, its alignment.
@@ -139,8 +171,65 @@ QString speedname(const char* name, SpeedUnit unit) {
   return (unit == SpeedUnit::kt ? QStringLiteral("K") : QString()) + QLatin1String(name);
 }
 
+// "60 to 130 KIAS", "97 to 209 km/h IAS": indicated airspeeds in kt, shown in unit.
+QString iasrange(double low, double high, SpeedUnit unit) {
+  const QString a = qstring(fixedtext(speedfromkt(low, unit), 0, 0)),
+                b = qstring(fixedtext(speedfromkt(high, unit), 0, 0));
+  return (a == b ? a : a + QStringLiteral(" to ") + b) + QLatin1Char(' ') +
+         (unit == SpeedUnit::kt ? QStringLiteral("KIAS")
+                                : QLatin1String(unitname(unit)) + QStringLiteral(" IAS"));
+}
+
 bool named(const std::vector<ConfigFit>& fits) {
   return fits.size() > 1 || (!fits.empty() && !fits.front().config.empty());
+}
+
+// The title of the pages: the report's, or a plain one.
+QString titletext(const ReportInput& in) {
+  return in.title.empty() ? QStringLiteral("Airspeed calibration") : qstring(reporttitle(in.title));
+}
+
+// The airplane in a line: its registration, type and serial, those given.
+QString airplaneline(const AirplaneIdentity& a) {
+  QStringList parts;
+  if (!a.aircraft.empty()) parts << qstring(a.aircraft);
+  if (!a.type.empty()) parts << qstring(a.type);
+  if (!a.serial.empty()) parts << QStringLiteral("s/n ") + qstring(a.serial);
+  return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+// The running header of every page: the whole title in small type, "page N of M" at the
+// right of its first line, the airplane below, a rule under them. Its height, the same on
+// every page; drawn where painter is given.
+double runningheader(QPainter* painter, const QRectF& page, const ReportInput& in, int number,
+                     int pages) {
+  const QFont small = fontof(headersize), bold = fontof(headersize, true);
+  const QFontMetricsF metrics(small);
+  const double line = metrics.lineSpacing();
+  // A title's 200 bytes take two lines of this type, or three of the widest letters (200 of
+  // "W"): four hold it whole; a wider letter's past them is elided.
+  const QStringList title = wrapped(titletext(in), bold, page.width() - pagenumberwidth, 4);
+  const QString airplane = airplaneline(in.airplane);
+  const double height = line * (title.size() + (airplane.isEmpty() ? 0 : 1)) + 4;
+  if (!painter) return height + 6;
+  double y = page.top();
+  painter->setFont(bold);
+  for (const QString& l : title) {
+    painter->drawText(QPointF(page.left(), y + metrics.ascent()), l);
+    y += line;
+  }
+  painter->setFont(small);
+  painter->drawText(QRectF(page.right() - pagenumberwidth, page.top(), pagenumberwidth, line),
+                    Qt::AlignRight | Qt::AlignVCenter,
+                    QStringLiteral("page %1 of %2").arg(number).arg(pages));
+  if (!airplane.isEmpty()) {
+    painter->drawText(QPointF(page.left(), y + metrics.ascent()),
+                      metrics.elidedText(airplane, Qt::ElideRight, page.width()));
+    y += line;
+  }
+  Writer w{*painter, page.left(), page.width(), page.top() + height};
+  w.rule();
+  return height + 6;
 }
 
 // The handbook tables of every configuration, in two columns from top down to bottom; a
@@ -164,7 +253,8 @@ double handbooktables(QPainter& painter, const ReportInput& in, double left, dou
   const std::vector<HandbookRow> table = handbook(in.rows, in.fits);
   const bool withnames = named(in.fits);
   // Tables side by side where they would fill one column to past its half: the second
-  // column starts with the first table that begins below half of all their lines.
+  // column starts with the first table that begins below half of all their lines, or within
+  // a line of it.
   double lines = 0;
   for (const ConfigFit& f : in.fits) {
     const auto rows = std::count_if(table.begin(), table.end(),
@@ -194,7 +284,7 @@ double handbooktables(QPainter& painter, const ReportInput& in, double left, dou
       cut += rows.size();
       continue;
     }
-    if (column == 0 && y > top && y >= half) column = 1, y = top;
+    if (column == 0 && y > top && y + tableline >= half) column = 1, y = top;
     if (y > top) y += tableline / 2;
     const QString name = withnames ? qstring(configlabel(f.config)) : QString();
     if (rows.empty()) {
@@ -207,6 +297,7 @@ double handbooktables(QPainter& painter, const ReportInput& in, double left, dou
                           : QStringLiteral("No fit, so no table.")},
                fontof(tablesize));
       y += tableline;
+      lowest = std::max(lowest, y);
       continue;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -246,19 +337,227 @@ double handbooktables(QPainter& painter, const ReportInput& in, double left, dou
   return lowest;
 }
 
+// The band of a fit in its unit over the speeds it spans: its least and largest one sigma,
+// and the largest of each part.
+struct BandSpan {
+  double least = HUGE_VAL, most = 0;
+  std::array<double, bandparts> parts{};
+};
+
+BandSpan bandspan(const CorrectionFit& shown) {
+  BandSpan b;
+  for (int k = 0; k <= bandsteps; ++k) {
+    const double x = shown.kiaslow + (shown.kiashigh - shown.kiaslow) * k / bandsteps;
+    const double s = fitsigma(shown, x);
+    b.least = std::min(b.least, s), b.most = std::max(b.most, s);
+    for (std::size_t p = 0; p < bandparts; ++p)
+      b.parts[p] = std::max(b.parts[p], fitsigma(shown, x, static_cast<BandPart>(p)));
+  }
+  return b;
+}
+
+// A configuration's curve in plain words: "c = ... kt, a quadratic through 8 points from 60 to
+// 130 KIAS; band ± 0.27 to 0.45 kt, 1 sigma (at most: readings 0.30, wind drift 0.19, shared
+// 0.28)".
+QString curvewords(const CorrectionFit& fit, const Units& u) {
+  if (fit.degree == 0)
+    return QStringLiteral("No fit: the usable points give fewer than two speeds.");
+  const CorrectionFit shown = fitinunit(fit, u.airspeed);
+  const QString unit = QLatin1String(unitname(u.airspeed));
+  const auto number = [](double v) { return qstring(fixedtext(v, 0, 2)); };
+  QString text = mathtext(fitequation(fit, u.airspeed)) + QLatin1Char(' ') + unit +
+                 (fit.degree == 2 ? QStringLiteral(", a quadratic through %1 points from ")
+                                  : QStringLiteral(", a line through %1 points from "))
+                     .arg(fit.points) +
+                 iasrange(fit.kiaslow, fit.kiashigh, u.airspeed);
+  if (!fit.offcurve.empty())
+    text += QStringLiteral(" (%1 off the curve left out)").arg(fit.offcurve.size());
+  const BandSpan b = bandspan(shown);
+  const QString least = number(b.least), most = number(b.most);
+  text += QStringLiteral("; band \u00b1 ") +
+          (least == most ? most : least + QStringLiteral(" to ") + most) + QLatin1Char(' ') + unit +
+          QStringLiteral(", 1 sigma (at most: readings ") +
+          number(b.parts[static_cast<std::size_t>(BandPart::readings)]);
+  if (b.parts[static_cast<std::size_t>(BandPart::wind)] > 0 ||
+      b.parts[static_cast<std::size_t>(BandPart::shared)] > 0)
+    text += QStringLiteral(", wind drift ") +
+            number(b.parts[static_cast<std::size_t>(BandPart::wind)]) +
+            QStringLiteral(", shared ") +
+            number(b.parts[static_cast<std::size_t>(BandPart::shared)]);
+  if (fit.sigmascale > 1)
+    text += QStringLiteral(", scaled by the points' scatter x ") +
+            qstring(fixedtext(fit.sigmascale, 0, 2));
+  return text + QStringLiteral(").");
+}
+
+// Where the speeds the rule asks lie beyond those held to it: empty where none do, as the
+// speeds are shown.
+QString notreached(const LimitCheck& c, SpeedUnit unit) {
+  if (std::isnan(c.asklow)) return QString();
+  const auto at = [unit](double kt) { return qstring(fixedtext(speedfromkt(kt, unit), 0, 0)); };
+  QString below, above;
+  if (at(c.asklow) != at(c.low))
+    below = QStringLiteral("from ") + at(c.asklow) + " to " + at(c.low);
+  if (at(c.askhigh) != at(c.high))
+    above = QStringLiteral("from ") + at(c.high) + " to " + at(c.askhigh);
+  if (below.isEmpty() && above.isEmpty()) return QString();
+  return below + (below.isEmpty() || above.isEmpty() ? QString() : QStringLiteral(" nor ")) + above;
+}
+
+// A configuration held to the airworthiness rule, in plain words: pass, not shown or over,
+// then its numbers.
+QString limitwords(const LimitCheck& c, const Units& u) {
+  const SpeedUnit unit = u.airspeed;
+  const QString name = QLatin1String(unitname(unit));
+  const auto speed = [unit](double kt) { return qstring(fixedtext(speedfromkt(kt, unit), 0, 1)); };
+  const bool asked = !std::isnan(c.asklow);
+  if (c.verdict == LimitVerdict::nofit)
+    return asked ? QStringLiteral("Not shown: the points do not reach the ") +
+                       iasrange(c.asklow, c.askhigh, unit) + QStringLiteral(" asked.")
+                 : QStringLiteral("Not shown: no fit.");
+  const QString numbers = QStringLiteral("the largest system error is ") + speed(c.error) +
+                          QLatin1Char(' ') + name + QStringLiteral(" (") +
+                          qstring(fixedtext(c.percent, 0, 1)) + QStringLiteral("% of CAS) at ") +
+                          iasrange(c.at, c.at, unit) + QStringLiteral(", ") + speed(c.bound) +
+                          QLatin1Char(' ') + name + QStringLiteral(" with 2 sigma, ") +
+                          speed(c.allowed) + QLatin1Char(' ') + name + QStringLiteral(" allowed");
+  const QString held = iasrange(c.low, c.high, unit);
+  const QString missing = notreached(c, unit);
+  const QString unreached =
+      missing.isEmpty() ? QString()
+                        : QStringLiteral(" Not shown ") + missing +
+                              QStringLiteral(" of the speeds asked: the points do not reach them.");
+  switch (c.verdict) {
+    case LimitVerdict::within:
+      if (!missing.isEmpty())
+        return QStringLiteral("Pass where flown, ") + held + QStringLiteral(": ") + numbers +
+               QLatin1Char('.') + unreached;
+      return (asked
+                  ? QStringLiteral("Pass over the ") + held + QStringLiteral(" asked: ")
+                  : QStringLiteral("Pass over the speeds flown, ") + held + QStringLiteral(": ")) +
+             numbers + QLatin1Char('.');
+    case LimitVerdict::notshown:
+      return QStringLiteral("Not shown: within from ") + held +
+             QStringLiteral(", but not with 2 sigma: ") + numbers + QLatin1Char('.') + unreached;
+    case LimitVerdict::over:
+      return QStringLiteral("Over from ") + iasrange(c.overlow, c.overhigh, unit) +
+             QStringLiteral(": ") + numbers + QLatin1Char('.') + unreached;
+    case LimitVerdict::nofit:
+      break;
+  }
+  return QString();
+}
+
+const QString limitlead = QStringLiteral(
+    "The system error, position error included, held to \u201c3% of CAS or 5 kt, whichever is "
+    "greater\u201d, the rule for light airplanes from 1.3 VS1 to VNE flaps up and to VFE flaps "
+    "down.");
+const QString limitnote = QStringLiteral(
+    "Vestrel's correction c includes the airspeed indicator's own error, which the rule leaves "
+    "out: a pass is conservative.");
+const QString limitunasked =
+    QStringLiteral("The speeds the rule asks for were not given: only those flown are held to it.");
+
+// The paragraphs under a heading on page 1, one a configuration, its name first where named.
+struct Said {
+  QString name, text;
+};
+
+std::vector<Said> curvesaid(const ReportInput& in) {
+  std::vector<Said> said;
+  for (const ConfigFit& f : in.fits)
+    said.push_back({named(in.fits) ? qstring(configlabel(f.config)) : QString(),
+                    curvewords(f.fit, unitsof(in))});
+  return said;
+}
+
+std::vector<Said> limitsaid(const ReportInput& in) {
+  std::vector<Said> said;
+  const bool withnames =
+      in.limits.size() > 1 || (!in.limits.empty() && !in.limits[0].config.empty());
+  for (const LimitCheck& c : in.limits)
+    said.push_back(
+        {withnames ? qstring(configlabel(c.config)) : QString(), limitwords(c, unitsof(in))});
+  return said;
+}
+
+// Paragraphs, each its name before it where it has one; their height, drawn where painter is
+// given.
+double saidblock(QPainter* painter, QPainter& measure, double left, double width, double y,
+                 const std::vector<Said>& said) {
+  const QFont body = fontof(tablesize);
+  Writer w{painter ? *painter : measure, left, width, y};
+  for (const Said& s : said) {
+    const QString text = s.name.isEmpty() ? s.text : s.name + QStringLiteral(": ") + s.text;
+    if (painter)
+      w.paragraph(text, body);
+    else
+      w.y += w.paragraphheight(text, body);
+    w.space(2);
+  }
+  return w.y - y;
+}
+
+// The block of the airplane: two columns of a label and its value, a value not given a line
+// to write it on.
+double identityblock(QPainter& painter, const ReportInput& in, double left, double width,
+                     double top) {
+  std::string dates;
+  for (const std::string& d : in.dates) dates += (dates.empty() ? "" : ", ") + d;
+  std::vector<std::pair<QString, QString>> parts;
+  for (const IdentityField& field : identityfields)
+    parts.push_back({QLatin1String(field.label), qstring(in.airplane.*field.member)});
+  parts.push_back({QStringLiteral("Flown"), qstring(dates)});
+  const std::size_t half = (parts.size() + 1) / 2;
+  const double columnwidth = (width - columngap) / 2;
+  const QFont label = fontof(tablesize, true), value = fontof(bodysize);
+  const QFontMetricsF metrics(value);
+  double identitylabel = 0;
+  for (const auto& part : parts)
+    identitylabel = std::max(identitylabel, QFontMetricsF(label).horizontalAdvance(part.first) + 8);
+  double y = top;
+  for (std::size_t row = 0; row < half; ++row) {
+    double height = metrics.lineSpacing();
+    for (std::size_t column = 0; column < 2; ++column) {
+      const std::size_t i = row + column * half;
+      if (i >= parts.size()) continue;
+      const double x = left + column * (columnwidth + columngap);
+      painter.setFont(label);
+      painter.drawText(QRectF(x, y, identitylabel, metrics.lineSpacing()),
+                       Qt::AlignLeft | Qt::AlignVCenter, parts[i].first);
+      const double valuewidth = columnwidth - identitylabel;
+      if (parts[i].second.isEmpty()) {
+        painter.setPen(QPen(QColor::fromRgba(rulecolour), 0.5));
+        const double base = y + metrics.lineSpacing() - 1;
+        painter.drawLine(QPointF(x + identitylabel, base), QPointF(x + columnwidth, base));
+        painter.setPen(QPen(QColor::fromRgba(ink)));
+        continue;
+      }
+      const QStringList lines = wrapped(parts[i].second, value, valuewidth, 2);
+      painter.setFont(value);
+      for (int k = 0; k < lines.size(); ++k)
+        painter.drawText(
+            QPointF(x + identitylabel, y + k * metrics.lineSpacing() + metrics.ascent()), lines[k]);
+      height = std::max(height, lines.size() * metrics.lineSpacing());
+    }
+    y += height + 1;
+  }
+  return y;
+}
+
 void firstpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   const Units u = unitsof(in);
   Writer w{painter, page.left(), page.width(), page.top()};
-  w.line(in.title.empty() ? QStringLiteral("Airspeed calibration") : titleof(in.title),
-         fontof(titlesize, true));
+  const QFont title = fontof(titlesize, true);
+  for (const QString& line : wrapped(titletext(in), title, page.width(), reporttitlelines))
+    w.line(line, title);
   w.space(2);
   w.line(QStringLiteral("Airspeed calibration by the GPS method: speed points flown as legs on "
                         "several tracks"),
          fontof(bodysize));
-  std::string dates;
-  for (const std::string& d : in.dates) dates += (dates.empty() ? "" : ", ") + d;
-  if (!dates.empty()) w.line(QStringLiteral("Flown: ") + qstring(dates), fontof(bodysize));
   w.space(6);
+  w.y = identityblock(painter, in, w.left, w.width, w.y);
+  w.space(4);
   w.rule();
   w.space(6);
   w.line(QStringLiteral("Handbook table"), fontof(headingsize, true));
@@ -273,16 +572,43 @@ void firstpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
                          "the whole airspeed error taken as static-source error."),
       fontof(tablesize));
   w.space(4);
-  // The plot below the tables, or at the foot of the page when they take all the room.
-  const double lowesttop = page.bottom() - plotheight * page.height();
-  const double plottop =
-      std::min(lowesttop, handbooktables(painter, in, w.left, w.y, w.width, lowesttop - 8) + 16);
 
-  // The plot, painted at a size of its own and scaled to the page's width.
+  // What follows the tables, measured first: the tables take what is left above it and the
+  // least plot.
+  const QFont heading = fontof(headingsize, true), body = fontof(tablesize);
+  const double headingline = QFontMetricsF(heading).lineSpacing();
+  const std::vector<Said> curve = curvesaid(in), limit = limitsaid(in);
+  const bool asked = std::any_of(in.limits.begin(), in.limits.end(),
+                                 [](const LimitCheck& c) { return !std::isnan(c.asklow); });
+  const QString limitend = (asked ? QString() : limitunasked + QLatin1Char(' ')) + limitnote;
+  double after = 12 + headingline + saidblock(nullptr, painter, w.left, w.width, 0, curve);
+  if (!in.limits.empty())
+    after += 8 + headingline + w.paragraphheight(limitlead, body) + 2 +
+             saidblock(nullptr, painter, w.left, w.width, 0, limit) +
+             w.paragraphheight(limitend, body);
+  const double plotleastheight = plotleast * page.height();
+  const double tablesbottom = page.bottom() - plotleastheight - after;
+  w.y = std::min(tablesbottom, handbooktables(painter, in, w.left, w.y, w.width, tablesbottom)) + 8;
+
+  w.line(QStringLiteral("Curve"), heading);
+  w.y += saidblock(&painter, painter, w.left, w.width, w.y, curve);
+  if (!in.limits.empty()) {
+    w.space(6);
+    w.line(QStringLiteral("Airworthiness limit"), heading);
+    w.paragraph(limitlead, body);
+    w.space(2);
+    w.y += saidblock(&painter, painter, w.left, w.width, w.y, limit);
+    w.paragraph(limitend, body);
+  }
+  w.space(10);
+
+  // The plot in the rest of the page, painted at a size of its own and scaled to the page's
+  // width, no taller than plotaspect of it.
+  const double height = std::min(page.bottom() - w.y, plotaspect * page.width());
   const double scale = page.width() / plotwidthpx;
-  const QSizeF size(plotwidthpx, plotheight * page.height() / scale);
+  const QSizeF size(plotwidthpx, std::max(height, plotleastheight / 2) / scale);
   painter.save();
-  painter.translate(page.left(), plottop);
+  painter.translate(page.left(), w.y);
   painter.scale(scale, scale);
   paintcalibration(painter, size, in.rows, in.fits);
   painter.restore();
@@ -312,12 +638,22 @@ QString directions(std::vector<double> from) {
                                          : degrees(first) + QStringLiteral(" to ") + degrees(last);
 }
 
+// Whether the rows' winds are from true north, from magnetic north, or some of each.
+enum class North { truenorth, magnetic, both };
+North northof(const std::vector<CardRow>& rows) {
+  const bool magnetic =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return r.magnetic; });
+  const bool truenorth =
+      std::any_of(rows.begin(), rows.end(), [](const CardRow& r) { return !r.magnetic; });
+  return magnetic && truenorth ? North::both : magnetic ? North::magnetic : North::truenorth;
+}
+
 // The conditions the points were flown in, their ranges over the points.
 QString conditions(const ReportInput& in) {
   const Units u = unitsof(in);
   double altlow = HUGE_VAL, althigh = -HUGE_VAL, templow = HUGE_VAL, temphigh = -HUGE_VAL;
   double windlow = HUGE_VAL, windhigh = -HUGE_VAL;
-  std::vector<double> from;
+  std::vector<double> fromtrue, frommagnetic;
   std::size_t fitted = 0;
   for (const CardRow& r : in.rows) {
     if (r.fitted && !r.offcurve) ++fitted;
@@ -326,14 +662,20 @@ QString conditions(const ReportInput& in) {
       templow = std::min(templow, r.tempF), temphigh = std::max(temphigh, r.tempF);
     if (std::isfinite(r.windspeed) && std::isfinite(r.windfrom)) {
       windlow = std::min(windlow, r.windspeed), windhigh = std::max(windhigh, r.windspeed);
-      from.push_back(r.windfrom);
+      (r.magnetic ? frommagnetic : fromtrue).push_back(r.windfrom);
     }
   }
+  QString from;
+  if (!fromtrue.empty()) from = directions(fromtrue) + QStringLiteral(" deg true");
+  if (!frommagnetic.empty())
+    from += (from.isEmpty() ? QString() : QStringLiteral(" and ")) + directions(frommagnetic) +
+            QStringLiteral(" deg magnetic");
+  if (from.isEmpty()) from = QStringLiteral("- deg");
   const auto temp = [&u](double f) { return tempfromF(f, u.temperature); };
   const std::size_t configs = in.fits.size();
   return QStringLiteral(
              "%1 points in %2 %3, %4 fitted. Pressure altitude %5; outside air "
-             "temperature %6; wind from %7 deg at %8.")
+             "temperature %6; wind from %7 at %8.")
       .arg(in.rows.size())
       .arg(configs)
       .arg(configs == 1 ? QStringLiteral("configuration") : QStringLiteral("configurations"))
@@ -342,7 +684,7 @@ QString conditions(const ReportInput& in) {
                      QStringLiteral(" ") + QLatin1String(unitname(u.altitude))))
       .arg(rangetext(temp(templow), temp(temphigh), 0,
                      QStringLiteral(" \u00b0") + QLatin1String(unitname(u.temperature))))
-      .arg(directions(from))
+      .arg(from)
       .arg(rangetext(speedfromkt(windlow, u.groundspeed), speedfromkt(windhigh, u.groundspeed), 0,
                      QStringLiteral(" ") + QLatin1String(unitname(u.groundspeed))));
 }
@@ -358,7 +700,8 @@ const QString methodtext = QStringLiteral(
     "handbook table is read from that "
     "curve at round speeds, never beyond the points fitted. The altimeter correction dh takes "
     "the whole airspeed error as error of the static source, at the standard atmosphere's "
-    "density at each pressure altitude: an error of the pitot source would make it wrong.");
+    "density at each pressure altitude: an error of the pitot source would make it wrong. "
+    "The appendix gives every point's legs as flown.");
 
 // What the band holds: the readings' part and the error budget's, said by their names as the
 // fit's lines give them.
@@ -382,12 +725,25 @@ QString bandtext(const ReportInput& in) {
            QLatin1String(unitname(u.altitude)));
 }
 
+// The unit of a wind's or a track's direction in a column's head: "deg T", "deg M", or "deg"
+// where the rows have both, each cell then marked.
+QString northunit(North north) {
+  return north == North::truenorth  ? QStringLiteral("deg T")
+         : north == North::magnetic ? QStringLiteral("deg M")
+                                    : QStringLiteral("deg");
+}
+QString northmark(North north, bool magnetic) {
+  if (north != North::both) return QString();
+  return magnetic ? QStringLiteral(" M") : QStringLiteral(" T");
+}
+
 void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   const Units u = unitsof(in);
   Writer w{painter, page.left(), page.width(), page.top()};
   const bool withnames = in.fits.size() > 1;
   const QString speed = QLatin1String(unitname(u.airspeed));
   const QString alt = QLatin1String(unitname(u.altitude));
+  const North north = northof(in.rows);
   std::vector<Column> columns = {{QStringLiteral("point"), QString(), 28, Qt::AlignRight},
                                  {QStringLiteral("legs"), QString(), 22, Qt::AlignRight}};
   if (withnames) columns.push_back({QStringLiteral("config"), QString(), 64, Qt::AlignLeft});
@@ -397,7 +753,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
            {QStringLiteral("\u00b1"), speed, 26, Qt::AlignRight},
            {speedname("CAS", u.airspeed), speed, 32, Qt::AlignRight},
            {speedname("TAS", u.airspeed), speed, 32, Qt::AlignRight},
-           {QStringLiteral("wind"), QStringLiteral("from"), 26, Qt::AlignRight},
+           {QStringLiteral("wind"), northunit(north), 30, Qt::AlignRight},
            {QStringLiteral("wind"), QLatin1String(unitname(u.groundspeed)), 26, Qt::AlignRight},
            {QStringLiteral("alt"), alt, 34, Qt::AlignRight},
            {QStringLiteral("dh"), alt, 28, Qt::AlignRight}})
@@ -416,6 +772,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   for (std::size_t i = 0; i < in.fits.size() && i < cardconfiglimit; ++i)
     fits.push_back({named(in.fits) ? qstring(configlabel(in.fits[i].config)) : QString(),
                     qstring(fitsummary(in.fits[i].fit, u) + offcurvetext(in.rows, in.fits[i].fit))
+                        .replace(QStringLiteral("^2"), QStringLiteral("\u00b2"))
                         .trimmed()
                         .replace(QLatin1Char('\n'), QChar::LineSeparator)});
   const QFont body = fontof(bodysize), heading = fontof(headingsize, true);
@@ -424,13 +781,8 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   for (const auto& [name, lines] : fits)
     after += (name.isEmpty() ? 0 : bodymetrics.lineSpacing()) + w.paragraphheight(lines, body);
   const QString conditionstext = conditions(in), band = bandtext(in);
-  const QString limit = qstring(limittext(in.limits, u, false))
-                            .trimmed()
-                            .replace(QLatin1Char('\n'), QChar::LineSeparator);
   after += w.paragraphheight(conditionstext, body) + w.paragraphheight(methodtext, body) +
            w.paragraphheight(band, body) + 60;  // the lines to sign on
-  if (!in.limits.empty())
-    after += headingmetrics.lineSpacing() + w.paragraphheight(limit, body) + 8;
 
   w.line(QStringLiteral("Points"), heading);
   w.space(2);
@@ -451,6 +803,7 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
         speedfromkt(r.windspeed, u.groundspeed), altfromft(r.alt, u.altitude)};
     const int decimals[] = {1, 2, 2, 1, 1, 0, 1, 0};
     for (int k = 0; k < 8; ++k) cells.push_back(qstring(tablenumber(numbers[k], decimals[k])));
+    if (std::isfinite(r.windfrom)) cells[cells.size() - 3] += northmark(north, r.magnetic);
     cells.push_back(qstring(tablesigned(altfromft(r.dh, u.altitude), dhdecimals)));
     const std::string last =
         r.source.empty() || r.warning.empty() ? r.warning + r.source : r.warning + "; " + r.source;
@@ -477,11 +830,6 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   if (in.fits.size() > cardconfiglimit)
     w.line(QStringLiteral("and %1 more configurations").arg(in.fits.size() - cardconfiglimit),
            body);
-  if (!in.limits.empty()) {
-    w.space(8);
-    w.line(QStringLiteral("Limit"), heading);
-    w.paragraph(limit, body);
-  }
   w.space(8);
   w.line(QStringLiteral("Conditions"), heading);
   w.paragraph(conditionstext, body);
@@ -503,32 +851,189 @@ void secondpage(QPainter& painter, const QRectF& page, const ReportInput& in) {
   }
 }
 
+// The appendix: a page's points, those from begin to end, the first page under its heading
+// and words, the last with the count of those that do not fit.
+struct AppendixPage {
+  std::size_t begin, end;
+  bool first;
+  std::size_t cut;  // points after end whose legs are not shown
+};
+
+const QString appendixtext = QStringLiteral(
+    "Each point's legs as read, in the units of the table: the clock each began at where the "
+    "record gives it (a log's or a track's), the indicated airspeed, GPS ground speed and track "
+    "(a log's magnetic tracks made true with its variation where it gives one), the outside air "
+    "temperature as read and the pressure altitude, with the one sigma the point's solve "
+    "weighed each reading by. A leg not in c is left out of its point, as a suspect leg is, or "
+    "its point has none.");
+
+double appendixheadheight(const QRectF& page, QPainter& measure) {
+  const QFont heading = fontof(headingsize, true), body = fontof(tablesize);
+  Writer w{measure, page.left(), page.width(), 0};
+  return QFontMetricsF(heading).lineSpacing() + w.paragraphheight(appendixtext, body) + 6;
+}
+
+double pointblock(const CardRow& r) {
+  return (1 + static_cast<double>(r.flown.size())) * tableline + tableline / 2;
+}
+
+// The appendix laid out on pages of page's height: a point's legs never split, at most
+// reportappendixmost pages, none without points.
+std::vector<AppendixPage> appendixpages(const ReportInput& in, const QRectF& page,
+                                        QPainter& measure) {
+  std::vector<AppendixPage> pages;
+  std::size_t next = 0;
+  const double head = 2 * tableline;
+  while (next < in.rows.size() && pages.size() < static_cast<std::size_t>(reportappendixmost)) {
+    const bool first = pages.empty();
+    const bool last = pages.size() + 1 == static_cast<std::size_t>(reportappendixmost);
+    // The last page keeps a line for the points left over.
+    double room = page.height() - head - (first ? appendixheadheight(page, measure) : 0) -
+                  (last ? tableline : 0);
+    const std::size_t begin = next;
+    while (next < in.rows.size() && (next == begin || pointblock(in.rows[next]) <= room)) {
+      room -= pointblock(in.rows[next]);
+      ++next;
+    }
+    pages.push_back({begin, next, first, 0});
+  }
+  if (!pages.empty()) pages.back().cut = in.rows.size() - next;
+  return pages;
+}
+
+void appendixpage(QPainter& painter, const QRectF& page, const ReportInput& in,
+                  const AppendixPage& at) {
+  const Units u = unitsof(in);
+  Writer w{painter, page.left(), page.width(), page.top()};
+  const QFont heading = fontof(headingsize, true), body = fontof(tablesize),
+              bold = fontof(tablesize, true);
+  if (at.first) {
+    w.line(QStringLiteral("Appendix: the legs as flown"), heading);
+    w.paragraph(appendixtext, body);
+    w.space(6);
+  }
+  const QString speed = QLatin1String(unitname(u.airspeed)),
+                ground = QLatin1String(unitname(u.groundspeed));
+  const North north = northof(in.rows);
+  std::vector<Column> columns = {
+      {QStringLiteral("leg"), QString(), 0.06, Qt::AlignRight},
+      {QStringLiteral("start"), QString(), 0.11, Qt::AlignRight},
+      {QStringLiteral("IAS"), speed, 0.09, Qt::AlignRight},
+      {QStringLiteral("GS"), ground, 0.09, Qt::AlignRight},
+      {QStringLiteral("TRK"), northunit(north), 0.09, Qt::AlignRight},
+      {QStringLiteral("OAT"), QStringLiteral("\u00b0") + QLatin1String(unitname(u.temperature)),
+       0.09, Qt::AlignRight},
+      {QStringLiteral("alt"), QLatin1String(unitname(u.altitude)), 0.1, Qt::AlignRight},
+      {QStringLiteral("\u03c3 GS"), ground, 0.09, Qt::AlignRight},
+      {QStringLiteral("\u03c3 TRK"), QStringLiteral("deg"), 0.09, Qt::AlignRight},
+      {QStringLiteral("\u03c3 IAS"), speed, 0.09, Qt::AlignRight},
+      {QStringLiteral("in c"), QString(), 0.1, Qt::AlignRight}};
+  for (Column& c : columns) c.width *= w.width;
+  tablehead(painter, w.left, w.y, columns);
+  const int altdecimals = decimalsfor(perfoot(u.altitude), cardaltdecimals);
+  for (std::size_t i = at.begin; i < at.end; ++i) {
+    const CardRow& r = in.rows[i];
+    w.space(tableline / 2);
+    QString what = QStringLiteral("Point %1").arg(r.point);
+    if (!r.config.empty()) what += QStringLiteral(", ") + qstring(r.config);
+    what += QStringLiteral(": ") + qstring(tablenumber(speedfromkt(r.kias, u.airspeed), 1)) +
+            QLatin1Char(' ') + speedname("IAS", u.airspeed);
+    if (std::isfinite(r.c))
+      what += QStringLiteral(", c ") + qstring(tablesigned(speedfromkt(r.c, u.airspeed), 2)) +
+              QStringLiteral(" \u00b1 ") +
+              qstring(tablenumber(speedfromkt(r.csigma, u.airspeed), 2)) + QLatin1Char(' ') + speed;
+    if (north == North::both)
+      what += r.magnetic ? QStringLiteral(", tracks magnetic") : QStringLiteral(", tracks true");
+    if (!r.warning.empty()) what += QStringLiteral("; ") + qstring(r.warning);
+    if (!r.source.empty()) what += QStringLiteral("; ") + qstring(r.source);
+    tablerow(painter, w.left, w.y, {{QString(), QString(), w.width, Qt::AlignLeft}}, {what}, bold);
+    w.y += tableline;
+    for (const RowLeg& leg : r.flown) {
+      const LegObservation& l = leg.reading;
+      const std::vector<QString> cells = {
+          QString::number(leg.number),
+          qstring(leg.start),
+          qstring(tablenumber(speedfromkt(l.kias, u.airspeed), cardspeeddecimals)),
+          qstring(tablenumber(speedfromkt(l.groundspeed, u.groundspeed), cardspeeddecimals)),
+          qstring(tablenumber(l.track, cardtrackdecimals)),
+          qstring(tablenumber(tempfromF(l.tempF, u.temperature), cardtempdecimals)),
+          qstring(tablenumber(altfromft(l.pressAlt, u.altitude), altdecimals)),
+          qstring(tablenumber(speedfromkt(l.sigma.groundspeed, u.groundspeed), cardsigmadecimals)),
+          qstring(tablenumber(l.sigma.track, cardsigmadecimals)),
+          qstring(tablenumber(speedfromkt(l.sigma.kias, u.airspeed), cardsigmadecimals)),
+          leg.used ? QStringLiteral("yes") : QStringLiteral("no")};
+      tablerow(painter, w.left, w.y, columns, cells, body);
+      w.y += tableline;
+    }
+  }
+  if (at.cut > 0)
+    tablerow(painter, w.left, page.bottom() - tableline,
+             {{QString(), QString(), w.width, Qt::AlignLeft}},
+             {QStringLiteral("The legs of %1 more points do not fit here: the files they came "
+                             "from hold them.")
+                  .arg(at.cut)},
+             body);
+}
+
 }  // namespace
+
+QPageSize papersize(Paper paper) {
+  switch (paper) {
+    case Paper::letter:
+      return QPageSize(QPageSize::Letter);
+    case Paper::a5:
+      return QPageSize(QPageSize::A5);
+    case Paper::halfletter:
+      return QPageSize(QPageSize::Statement);  // 5.5 x 8.5 in
+    case Paper::a4:
+      break;
+  }
+  return QPageSize(QPageSize::A4);
+}
+
+std::string reporttitle(const std::string& title) {
+  if (title.size() <= reporttitlelength) return title;
+  // The words that fit, with room for the ellipsis' three bytes.
+  std::size_t end = title.rfind(' ', reporttitlelength - 3);
+  while (end != std::string::npos && end > 0 && title[end - 1] == ' ') --end;
+  if (end == std::string::npos || end == 0) {
+    end = reporttitlelength - 3;  // one word: cut between two characters
+    while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xc0) == 0x80) --end;
+  }
+  return title.substr(0, end) + "\u2026";
+}
 
 QByteArray reportpdf(const ReportInput& in) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(in.paper == Paper::letter ? QPageSize::Letter : QPageSize::A4));
+    writer.setPageSize(papersize(in.paper));
     writer.setPageMargins(QMarginsF(marginmm, marginmm, marginmm, marginmm),
                           QPageLayout::Millimeter);
     writer.setResolution(static_cast<int>(reportresolution));
-    writer.setTitle(titleof(in.title));
+    writer.setTitle(qstring(reporttitle(in.title)));
     writer.setCreator(QStringLiteral("Vestrel"));
     const QRectF paint = writer.pageLayout().paintRect(QPageLayout::Point);
     const QRectF page(QPointF(0, 0), paint.size());
     QPainter painter;
     if (!painter.begin(&writer)) throw std::runtime_error("the report could not be drawn");
+    const double header = runningheader(nullptr, page, in, 0, 0);
+    const QRectF body(page.left(), page.top() + header, page.width(), page.height() - header);
+    const std::vector<AppendixPage> appendix = appendixpages(in, body, painter);
+    std::vector<std::function<void(const QRectF&)>> pages = {
+        [&](const QRectF& at) { firstpage(painter, at, in); },
+        [&](const QRectF& at) { secondpage(painter, at, in); }};
+    for (const AppendixPage& a : appendix)
+      pages.push_back([&painter, &in, a](const QRectF& at) { appendixpage(painter, at, in, a); });
     const double scale = reportresolution / 72;
-    const std::function<void(QPainter&, const QRectF&, const ReportInput&)> pages[] = {firstpage,
-                                                                                       secondpage};
-    for (int i = 0; i < reportpages; ++i) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
       if (i > 0) writer.newPage();
       painter.save();
       painter.scale(scale, scale);
       painter.setPen(QPen(QColor::fromRgba(ink)));
-      pages[i](painter, page, in);
+      runningheader(&painter, page, in, static_cast<int>(i) + 1, static_cast<int>(pages.size()));
+      pages[i](body);
       painter.restore();
     }
     if (!painter.end()) throw std::runtime_error("the report could not be drawn");

@@ -184,9 +184,15 @@ CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
   row.c = row.csigma = row.kcas = row.ktas = row.windfrom = row.windspeed = row.dh = nan;
   std::vector<int> all;  // the legs, numbered from 1
   for (int leg = 1; leg <= row.legs; ++leg) all.push_back(leg);
+  for (std::size_t i = 0; i < p.legs.size(); ++i)
+    row.flown.push_back(
+        {i < p.legnumbers.size() ? p.legnumbers[i] : static_cast<int>(i) + 1, p.legs[i], false});
   try {
     const ProbedVerdict probed = probedverdict(p.legs, flown, probe);
     const PointVerdict& v = probed.verdict;
+    for (std::size_t i = 0; i < row.flown.size(); ++i)
+      row.flown[i].used = std::find(v.legsused.begin(), v.legsused.end(),
+                                    static_cast<int>(i) + 1) != v.legsused.end();
     means(row, p, probed.legs, v.legsused.empty() ? all : v.legsused);
     row.warning = warningtext("", v.warnings, v.legcount, p);
     row.fitted = v.fit;

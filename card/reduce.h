@@ -42,6 +42,18 @@ struct ErrorBudget {
   double windkt = budgetwindkt;  // kt, in each of east and north
 };
 
+// A leg of a point as it was read, for an inspector to work the point again by hand: its
+// number on the card, its readings (kt, deg F and ft, the temperature as read) with their
+// sigmas, whether the point's c stands on it (a suspect leg left out does not, nor any leg of
+// a point without a c), and the clock
+// where it began where the record tells it (a log's, a track's); empty for a card's leg.
+struct RowLeg {
+  int number;
+  LegObservation reading;
+  bool used = false;
+  std::string start{};
+};
+
 // A point's row renders its verdict (solver/verdict.h): the numbers of the legs it stands
 // on, and its warnings in the same order as the window gives them.
 struct CardRow {
@@ -102,7 +114,11 @@ struct CardRow {
   // Decided by the calibration, not by the point: its c lies off the curve of the others
   // (fitcalibration), and it is left out of the fit.
   bool offcurve = false;
-  ErrorBudget budget{};  // the one applied (applybudget), for the texts to say
+  ErrorBudget budget{};         // the one applied (applybudget), for the texts to say
+  std::vector<RowLeg> flown{};  // its legs, every one, in the card's order
+  // The wind's direction is from magnetic north: the log it came from gave magnetic tracks
+  // and no variation to make them true. Set by the caller; a card's tracks are a GPS's, true.
+  bool magnetic = false;
 };
 
 // The budget's parts of each row's csigma, and csigma itself, from the row's sensitivities:

@@ -84,6 +84,19 @@ int main(int argc, char** argv) {
     }
     if (o.help) return writeout(std::string(vestrel::usage) + vestrel::help) ? 0 : outfailure();
     outputs = vestrel::checkoutputs(o);
+    if (!o.plan.empty()) {  // a flight to come: no file to read
+      std::optional<QGuiApplication> app;
+      startpainting(app, argv[0]);
+      std::vector<vestrel::OutputFile> files;
+      for (const vestrel::Output& out : outputs) files.push_back(out.file);
+      try {
+        vestrel::writefiles(files, vestrel::outputcontents(o, outputs, calibration));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return cannotwrite;
+      }
+      return writeout(vestrel::plantext(o)) ? 0 : outfailure();
+    }
     inputs = vestrel::lookatinputs(o, outputs);
     vestrel::checkkinds(o, inputs);
     std::optional<vestrel::InputFile> notes = vestrel::opennotes(o, outputs);

@@ -111,15 +111,17 @@ void readlimitrange(const std::string& value, Options& o) {
 bool picture(const std::string& name) { return endswith(name, ".svg") || endswith(name, ".png"); }
 
 void readpaper(const std::string& value, Options& o) {
-  std::string name = value;
-  for (char& ch : name)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  const std::string name = lowercase(value);
   if (name == "a4")
     o.paper = Paper::a4;
   else if (name == "letter")
     o.paper = Paper::letter;
+  else if (name == "a5")
+    o.paper = Paper::a5;
+  else if (name == "half-letter")
+    o.paper = Paper::halfletter;
   else
-    throw usageerror("--paper wants a4 or letter: '" + shownfield(value) + "'");
+    throw usageerror("--paper wants a4, letter, a5 or half-letter: '" + shownfield(value) + "'");
 }
 
 // A configuration as a card's column holds it: trimmed, UTF-8 text of a line, short.
@@ -172,6 +174,84 @@ bool istemperatureoption(const std::string& arg) {
   return arg == "--oat" || arg == "--log-oat" || arg == "--recovery";
 }
 
+// The paperwork's options: the airplane's identity, and the kneeboard card of a flight to come.
+const IdentityField* identityoption(const std::string& arg) {
+  for (const IdentityField& field : identityfields)
+    if (arg == field.option) return &field;
+  return nullptr;
+}
+
+bool ispaperworkoption(const std::string& arg) {
+  return identityoption(arg) || arg == "--plan" || arg == "--plan-card" || arg == "--speeds" ||
+         arg == "--plan-legs" || arg == "--wind";
+}
+
+void readpaperwork(const std::string& arg, const std::string& value, Options& o) {
+  if (const IdentityField* field = identityoption(arg)) {
+    const std::string part(trimmed(value));
+    if (part.empty()) throw usageerror(arg + " needs a value");
+    if (const std::string fault = identityfault(part); !fault.empty())
+      throw usageerror(arg + " '" + shownfield(part) + "' " + fault);
+    o.calibration.airplane.*field->member = part;
+  } else if (arg == "--plan") {
+    o.plan = value;
+  } else if (arg == "--plan-card") {
+    o.plancard = value;
+  } else if (arg == "--speeds") {
+    try {
+      o.planned.speeds = readplanspeeds(value);
+    } catch (const std::invalid_argument& e) {
+      throw usageerror("--speeds " + std::string(e.what()) + ": '" + shownfield(value) + "'");
+    }
+  } else if (arg == "--plan-legs") {
+    if (value != "3" && value != "4")
+      throw usageerror("--plan-legs wants 3 (tracks 120 deg apart) or 4 (a box): '" +
+                       shownfield(value) + "'");
+    o.planned.legs = value == "3" ? planlegsfew : planlegsbox;
+    o.planlegsset = true;
+  } else if (arg == "--wind") {
+    try {
+      o.planned.wind = readplanwind(value);
+    } catch (const std::invalid_argument& e) {
+      throw usageerror("--wind " + std::string(e.what()) + ": '" + shownfield(value) + "'");
+    }
+  }
+}
+
+// What the paperwork's options name: a report or a plan for the identity and the title, a
+// plan for its own; a plan reads no file and writes nothing else.
+void checkpaperwork(const Options& o,
+                    const std::vector<std::pair<std::string, std::string>>& given) {
+  const bool plan = !o.plan.empty();
+  if (!plan) {
+    for (const char* option : {"--plan-card", "--speeds", "--plan-legs", "--wind"})
+      for (const auto& [arg, value] : given)
+        if (arg == option) throw usageerror(arg + " plans the --plan");
+    if (o.paper == Paper::a5 || o.paper == Paper::halfletter)
+      throw usageerror("--paper a5 and half-letter size the --plan: a report is A4 or Letter");
+    if (o.report.empty())
+      for (const auto& [arg, value] : given) {
+        if (arg == "--title") throw usageerror("--title names the --report or the --plan");
+        if (identityoption(arg))
+          throw usageerror(arg + " names the airplane of the --report or the --plan");
+      }
+    return;
+  }
+  if (!endswith(o.plan, ".pdf"))
+    throw usageerror("--plan writes a .pdf file: '" + shownname(o.plan) + "'");
+  if (!o.plancard.empty() && !endswith(o.plancard, ".csv"))
+    throw usageerror("--plan-card writes a .csv file: '" + shownname(o.plancard) + "'");
+  if (!o.inputs.empty())
+    throw usageerror("--plan writes a kneeboard card for a flight to come, and reads no file: '" +
+                     shownname(o.inputs.front()) + "' is given");
+  for (const auto& [arg, value] : given) {
+    if (arg == "--legs")
+      throw usageerror("--legs writes a log's legs as a card: the plan's legs are --plan-legs 3|4");
+    if (!ispaperworkoption(arg) && arg != "--title" && arg != "--paper")
+      throw usageerror(arg + " is not for the --plan, which reads no file");
+  }
+}
+
 }  // namespace
 
 Options readoptions(int argc, char** argv) {
@@ -202,7 +282,7 @@ Options readoptions(int argc, char** argv) {
                               arg == "--utc-offset" || arg == "--config" || arg == "--title" ||
                               arg == "--paper" || istemperatureoption(arg) || arg == "--oat-sd" ||
                               arg == "--alt-sd" || arg == "--wind-sd" || arg == "--fit" ||
-                              arg == "--limit-range";
+                              arg == "--limit-range" || ispaperworkoption(arg);
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
@@ -236,6 +316,7 @@ Options readoptions(int argc, char** argv) {
                   mostwindsd, o.calibration.windsd);
       if (arg == "--fit") readfit(value, o);
       if (arg == "--limit-range") readlimitrange(value, o);
+      readpaperwork(arg, value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
@@ -244,6 +325,8 @@ Options readoptions(int argc, char** argv) {
       throw usageerror("unknown option '" + shownfield(arg) + "'");
     o.inputs.push_back(arg);
   }
+  checkpaperwork(o, given);
+  if (!o.plan.empty()) return o;
   if (o.inputs.empty()) throw usageerror("no card, log or track given");
   // The legs of one flight: a card of them, a chart of it.
   for (const auto& [option, file] : {std::pair{"--legs", &o.legs}, {"--legs-plot", &o.legsplot}})
@@ -252,8 +335,7 @@ Options readoptions(int argc, char** argv) {
                        std::to_string(o.inputs.size()) + " files are given");
   if (!o.report.empty() && !endswith(o.report, ".pdf"))
     throw usageerror("--report writes a .pdf file: '" + shownname(o.report) + "'");
-  if (!o.title.empty() && o.report.empty()) throw usageerror("--title names the --report");
-  if (o.paper && o.report.empty()) throw usageerror("--paper sizes the --report");
+  if (o.paper && o.report.empty()) throw usageerror("--paper sizes the --report or the --plan");
   if (!o.plot.empty() && !picture(o.plot))
     throw usageerror("--plot writes a .svg or a .png file: '" + shownname(o.plot) + "'");
   if (!o.legsplot.empty() && !picture(o.legsplot))
@@ -272,6 +354,12 @@ Options readoptions(int argc, char** argv) {
 
 std::runtime_error refusal(const std::string& what) {
   return std::runtime_error(std::string(program) + ": " + what);
+}
+
+std::string plancardpath(const Options& o, bool* implied) {
+  if (implied) *implied = o.plancard.empty();
+  if (!o.plancard.empty()) return o.plancard;
+  return o.plan.substr(0, o.plan.size() - 4) + ".csv";
 }
 
 Paper paperof(const Options& o) {

@@ -9,6 +9,7 @@
 
 #include "calibration/calibration.h"
 #include "card/pdfreport.h"
+#include "card/plan.h"
 #include "flightlog/flightlog.h"
 #include "solver/probe.h"
 
@@ -55,6 +56,12 @@ struct Options {
   // probe's recovery is one for both.
   TemperatureProbe oat{}, logoat{};
   bool oatset = false, logoatset = false, recoveryset = false;
+  // The paperwork: the airplane's identity is o.calibration's, each part given winning over
+  // the cards'; the kneeboard card of a flight to come (--plan), no file read, with its empty
+  // test card, plancard or else the plan's name with .csv for .pdf.
+  std::string plan, plancard;
+  Plan planned;  // its speeds, legs and wind
+  bool planlegsset = false;
 };
 
 // The options of argv. Throws std::runtime_error with the usage when they are off.
@@ -67,9 +74,13 @@ std::runtime_error refusal(const std::string& what);
 // A name that ends in tail, whatever the case of its letters.
 bool endswith(std::string name, const std::string& tail);
 
-// The paper of the report: o's, else the locale's (the first set of LC_ALL, LC_PAPER and
-// LANG, as the C library takes them): Letter where it names the United States, Canada,
-// Mexico or the Philippines (en_US.UTF-8, fr_CA, es_MX, fil_PH), else A4.
+// The empty test card of the --plan: --plan-card's, else the plan's name with ".csv" for its
+// ".pdf", which is never written over (implied set).
+std::string plancardpath(const Options& o, bool* implied = nullptr);
+
+// The paper of the report or the plan: o's, else the locale's (the first set of LC_ALL, LC_PAPER
+// and LANG, as the C library takes them): Letter where it names the United States, Canada, Mexico
+// or the Philippines (en_US.UTF-8, fr_CA, es_MX, fil_PH), else A4.
 Paper paperof(const Options& o);
 
 }  // namespace vestrel

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "card/plan.h"
+#include "card/planpdf.h"
 #include "card/plot.h"
 #include "card/report.h"
 #include "core/text.h"
@@ -95,6 +97,27 @@ std::string probeline(const Options& o, const Calibration& c) {
 
 }  // namespace
 
+Plan planof(const Options& o) {
+  Plan plan = o.planned;
+  plan.title = o.title;
+  plan.airplane = o.calibration.airplane;
+  const std::string card = plancardpath(o);
+  plan.cardname = shownname(card.substr(card.find_last_of('/') + 1));
+  return plan;
+}
+
+std::string plantext(const Options& o) {
+  const Plan plan = planof(o);
+  const std::size_t points = planpointcount(plan);
+  std::string tracks;
+  for (const int t : plantracks(plan.legs, plan.wind)) tracks += " " + tracktext(t);
+  return "Kneeboard card, " + std::to_string(points) + " speed points" +
+         (plan.speeds.empty() ? ", their airspeeds to write in," : "") + " of " +
+         std::to_string(plan.legs) + " legs, tracks" + tracks + " deg true: " + shownname(o.plan) +
+         "\nIts empty test card, to type the readings into after the flight: " +
+         shownname(plancardpath(o)) + "\n";
+}
+
 std::vector<Output> checkoutputs(const Options& o) {
   std::vector<Output> outputs;
   const std::pair<const char*, const std::string*> asked[] = {
@@ -103,6 +126,17 @@ std::vector<Output> checkoutputs(const Options& o) {
       {"--table", &o.table}, {"--report", &o.report}};
   for (const auto& [option, path] : asked)
     if (!path->empty()) outputs.push_back(outputof(option, *path));
+  if (!o.plan.empty()) {
+    outputs.push_back(outputof("--plan", o.plan));
+    // The card beside the plan is never written over: it may hold a flight typed in.
+    bool implied = false;
+    const std::string card = plancardpath(o, &implied);
+    outputs.push_back(outputof("--plan-card", card));
+    if (implied && outputs.back().file.identity.kind != FileKind::absent)
+      throw refusal("--plan's empty test card '" + shownname(card) +
+                    "' is there already, and may hold a flight typed in: move it, or name "
+                    "another with --plan-card");
+  }
   for (std::size_t j = 1; j < outputs.size(); ++j)
     for (std::size_t i = 0; i < j; ++i)
       if (samefile(outputs[i].file.identity, outputs[j].file.identity))
@@ -131,8 +165,8 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
       contents.push_back(QByteArray::fromStdString(handbookcsv(rows, fits)));
     } else if (option == "--report") {
       try {
-        contents.push_back(
-            reportpdf({c.title, c.dates, rows, fits, paperof(o), shownname(o.csv), c.limits}));
+        contents.push_back(reportpdf(
+            {c.title, c.dates, rows, fits, paperof(o), shownname(o.csv), c.limits, c.airplane}));
       } catch (const std::exception& e) {
         throw std::runtime_error(std::string(program) + ": " + shownname(path) +
                                  ": cannot write: " + e.what());
@@ -147,6 +181,15 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
       contents.push_back(picturebytes(
           path, size, QStringLiteral("Airspeed calibration"), QString::fromStdString(equations),
           [&](QPainter& p, const QSizeF& at) { paintcalibration(p, at, rows, fits); }));
+    } else if (option == "--plan" || option == "--plan-card") {
+      const Plan plan = planof(o);
+      try {
+        contents.push_back(option == "--plan" ? planpdf(plan, paperof(o))
+                                              : QByteArray::fromStdString(plancard(plan)));
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(program) + ": " + shownname(path) +
+                                 ": cannot write: " + e.what());
+      }
     } else if (option == "--legs") {
       contents.push_back(QByteArray::fromStdString(flightlogcard(*log, o.inputs.front())));
     } else {

@@ -9,6 +9,7 @@
 
 #include "calibration/calibration.h"
 #include "card/pdfreport.h"
+#include "card/plan.h"
 #include "card/reduce.h"
 #include "cli/options.h"
 #include "files/writefile.h"
@@ -17,7 +18,8 @@
 namespace vestrel {
 
 struct Output {
-  const char* option;  // "--csv", "--plot", "--legs", "--legs-plot", "--table" or "--report"
+  const char* option;  // "--csv", "--plot", "--legs", "--legs-plot", "--table", "--report",
+                       // "--plan" or "--plan-card"
   OutputFile file;
 };
 
@@ -29,6 +31,12 @@ std::vector<Output> checkoutputs(const Options& o);
 // object.
 std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Output>& outputs,
                                        const Calibration& calibration);
+
+// The kneeboard card of the --plan, with the title and the airplane given.
+Plan planof(const Options& o);
+
+// What standard output says of the --plan: its points, tracks and files.
+std::string plantext(const Options& o);
 
 // What standard output says: with one file, a log's or a track's listing (and, where a track
 // has no notes, that its points need them), then where there are points the table of them,

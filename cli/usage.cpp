@@ -12,7 +12,12 @@ const char usage[] =
     "  or:  vestrel-card [OPTION]... [--config NAME] [--table OUT.csv] "
     "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
     "  or:  vestrel-card [OPTION]... [--oat-sd SIGMA] [--alt-sd SIGMA] [--wind-sd SIGMA] "
-    "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n";
+    "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n"
+    "  or:  vestrel-card [OPTION]... --report OUT.pdf "
+    "[--aircraft|--type|--serial|--instrument|--static-source|--pilot|--observer TEXT]... "
+    "FILE...\n"
+    "  or:  vestrel-card --plan OUT.pdf [--plan-card OUT.csv] [--speeds IAS,...] "
+    "[--plan-legs 3|4] [--wind DIR/SPEED] [--paper a4|letter|a5|half-letter]\n";
 
 const char help[] = R"(
 Reduces an airplane's airspeed calibration by the three-leg GPS method, from one test
@@ -46,7 +51,8 @@ and may name each point's configuration in words (flaps up, flaps 20, gear down)
             with =, +, - or @, which a spreadsheet takes for a formula
 The columns may come in any order. Blank lines and lines starting with # are skipped;
 comment lines above the header "# title: TEXT" and "# date: YYYY-MM-DD" give the report
-its title and a date flown (a title of a line's text, a date of the calendar).
+its title and a date flown (a title of a line's text, a date of the calendar), and
+"# aircraft: N662EZ" and the like the airplane's identity (--report, below).
 A card may be a spreadsheet's export, as told from its header row: cells between
 semicolons take the decimal comma (86,9; a point there is refused, being a thousands
 separator as often); a cell in double quotes holds commas, semicolons and doubled quotes
@@ -254,17 +260,48 @@ or, of a card in mph and m,
 (each one line): kcas_sigma the band, the next three its parts (their squares sum to its
 square), limit_kt the error the airworthiness rule allows there.
 
---report writes the calibration to print and sign, two pages of PDF whose text is text,
-to search and copy: the title, the dates flown, the handbook table of each
-configuration, the plot with its band, the points with their warnings and sources, each
-configuration's fit, the conditions flown, the method and what the band covers, and
-lines to sign. Its title is --title, else the "# title:" line of the first card that has
-one, else "Airspeed calibration"; a title past 200 bytes is cut. Its dates are the
-first date of each log's clock (as the log writes it) and of each track's (UTC) and each
-card's "# date:" line, each once and in order; past four, the first and the last and
-how many. Its paper is --paper, else the locale's: Letter where LC_ALL, else LC_PAPER,
-else LANG names the United States, Canada, Mexico or the Philippines (en_US.UTF-8,
-fr_CA, es_MX, fil_PH), else A4.
+--report writes the calibration to print, sign and keep with the airplane's papers, in
+PDF whose text is text, to search and copy, each page under a running header of the
+title, the airplane and "page N of M". Page 1 is what a pilot shows first: the title,
+the airplane's identity, the handbook table of each configuration, its curve in plain
+words, the airworthiness limit held in plain words (pass, not shown or over, with the
+largest error, its share of CAS and its two-sigma bound, and the speeds asked that the
+points do not reach) and the plot; page 2 the details: the points with their warnings
+and sources (a file by its name, and its point or time), each fit with its F statistic
+and the band's parts, the conditions flown (winds deg true, or deg magnetic from a log's
+magnetic tracks without a variation), the method and lines to sign; then an appendix of
+every point's legs as flown (the clock each began at where a log or a track gives it,
+IAS, GS, track, OAT, altitude and each reading's sigma, and whether c stands on it), so
+that any point can be worked again by hand, at most 20 pages. Its title is --title, else
+the "# title:" line of the first card that has one, else "Airspeed calibration": whole
+in the running header, on page 1 in two lines of large type at most, broken between
+words; past 200 bytes it is cut before a word. The airplane's identity is the comment
+lines above a card's header "# aircraft:" (its registration), "# type:" (make and
+model), "# serial:", "# instrument:" (the airspeed indicator), "# static source:",
+"# pilot:" and "# observer:", each of the first card that gives it, each option of the
+same name winning (--static-source for "# static source:"); a line's text of at most 60
+characters, as a title (one that is not is no part of it, on a card, and refused, as an
+option); a part not given is a line to write it on. Its dates are the first date of each
+log's clock (as the log writes it) and of each track's (UTC) and each card's "# date:"
+line, each once and in order; past four, the first and the last and how many. Its paper
+is --paper, else the locale's: Letter where LC_ALL, else LC_PAPER, else LANG names the
+United States, Canada, Mexico or the Philippines (en_US.UTF-8, fr_CA, es_MX, fil_PH),
+else A4.
+
+--plan OUT.pdf writes a kneeboard card for a flight to come, and reads no file: a page a
+speed point (two a page on A5 and half-Letter), each with the airspeed to hold
+(--speeds, IAS in kt in the order to fly them, at most 24; without, 8 points with a box
+to write the airspeed in), the tracks to fly, turning right (--plan-legs 3, 120 deg
+apart, or 4 on a box, the default; with --wind DIR/SPEED, the forecast, deg true and kt,
+turned so that no leg flies straight into or down it: 30 deg off it for three, 45 for
+four, to 5 deg), and for each leg boxes for the clock it began at, IAS, GS, TRK, OAT and
+altitude, the altimeter at 29.92 inHg (1013 hPa). Beside it the empty test card, OUT.csv
+or --plan-card FILE.csv: a card's header, a row for each leg of each point with its
+cells empty, each point under a comment of its airspeed and tracks, and above the header
+the --title and the airplane's identity given, which the report reads back. Type the
+readings in after the flight and it is a card. OUT.csv, the name beside the plan, is
+never written over, as it may hold a flight typed in: the plan is refused instead. Its
+paper is --paper a4, letter, a5 or half-letter, else the locale's.
 
 The temperatures typed, a card's oat_f and the notes', are taken as the air's own
 (static) temperature. Most panel gauges show an indicated one: their probe in the
@@ -301,8 +338,20 @@ Options:
                       characters, as a card's config
   --table FILE        write the handbook table as CSV (above)
   --report FILE       write the report to print, FILE.pdf (above)
-  --title TEXT        the report's title: the airplane and what was flown
-  --paper a4|letter   the report's paper (default: the locale's, above)
+  --title TEXT        the title of the report or the plan: the airplane and what was
+                      flown
+  --paper SIZE        the report's paper, a4 or letter, or the plan's, those or a5 or
+                      half-letter (default: the locale's, above)
+  --aircraft REG      the airplane's registration in the report or the plan, over the
+                      cards' "# aircraft:" line (above); and likewise:
+  --type TEXT         its make and model; --serial TEXT, its serial number
+  --instrument TEXT   its airspeed indicator; --static-source TEXT, its static source
+  --pilot NAME        who flew; --observer NAME, who read and noted
+  --plan FILE         write a kneeboard card for a flight to come, FILE.pdf (above)
+  --plan-card FILE    the plan's empty test card, FILE.csv (default: beside the plan)
+  --speeds IAS,...    the plan's airspeeds to hold, kt (default: 8 to write in)
+  --plan-legs 3|4     the plan's legs a point: 120 deg apart, or a box (default 4)
+  --wind DIR/SPEED    the wind forecast, from deg true and kt, for the plan's tracks
   --utc-offset HOURS  the hours the notes' clock is ahead of UTC, from -14 to 14
                       (default 0): -5 for notes kept on a clock at UTC-5
   --size WxH          size of the plots, px, from 240x160 to 8000x8000 (default

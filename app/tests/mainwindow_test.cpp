@@ -365,7 +365,7 @@ class MainWindowTest : public QObject {
   }
 
   // The File menu names each way in: a card or a log, a GPS track (whose dialog offers tracks
-  // first), Save and Quit, which closes the window as Ctrl+Q does.
+  // first), Save, the kneeboard card and Quit, which closes the window as Ctrl+Q does.
   void filemenu() {
     QMenu* file = nullptr;
     for (QMenu* menu : window->menuBar()->findChildren<QMenu*>())
@@ -379,7 +379,8 @@ class MainWindowTest : public QObject {
                           action->shortcut().toString(QKeySequence::PortableText));
     QCOMPARE(items, (QStringList{"&Open a test card or flight log... Ctrl+O",
                                  "Open a &GPS track... Ctrl+Shift+O", "-",
-                                 "&Save the legs as a test card... Ctrl+S", "-", "&Quit Ctrl+Q"}));
+                                 "&Save the legs as a test card... Ctrl+S",
+                                 "&Print a kneeboard card... Ctrl+P", "-", "&Quit Ctrl+Q"}));
     QString title, filters;
     QTimer::singleShot(0, [&title, &filters] {
       for (QWidget* top : QApplication::topLevelWidgets())

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -23,9 +24,11 @@
 #include <string>
 
 #include "card/card.h"
+#include "card/plan.h"
 #include "card/tests/flowncard.h"
 #include "flightlog/tests/flownlog.h"
 #include "mainwindow.h"
+#include "plandialog.h"
 #include "windowfolder.h"
 
 namespace {
@@ -522,6 +525,83 @@ class WindowFilesTest : public QObject, private WindowFolder {
     const QString nofolder = folder.filePath(QStringLiteral("none/card.csv"));
     QVERIFY(!window->savefile(nofolder));
     QVERIFY2(status().startsWith(QStringLiteral("card.csv: cannot write: ")), qPrintable(status()));
+  }
+
+  // File > Print a kneeboard card opens the dialog that asks the plan; its boxes read as the
+  // command's options, the dialog staying open, saying why, until they do.
+  void plandialog() {
+    QAction* print = widget<QAction>("planaction");
+    QCOMPARE(print->text(), QStringLiteral("&Print a kneeboard card..."));
+    bool asked = false;
+    QTimer::singleShot(0, this, [&asked] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<vestrel::PlanDialog*>(top)) {
+          asked = true;
+          dialog->reject();
+        }
+    });
+    print->trigger();
+    QVERIFY(asked);
+
+    vestrel::PlanDialog dialog(window.get(),
+                               {vestrel::SpeedUnit::mph, vestrel::SpeedUnit::mph,
+                                vestrel::TemperatureUnit::C, vestrel::AltitudeUnit::m});
+    auto* speeds = dialog.findChild<QLineEdit*>(QStringLiteral("planspeeds"));
+    auto* wind = dialog.findChild<QLineEdit*>(QStringLiteral("planwind"));
+    auto* why = dialog.findChild<QLabel*>(QStringLiteral("planwhy"));
+    QVERIFY(speeds && wind && why);
+    speeds->setText(QStringLiteral("70,eighty"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), 0);
+    QCOMPARE(why->text(), QStringLiteral("The speeds: wants indicated airspeeds between commas "
+                                         "(60,70,80), each above 0 and at most 999.9, at most 24 "
+                                         "of them."));
+    speeds->setText(QStringLiteral("70, 80"));
+    wind->setText(QStringLiteral("400/10"));
+    dialog.accept();
+    QVERIFY2(why->text().startsWith(QStringLiteral("The wind: wants the wind as DIR/SPEED")),
+             qPrintable(why->text()));
+    wind->setText(QStringLiteral("240/15"));
+    dialog.findChild<QComboBox*>(QStringLiteral("planlegs"))->setCurrentIndex(1);
+    dialog.findChild<QComboBox*>(QStringLiteral("planpaper"))->setCurrentIndex(1);
+    dialog.accept();
+    QCOMPARE(dialog.result(), static_cast<int>(QDialog::Accepted));
+    const vestrel::PlanAsked plan = dialog.asked();
+    QCOMPARE(plan.plan.speeds, (std::vector<double>{70, 80}));
+    QCOMPARE(plan.plan.legs, 3);
+    QVERIFY(plan.plan.wind && plan.plan.wind->from == 240 && plan.plan.wind->speed == 15);
+    QCOMPARE(plan.plan.units.airspeed, vestrel::SpeedUnit::mph);
+    QCOMPARE(static_cast<int>(plan.paper), static_cast<int>(vestrel::Paper::a4));
+  }
+
+  // The kneeboard card and its empty test card in the window's units, written beside each
+  // other; the test card is never written over, and then neither is.
+  void printplan() {
+    choose({QStringLiteral("speedmph"), QStringLiteral("temperatureC")});
+    vestrel::PlanAsked asked;
+    asked.plan.speeds = {70, 90};
+    const QString path = folder.filePath(QStringLiteral("kneeboard.pdf"));
+    QVERIFY(window->printplan(path, asked));
+    QCOMPARE(status(), QStringLiteral("Wrote the kneeboard card kneeboard.pdf and its empty test "
+                                      "card kneeboard.csv"));
+    QVERIFY(readfile(path).startsWith("%PDF-"));
+    const QByteArray card = readfile(folder.filePath(QStringLiteral("kneeboard.csv")));
+    vestrel::Plan written = asked.plan;
+    written.units = window->units();
+    QCOMPARE(card, QByteArray::fromStdString(vestrel::plancard(written)));
+    QVERIFY2(card.contains("\npoint,leg,ias_mph,gs_mph,track,oat_c,alt_ft\n# point 1: hold 70 mph "
+                           "IAS; tracks 360, 090, 180, 270\n1,1,,,,,\n"),
+             card.constData());
+
+    writefile(QStringLiteral("kneeboard.csv"), "1,1,70,81,3,7,4500\n");
+    writefile(QStringLiteral("kneeboard.pdf"), "an older card\n");
+    QVERIFY(!window->printplan(path, asked));
+    QCOMPARE(status(), QStringLiteral("kneeboard.csv is there already, and may hold a flight "
+                                      "typed in: nothing is written; move it, or name the "
+                                      "kneeboard card otherwise"));
+    QCOMPARE(readfile(folder.filePath(QStringLiteral("kneeboard.csv"))),
+             QByteArray("1,1,70,81,3,7,4500\n"));
+    QCOMPARE(readfile(path), QByteArray("an older card\n"));
   }
 };
 

@@ -137,8 +137,9 @@ TEST(Calibration, TheBudgetInTheCardsUnits) {
   EXPECT_EQ(none.windkt, budgetwindkt);
 }
 
-// The report's title is the one given, else the first card's that has one; each configuration
-// its fit in the order the rows first name them; the log kept only of a file alone.
+// The report's title is the one given, else the first card's that has one, and each part of
+// the airplane's identity alike; each configuration its fit in the order the rows first name
+// them; the log kept only of a file alone.
 TEST(Calibration, OfTheFilesRead) {
   std::ifstream in(examples + "/card.csv", std::ios::binary);
   const std::vector<CardRow> rows = reducecard(parsecard(in, "card.csv"));
@@ -151,6 +152,10 @@ TEST(Calibration, OfTheFilesRead) {
   inputs[0].date = "2024-05-02";
   inputs[1].title = "N54321 Cub";
   inputs[2].title = "another";
+  inputs[1].airplane.aircraft = "N54321";
+  inputs[1].airplane.pilot = "A. Pilot";
+  inputs[2].airplane.aircraft = "N99999";
+  inputs[2].airplane.type = "Piper J-3";
   const Calibration c = calibrationof(inputs);
   EXPECT_EQ(c.rows.size(), 8u);
   ASSERT_EQ(c.fits.size(), 2u);
@@ -161,6 +166,15 @@ TEST(Calibration, OfTheFilesRead) {
   EXPECT_EQ(c.dates, std::vector<std::string>{"2024-05-02"});
   EXPECT_FALSE(c.log);
   EXPECT_EQ(calibrationof(inputs, "given").title, "given");
+  EXPECT_EQ(c.airplane.aircraft, "N54321");
+  EXPECT_EQ(c.airplane.type, "Piper J-3");  // the first card that gives one
+  EXPECT_EQ(c.airplane.pilot, "A. Pilot");
+  EXPECT_EQ(c.airplane.serial, "");
+  CalibrationOptions given;
+  given.airplane.pilot = "B. Pilot";
+  const Calibration won = calibrationof(inputs, "", given);
+  EXPECT_EQ(won.airplane.pilot, "B. Pilot");
+  EXPECT_EQ(won.airplane.aircraft, "N54321");
 
   std::vector<InputRead> alone;
   alone.push_back(lookat(examples + "/flight.csv", {0, true}));

@@ -80,7 +80,7 @@ std::vector<std::pair<std::size_t, std::size_t>> counted(std::size_t count) {
 
 // Cards of 1 to 16 points, more than the cores of most machines, each read into its own slot
 // whatever order they finish in; a card's heading gives its title and date, and among several
-// files each row is given its file and point.
+// files each row is given its file, by name, and point.
 TEST(Reading, SeveralFilesEachInItsOwnSlotInTheOrderGiven) {
   const Folder folder;
   ASSERT_FALSE(folder.path.empty());
@@ -108,7 +108,7 @@ TEST(Reading, SeveralFilesEachInItsOwnSlotInTheOrderGiven) {
                            (n == 1 ? " speed point" : " speed points"));
     ASSERT_EQ(in.rows.size(), n);
     for (const CardRow& r : in.rows) {
-      EXPECT_EQ(r.source, in.path + " point " + std::to_string(r.point));
+      EXPECT_EQ(r.source, "c" + std::to_string(n) + ".csv point " + std::to_string(r.point));
       EXPECT_EQ(r.config, "");  // a card names its own
     }
     EXPECT_NEAR(in.rows.back().kias, 60 + 4.0 * static_cast<double>(n - 1), 1e-9);
@@ -120,7 +120,7 @@ TEST(Reading, SeveralFilesEachInItsOwnSlotInTheOrderGiven) {
 
 // A log's and a track's points take the configuration given where they name none (the notes
 // name the track's first), a card's never; among several files a log's row is given the time
-// its point began, and neither keeps its log.
+// its point began, each of its legs the time it began, and neither keeps its log.
 TEST(Reading, LogsAndTracksTakeTheConfigurationWhereTheyNameNone) {
   const Folder folder;
   ASSERT_FALSE(folder.path.empty());
@@ -143,21 +143,57 @@ TEST(Reading, LogsAndTracksTakeTheConfigurationWhereTheyNameNone) {
   }
   const InputRead &card = inputs[0], &log = inputs[1], &track = inputs[2];
   ASSERT_EQ(card.rows.size(), 8u);
-  for (const CardRow& r : card.rows) EXPECT_EQ(r.config, "");
+  for (const CardRow& r : card.rows) {
+    EXPECT_EQ(r.config, "");
+    ASSERT_EQ(r.flown.size(), 4u);
+    for (const RowLeg& leg : r.flown) EXPECT_EQ(leg.start, "");  // a card keeps no clock
+  }
   EXPECT_EQ(log.line, log.path + ": Garmin data log (GDU 1040), 16 steady legs, 5 speed points");
   EXPECT_EQ(log.date, "2024-05-04");
   ASSERT_EQ(log.rows.size(), 5u);
   const char* logstarts[] = {"10:04:00", "10:09:00", "10:14:00", "10:19:00", "10:24:00"};
   for (const CardRow& r : log.rows) {
     EXPECT_EQ(r.config, "flaps 20");
-    EXPECT_EQ(r.source, log.path + " " + logstarts[r.point - 1]);
+    EXPECT_EQ(r.source, std::string("flight.csv ") + logstarts[r.point - 1]);
+    EXPECT_FALSE(r.magnetic);  // made true with the log's variation
+    // Its legs began each after the one before, the first when the point did.
+    ASSERT_GE(r.flown.size(), 3u);
+    EXPECT_EQ(r.flown.front().start, logstarts[r.point - 1]);
+    for (std::size_t k = 1; k < r.flown.size(); ++k)
+      EXPECT_LT(r.flown[k - 1].start, r.flown[k].start) << r.point;
   }
   EXPECT_EQ(track.line, track.path + ": GPX track by the notes " + notespath +
                             ", 16 steady legs, 5 speed points");
   ASSERT_EQ(track.rows.size(), 5u);
   for (const CardRow& r : track.rows)
     EXPECT_EQ(r.config, r.point == 1 ? "flaps up" : "flaps 20") << r.point;
-  EXPECT_EQ(track.rows.front().source, track.path + " 10:03:55");
+  EXPECT_EQ(track.rows.front().source, "track.gpx 10:03:55");
+  EXPECT_EQ(track.rows.front().flown.front().start, "10:03:55");
+}
+
+// Two files of one name in different folders are told apart by their paths as given; a log
+// of magnetic tracks without a variation gives winds from magnetic north.
+TEST(Reading, FilesOfOneNameAndMagneticWinds) {
+  const Folder folder;
+  ASSERT_FALSE(folder.path.empty());
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path + "/may4"));
+  ASSERT_TRUE(std::filesystem::create_directory(folder.path + "/may9"));
+  std::string novariation = contents(examples + "/flight.csv");
+  for (std::size_t at = 0; (at = novariation.find(",  13.0\n", at)) != std::string::npos;)
+    novariation.replace(at, 8, ",  1e300\n");
+  std::vector<InputRead> inputs =
+      lookedat({folder.write("may4/flight.csv", contents(examples + "/flight.csv")),
+                folder.write("may9/flight.csv", novariation),
+                folder.write("card.csv", contents(examples + "/card.csv"))});
+  std::optional<InputFile> notes;
+  readinputs(inputs, notes, {});
+  for (const InputRead& in : inputs) ASSERT_EQ(in.failure, "") << in.path;
+  EXPECT_EQ(inputs[0].rows.front().source, inputs[0].path + " 10:04:00");
+  EXPECT_EQ(inputs[2].rows.front().source, "card.csv point 1");
+  for (const CardRow& r : inputs[0].rows) EXPECT_FALSE(r.magnetic);
+  ASSERT_FALSE(inputs[1].rows.empty());
+  for (const CardRow& r : inputs[1].rows) EXPECT_TRUE(r.magnetic);
+  for (const CardRow& r : inputs[2].rows) EXPECT_FALSE(r.magnetic);
 }
 
 // A file alone keeps its log, its rows no source, and says how far its points are.

@@ -204,6 +204,42 @@ TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
   }
 }
 
+// The airplane's identity from the same comments, each part by its key: the first of each, as
+// a title, of text of a line (a control or a bidirectional character makes none) and at most
+// identitylength characters, a letter of two bytes counted once.
+TEST(CardHeading, ReadsTheAirplanesIdentity) {
+  const std::string header = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  const std::string sixty(identitylength, 'x');
+  const CardHeading all = cardheading(
+      "# aircraft: N662EZ\n# Type: Van's RV-7A\n# serial : 70123\n# instrument: UMA 3-1/8, "
+      "s/n 4411\n#  Static Source: fuselage ports\n# pilot: A. Pilot\n# observer: B. "
+      "Observer\n# aircraft: N12345\n" +
+      header + "# serial: below the header\n");
+  EXPECT_EQ(all.identity.aircraft, "N662EZ");
+  EXPECT_EQ(all.identity.type, "Van's RV-7A");
+  EXPECT_EQ(all.identity.serial, "70123");
+  EXPECT_EQ(all.identity.instrument, "UMA 3-1/8, s/n 4411");
+  EXPECT_EQ(all.identity.staticsource, "fuselage ports");
+  EXPECT_EQ(all.identity.pilot, "A. Pilot");
+  EXPECT_EQ(all.identity.observer, "B. Observer");
+  const struct {
+    std::string value;
+    std::string read;
+  } cases[] = {
+      {sixty, sixty},
+      {sixty + "x", ""},
+      {std::string(identitylength - 1, 'x') + "\xc3\xb6",
+       std::string(identitylength - 1, 'x') + "\xc3\xb6"},
+      {"N1\xe2\x80\xae"
+       "2",
+       ""},  // U+202E, the right-to-left override
+      {"N1\x1b[2J", ""},
+      {"\xff", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cardheading("# pilot: " + c.value + "\n" + header).identity.pilot, c.read) << c.value;
+}
+
 struct BadCard {
   const char* name;
   std::string card;

@@ -198,6 +198,11 @@ const QByteArray usage =
     "[--report OUT.pdf [--title TEXT] [--paper a4|letter]] FILE...\n"
     "  or:  vestrel-card [OPTION]... [--oat-sd SIGMA] [--alt-sd SIGMA] [--wind-sd SIGMA] "
     "[--fit line|auto] [--limit-range [CONFIG=]LOW-HIGH]... FILE...\n"
+    "  or:  vestrel-card [OPTION]... --report OUT.pdf "
+    "[--aircraft|--type|--serial|--instrument|--static-source|--pilot|--observer TEXT]... "
+    "FILE...\n"
+    "  or:  vestrel-card --plan OUT.pdf [--plan-card OUT.csv] [--speeds IAS,...] "
+    "[--plan-legs 3|4] [--wind DIR/SPEED] [--paper a4|letter|a5|half-letter]\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -667,14 +672,89 @@ class ProgramTest : public QObject {
         << "vestrel-card: --report writes a .pdf file: 'out.png'\n" + usage;
     QTest::newRow("title without a report")
         << goodcard << QStringList({QStringLiteral("--title=N12345"), card})
-        << "vestrel-card: --title names the --report\n" + usage;
+        << "vestrel-card: --title names the --report or the --plan\n" + usage;
     QTest::newRow("paper without a report")
         << goodcard << QStringList({QStringLiteral("--paper=a4"), card})
-        << "vestrel-card: --paper sizes the --report\n" + usage;
+        << "vestrel-card: --paper sizes the --report or the --plan\n" + usage;
     QTest::newRow("paper of no size")
         << goodcard
         << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--paper=legal"), card})
-        << "vestrel-card: --paper wants a4 or letter: 'legal'\n" + usage;
+        << "vestrel-card: --paper wants a4, letter, a5 or half-letter: 'legal'\n" + usage;
+    // The paperwork: the airplane's identity and the kneeboard card.
+    QTest::newRow("an aircraft without a report")
+        << goodcard << QStringList({QStringLiteral("--aircraft=N12345"), card})
+        << "vestrel-card: --aircraft names the airplane of the --report or the --plan\n" + usage;
+    QTest::newRow("a type turned around")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--type=RV\u202e7"), card})
+        << "vestrel-card: --type 'RV\\xe2\\x80\\xae7' holds the bidirectional control U+202E\n" +
+               usage;
+    QTest::newRow("a pilot's name too long")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"),
+                        QStringLiteral("--pilot=") + QString(61, QLatin1Char('x')), card})
+        << "vestrel-card: --pilot '" + QByteArray(40, 'x') +
+               "... (61 characters)' is longer than 60 characters\n" + usage;
+    QTest::newRow("an observer of blanks")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--observer= "), card})
+        << "vestrel-card: --observer needs a value\n" + usage;
+    QTest::newRow("a report on A5")
+        << goodcard
+        << QStringList({QStringLiteral("--report=r.pdf"), QStringLiteral("--paper=A5"), card})
+        << "vestrel-card: --paper a5 and half-letter size the --plan: a report is A4 or Letter\n" +
+               usage;
+    QTest::newRow("a plan of a card")
+        << goodcard << QStringList({QStringLiteral("--plan=p.pdf"), card})
+        << "vestrel-card: --plan writes a kneeboard card for a flight to come, and reads no file: "
+           "'card.csv' is given\n" +
+               usage;
+    QTest::newRow("a plan's kind") << QByteArray() << QStringList({QStringLiteral("--plan=p.png")})
+                                   << "vestrel-card: --plan writes a .pdf file: 'p.png'\n" + usage;
+    QTest::newRow("a plan card's kind")
+        << QByteArray()
+        << QStringList({QStringLiteral("--plan=p.pdf"), QStringLiteral("--plan-card=p.txt")})
+        << "vestrel-card: --plan-card writes a .csv file: 'p.txt'\n" + usage;
+    QTest::newRow("speeds without a plan")
+        << goodcard << QStringList({QStringLiteral("--speeds=60,70"), card})
+        << "vestrel-card: --speeds plans the --plan\n" + usage;
+    const QByteArray speeds =
+        "vestrel-card: --speeds wants indicated airspeeds between commas (60,70,80), each above 0 "
+        "and at most 999.9, at most 24 of them: '";
+    QStringList many;
+    for (int i = 0; i < 25; ++i) many << QString::number(60 + i);
+    for (const QString& bad : {QStringLiteral("60,,70"), QStringLiteral("60,0"),
+                               QStringLiteral("sixty"), many.join(QLatin1Char(','))})
+      QTest::newRow(qPrintable(QStringLiteral("speeds %1").arg(bad.left(12))))
+          << QByteArray()
+          << QStringList({QStringLiteral("--plan=p.pdf"), QStringLiteral("--speeds=") + bad})
+          << speeds + vestrel::shownfield(bad.toStdString()).c_str() + "'\n" + usage;
+    QTest::newRow("plan legs of five")
+        << QByteArray()
+        << QStringList({QStringLiteral("--plan=p.pdf"), QStringLiteral("--plan-legs=5")})
+        << "vestrel-card: --plan-legs wants 3 (tracks 120 deg apart) or 4 (a box): '5'\n" + usage;
+    for (const char* bad : {"400/15", "240", "240/-1", "/15"})
+      QTest::newRow(qPrintable(QStringLiteral("wind %1").arg(QLatin1String(bad))))
+          << QByteArray()
+          << QStringList({QStringLiteral("--plan=p.pdf"),
+                          QStringLiteral("--wind=%1").arg(QLatin1String(bad))})
+          << "vestrel-card: --wind wants the wind as DIR/SPEED (240/15): the direction it blows "
+             "from, 0 to 360 deg, and its speed, 0 to 999.9: '" +
+                 QByteArray(bad) + "'\n" + usage;
+    QTest::newRow("a plan with a table")
+        << QByteArray()
+        << QStringList({QStringLiteral("--plan=p.pdf"), QStringLiteral("--table=t.csv")})
+        << "vestrel-card: --table is not for the --plan, which reads no file\n" + usage;
+    QTest::newRow("a plan's legs as a log's")
+        << QByteArray() << QStringList({QStringLiteral("--plan=p.pdf"), QStringLiteral("--legs=3")})
+        << "vestrel-card: --legs writes a log's legs as a card: the plan's legs are --plan-legs "
+           "3|4\n" +
+               usage;
+    QTest::newRow("a plan's card over one typed in")
+        << QByteArray() << QStringList({QStringLiteral("--plan=out.pdf")})
+        << QByteArray(
+               "vestrel-card: --plan's empty test card 'out.csv' is there already, and may hold a "
+               "flight typed in: move it, or name another with --plan-card\n");
     // An option given twice: the last of them would be taken silently.
     QTest::newRow("a CSV twice")
         << goodcard
@@ -1601,7 +1681,7 @@ class ProgramTest : public QObject {
       QTest::newRow((std::string(which) + "an output that is the card").c_str())
           << n << QStringList{QStringLiteral("--csv"), name, name} << goodcard << 1;
       QTest::newRow((std::string(which) + "a report not a PDF").c_str())
-          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 7;
+          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 9;
       QTest::newRow((std::string(which) + "two names of one file").c_str())
           << n << QStringList{name, QStringLiteral("./") + name} << goodcard << 1;
     }
@@ -1784,12 +1864,16 @@ class ProgramTest : public QObject {
       QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed: the report is not read back");
     QTemporaryDir folder;
     const QByteArray card =
-        "# title: N54321 Cub, flaps up\n# date: 2024-05-02\n" + contents(examplecardpath);
+        "# title: N54321 Cub, flaps up\n# date: 2024-05-02\n# aircraft: N54321\n# pilot: A. "
+        "Pilot\n" +
+        contents(examplecardpath);
     write(folder.filePath(QStringLiteral("card.csv")), card);
     write(folder.filePath(QStringLiteral("flight.csv")), contents(examplelogpath));
     const Run r = run(folder.path(),
                       QStringList{QStringLiteral("card.csv"), QStringLiteral("flight.csv"),
-                                  QStringLiteral("--report"), QStringLiteral("report.pdf")} +
+                                  QStringLiteral("--report"), QStringLiteral("report.pdf"),
+                                  QStringLiteral("--pilot=B. Pilot"), QStringLiteral("--type"),
+                                  QStringLiteral("Piper J-3")} +
                           arguments,
                       [&](QProcess& p) {
                         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1810,7 +1894,10 @@ class ProgramTest : public QObject {
       return QString::fromUtf8(process.readAllStandardOutput());
     };
     const QString info = says(pdfinfo, {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    const QRegularExpressionMatch counted =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(info);
+    QVERIFY2(counted.hasMatch() && counted.captured(1).toInt() >= 3, qPrintable(info));
+    const int pages = counted.captured(1).toInt();
     QVERIFY2(info.contains(paper), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title)),
              qPrintable(info));
@@ -1825,11 +1912,151 @@ class ProgramTest : public QObject {
                                     .arg(first.ias, 0, 'f', 0)
                                     .arg(first.cas, 0, 'f', 1)
                                     .arg(first.cassigma, 0, 'f', 2);
-    QVERIFY2(text.startsWith(title + QStringLiteral("\n")), qPrintable(text));
+    // Every page under the title, the airplane as the card and the options give it, and its
+    // number; the card's identity where no option gives one, the option's where one does.
+    const QStringList paged = text.split(QLatin1Char('\f'));
+    for (int i = 0; i < pages; ++i) {
+      const QString head =
+          title + QStringLiteral(" page %1 of %2\nN54321 \u00b7 Piper J-3\n").arg(i + 1).arg(pages);
+      QVERIFY2(paged.value(i).startsWith(head), qPrintable(head + paged.value(i)));
+    }
     for (const QString& wanted :
-         {QStringLiteral("\nFlown: 2024-05-02, 2024-05-04\n"), handbookrow,
+         {QStringLiteral("\nAircraft N54321 Static source\n"),
+          QStringLiteral("\nType Piper J-3 Pilot B. Pilot\n"),
+          QStringLiteral(" Flown 2024-05-02, 2024-05-04\n"), handbookrow,
           QStringLiteral(" flight.csv 10:04:00\n"), QStringLiteral(" card.csv point 8\n")})
       QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + text));
+    // The appendix: the log's first point, its legs as the reduction took them (tracks made
+    // true), each under the clock it began at.
+    const vestrel::FlightLog log = readlog(folder.filePath(QStringLiteral("flight.csv")));
+    const vestrel::CardPoint point = vestrel::tocardpoints(log).front();
+    QString legs = QStringLiteral("; flight.csv 10:04:00\n");
+    for (std::size_t k = 0; k < point.legs.size(); ++k) {
+      const vestrel::LegObservation& l = point.legs[k];
+      const auto number = [](double v, int decimals) {
+        return QString::fromStdString(vestrel::fixedtext(v, 0, decimals));
+      };
+      legs += QStringLiteral(" %1 %2 %3 %4 %5 %6 %7 %8 %9 %10 yes\n")
+                  .arg(k + 1)
+                  .arg(QString::fromStdString(log.legs[log.points.front().legs[k]].starttext))
+                  .arg(number(l.kias, 1), number(l.groundspeed, 1), number(l.track, 1),
+                       number(l.tempF, 1), number(l.pressAlt, 0), number(l.sigma.groundspeed, 2),
+                       number(l.sigma.track, 2), number(l.sigma.kias, 2));
+    }
+    QVERIFY2(text.contains(legs), qPrintable(legs + QStringLiteral("\n") + text));
+  }
+
+  // The kneeboard card of a flight to come: its pages read back, its empty test card as
+  // written; filled in from the flight, the card reads, reduces and reports the airplane the
+  // plan named.
+  void plan() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (pdftotext.isEmpty() || pdfinfo.isEmpty())
+      QSKIP("pdftotext and pdfinfo (poppler-utils) are not installed: the plan is not read back");
+    QTemporaryDir folder;
+    const Run r = run(
+        folder.path(),
+        {QStringLiteral("--plan"), QStringLiteral("plan.pdf"), QStringLiteral("--speeds=60,70,80"),
+         QStringLiteral("--plan-legs=3"), QStringLiteral("--wind"), QStringLiteral("240/15"),
+         QStringLiteral("--aircraft=N662EZ"), QStringLiteral("--type=Van's RV-7A"),
+         QStringLiteral("--title=N662EZ static ports"), QStringLiteral("--paper=a5")});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("Kneeboard card, 3 speed points of 3 legs, tracks 270 030 150 deg "
+                               "true: plan.pdf\nIts empty test card, to type the readings into "
+                               "after the flight: plan.csv\n"));
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    const auto says = [](const QString& tool, const QStringList& arguments) {
+      QProcess process;
+      process.start(tool, arguments);
+      process.waitForFinished(30000);
+      return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString info = says(pdfinfo, {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(A5)")), qPrintable(info));
+    const QString text =
+        says(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    for (int p = 1; p <= 3; ++p) {
+      const QString page = pages.value((p - 1) / 2);
+      for (const QString& wanted :
+           {QStringLiteral("N662EZ static ports \u00b7 N662EZ \u00b7 Van's RV-7A point %1 of 3\n")
+                .arg(p),
+            QStringLiteral("\nHold %1 KIAS\n").arg(50 + 10 * p),
+            QStringLiteral("\nFly 270, 030, 150 deg true, turning right\n"),
+            QStringLiteral("\nForecast wind 240/15 kt: no leg straight into or down it."),
+            QStringLiteral("Altimeter at 29.92 inHg / 1013 hPa"),
+            QStringLiteral(
+                "\nLeg Track Start IAS GS TRK OAT Alt\n to fly time kt kt deg \u00b0F ft\n"),
+            QStringLiteral("\n 1 270\n"), QStringLiteral("\n 2 030\n"),
+            QStringLiteral("\n 3 150\n"),
+            QStringLiteral("Type in as point %1, legs 1 to 3, of plan.csv.").arg(p)})
+        QVERIFY2(page.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + page));
+    }
+    const QByteArray empty = contents(folder.filePath(QStringLiteral("plan.csv")));
+    QCOMPARE(empty,
+             QByteArray("# title: N662EZ static ports\n"
+                        "# aircraft: N662EZ\n"
+                        "# type: Van's RV-7A\n"
+                        "# Kneeboard card of 3 speed points, 3 legs each 120 deg apart, turned off "
+                        "the wind\n"
+                        "# forecast from 240 at 15 kt. Type each leg's readings into its row: IAS, "
+                        "GPS\n"
+                        "# ground speed and track, OAT and pressure altitude (the altimeter at "
+                        "29.92 inHg,\n"
+                        "# 1013 hPa).\n"
+                        "point,leg,kias,gs,track,oat_f,alt_ft\n"
+                        "# point 1: hold 60 KIAS; tracks 270, 030, 150\n"
+                        "1,1,,,,,\n1,2,,,,,\n1,3,,,,,\n"
+                        "# point 2: hold 70 KIAS; tracks 270, 030, 150\n"
+                        "2,1,,,,,\n2,2,,,,,\n2,3,,,,,\n"
+                        "# point 3: hold 80 KIAS; tracks 270, 030, 150\n"
+                        "3,1,,,,,\n3,2,,,,,\n3,3,,,,,\n"));
+
+    // Flown on the example airplane's curve in the wind forecast, typed in as read.
+    QByteArray filled;
+    for (const QByteArray& line : empty.split('\n')) {
+      const QList<QByteArray> cells = line.split(',');
+      if (cells.size() != 7 || cells[0].toInt() == 0) {
+        filled += line + (line.isEmpty() ? "" : "\n");
+        continue;
+      }
+      const double kias = 50 + 10 * cells[0].toInt();
+      const double heading = (cells[1].toInt() == 1 ? 270 : cells[1].toInt() == 2 ? 30 : 150);
+      const auto [gs, track] =
+          vestrel::gndspeedtrack(kias + vestrel::examplecurve(kias), heading, 4500, 45, 240, 15);
+      filled += cells[0] + "," + cells[1] + "," + QByteArray::number(kias) + "," +
+                QByteArray::number(gs, 'f', 1) + "," + QByteArray::number(track, 'f', 1) +
+                ",45,4500\n";
+    }
+    write(folder.filePath(QStringLiteral("plan.csv")), filled);
+    const Run reduced =
+        run(folder.path(), {QStringLiteral("plan.csv"), QStringLiteral("--csv=points.csv"),
+                            QStringLiteral("--report=report.pdf")});
+    QCOMPARE(reduced.err, QByteArray());
+    QCOMPARE(reduced.status, 0);
+    const QList<QByteArray> rows =
+        contents(folder.filePath(QStringLiteral("points.csv"))).split('\n');
+    QCOMPARE(rows.size(), 5);  // the header, three points and the end
+    for (int i = 1; i <= 3; ++i) {
+      const QList<QByteArray> cells = rows[i].split(',');
+      const double kias = cells[1].toDouble();
+      QCOMPARE(kias, 50.0 + 10 * i);
+      QVERIFY2(std::fabs(cells[2].toDouble() - vestrel::examplecurve(kias)) < 0.3,
+               rows[i].constData());
+    }
+    const QString report =
+        says(pdftotext, {QStringLiteral("-layout"), folder.filePath(QStringLiteral("report.pdf")),
+                         QStringLiteral("-")})
+            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    for (const QString& wanted :
+         {QStringLiteral("N662EZ static ports page 1 of 3\nN662EZ \u00b7 Van's RV-7A\n"),
+          QStringLiteral("\nAircraft N662EZ Static source\n"),
+          QStringLiteral("\nType Van's RV-7A Pilot\n")})
+      QVERIFY2(report.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + report));
   }
 
   void severalfail_data() {
