@@ -62,8 +62,10 @@ void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notesta
   std::function<void(std::size_t)> reduced;
   if (!several && progress.points)
     reduced = [&](std::size_t done) { progress.points(done, count); };
+  // Alone, a file's points fill the cores; among several, the files do.
   in.rows =
-      reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat);
+      reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat,
+                 Iteration::converged, several ? Spread() : Spread(inparallel));
   const std::string name = shownname(in.path);
   if (read.log) {
     in.date = read.log->date;
