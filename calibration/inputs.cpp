@@ -69,6 +69,9 @@ void readone(InputRead& in, std::optional<InputFile>& notes, std::mutex& notesta
   const std::string name = shownname(in.path);
   if (read.log) {
     in.date = read.log->date;
+    in.airframe = read.log->format.airframe;
+    if (!read.log->points.empty() && !read.log->points.front().legs.empty())
+      in.time = read.log->legs.at(read.log->points.front().legs.front()).start;
     in.line = name + ": " + flightlogline(*read.log);
   } else {
     in.line = name + ": test card, " + std::to_string(count) +
@@ -110,10 +113,27 @@ InputRead lookat(const std::string& path, const InputLimits& limits) {
     const CardHeading heading = cardheading(file->head());
     in.title = heading.title;
     in.date = heading.date;
+    in.airframe = heading.airframe;
+    in.maintenance = heading.maintenance;
   }
   // A stream cannot be opened again: it is held. Of regular files, only their identity.
   if (in.identity.kind == FileKind::stream) in.held = std::move(file);
   return in;
+}
+
+std::vector<InputRead> lookatall(const std::vector<std::string>& paths, const InputLimits& limits) {
+  std::vector<InputRead> inputs(paths.size());
+  // A look opens a file and reads its first bytes: thousands of logs are looked at on the
+  // cores as they are read, not one after another.
+  inparallel(paths.size(), [&](std::size_t i) {
+    try {
+      inputs[i] = lookat(paths[i], limits);
+    } catch (const std::exception& e) {  // memory, which a look at thousands may run out of
+      inputs[i].path = paths[i];
+      inputs[i].failure = shownname(paths[i]) + ": cannot read: " + e.what();
+    }
+  });
+  return inputs;
 }
 
 InputFile lookatnotes(const std::string& path) {

@@ -61,12 +61,17 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name);
 std::vector<CardPoint> parsecard(const std::string& text, const std::string& name);
 
 // What a card's comment lines above its header row say of the flight: "# title: ..." (printable
-// UTF-8) and "# date: YYYY-MM-DD" (a date of the calendar), the first of each; empty where
-// none. Read from the card's first bytes (its head), so they are found where they belong, at
-// its top.
+// UTF-8), "# date: YYYY-MM-DD" (a date of the calendar), "# airframe: ..." (the airplane
+// flown, its registration, at most cardairframelength characters of printable text) and
+// "# maintenance: ..." (work done on the pitot-static system before this flight, what was
+// done, printable text), the first of each; empty where none. Read from the card's first
+// bytes (its head), so they are found where they belong, at its top.
+constexpr std::size_t cardairframelength = 64;
 struct CardHeading {
   std::string title;
   std::string date;
+  std::string airframe;
+  std::string maintenance;
 };
 CardHeading cardheading(std::string_view head);
 

@@ -240,6 +240,12 @@ CardHeading cardheading(std::string_view head) {
     if (key == "title" && heading.title.empty() && !value.empty() && textfault(value).empty())
       heading.title = std::string(value);
     if (key == "date" && heading.date.empty() && isodate(value)) heading.date = std::string(value);
+    if (key == "airframe" && heading.airframe.empty() && !value.empty() &&
+        value.size() <= cardairframelength && textfault(value).empty())
+      heading.airframe = std::string(value);
+    if (key == "maintenance" && heading.maintenance.empty() && !value.empty() &&
+        textfault(value).empty())
+      heading.maintenance = std::string(value);
   }
   return heading;
 }

@@ -183,10 +183,13 @@ TEST(ParseCard, ReadsTheSigmasOfItsLegs) {
 // below the header or a line the head cuts are none.
 TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
   const std::string header = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  const std::string longname(cardairframelength + 1, 'N');
   const struct {
     std::string head;
     const char* title;
     const char* date;
+    std::string airframe = "";
+    const char* maintenance = "";
   } cases[] = {
       {"# title: N12345 Skyhawk, flaps up\n# Date: 2024-05-04\n" + header,
        "N12345 Skyhawk, flaps up", "2024-05-04"},
@@ -198,11 +201,17 @@ TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
       {"# title: bell\x07\n# title: \xff\xfe\n" + header, "", ""},
       {header + "# title: below\n# date: 2024-05-04\n", "", ""},
       {"# 4500 ft, 45 F: no title\n# title: cut at the end of the head", "", ""},
+      {"# Airframe:  N456CD \n# airframe: N789EF\n# maintenance: static ports resealed\n" + header,
+       "", "", "N456CD", "static ports resealed"},
+      {"# airframe: " + longname + "\n# airframe: bell\x07\n# maintenance:\n" + header, "", ""},
+      {"# airframe: " + longname.substr(1) + "\n" + header, "", "", longname.substr(1)},
   };
   for (const auto& c : cases) {
     const CardHeading heading = cardheading(c.head);
     EXPECT_EQ(heading.title, c.title) << c.head;
     EXPECT_EQ(heading.date, c.date) << c.head;
+    EXPECT_EQ(heading.airframe, c.airframe) << c.head;
+    EXPECT_EQ(heading.maintenance, c.maintenance) << c.head;
   }
 }
 
