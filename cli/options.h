@@ -11,6 +11,7 @@
 #include "card/pdfreport.h"
 #include "flightlog/flightlog.h"
 #include "solver/probe.h"
+#include "trend/trend.h"
 
 namespace vestrel {
 
@@ -55,6 +56,10 @@ struct Options {
   // probe's recovery is one for both.
   TemperatureProbe oat{}, logoat{};
   bool oatset = false, logoatset = false, recoveryset = false;
+  // The airframe over months: the trend's CSV and chart, the airframe of the files that name
+  // none, the reference speed (KIAS, kt; nan: each airframe's middle) and work on the systems.
+  std::string trend, trendplot, airframe;
+  TrendOptions trendoptions;
 };
 
 // The options of argv. Throws std::runtime_error with the usage when they are off.

@@ -208,8 +208,13 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
     painter.drawLine(QPointF(px, top.top()), QPointF(px, top.bottom()));
     painter.drawLine(QPointF(px, bottom.top()), QPointF(px, bottom.bottom()));
     painter.setPen(pen(inkcolour, 1));
-    painter.drawText(QRectF(px - 3 * em, bottom.bottom() + 0.2 * em, 6 * em, 1.3 * em),
-                     Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(tick.label));
+    // Centred under its tick, but held within the panel.
+    const QString label = QString::fromStdString(tick.label);
+    const double half = metrics.horizontalAdvance(label) / 2;
+    const double middle = std::clamp(px, box.left() + half, box.right() - half);
+    painter.drawText(
+        QRectF(middle - half - em, bottom.bottom() + 0.2 * em, 2 * half + 2 * em, 1.3 * em),
+        Qt::AlignHCenter | Qt::AlignTop, label);
   }
   const double cstep = tickstep(chigh - clow);
   for (const double c : ticks(clow, chigh, cstep)) {
@@ -224,7 +229,8 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.translate(box.left() + 0.2 * em, top.center().y());
   painter.rotate(-90);
   painter.drawText(QRectF(-top.height() / 2, 0, top.height(), 1.3 * em),
-                   Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("c (kt)"));
+                   Qt::AlignHCenter | Qt::AlignTop,
+                   qtext("c at " + numbertext(t.reference, 0) + " KIAS (kt)"));
   painter.restore();
   // The chart's limits, and its zero.
   for (const double s : {chartlimit, -chartlimit}) {
@@ -275,6 +281,7 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.save();
   painter.setClipRect(bottom.adjusted(-1, -1, 1, 1));
   for (const bool up : {true, false}) {
+    painter.setPen(pen(up ? upcolour : downcolour, std::max(1.0, em / 8)));
     QPolygonF line;
     for (const TrendPoint& p : t.points) {
       const double s = up ? p.upper : -p.lower;
@@ -285,7 +292,6 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
       }
       line << QPointF(x(p.days), ys(s));
     }
-    painter.setPen(pen(up ? upcolour : downcolour, std::max(1.0, em / 8)));
     if (line.size() > 1) painter.drawPolyline(line);
     if (line.size() == 1) painter.drawPoint(line.front());
   }
