@@ -111,22 +111,25 @@ QFont plotfont(double em) {
   return font;
 }
 
-// What the panel's title says of the airframe, short.
+// What the panel's title says of the airframe, short: its reference is the axis's.
 std::string status(const std::vector<TrendFlight>& flights, const AirframeTrend& t) {
   if (t.runs.empty()) return "no speed point";
   const TrendRun& last = t.runs.back();
-  const std::string at = "c at " + numbertext(t.reference, 0) + " KIAS";
+  const std::string since = last.workdate.empty() ? "" : " since work on " + last.workdate;
   if (!last.change) {
     const int n = static_cast<int>(last.end - last.begin);
-    return (n > 1 ? "steady, " : "") + at + " " + numbertext(last.level, 1) + " kt, " +
-           std::to_string(n) + (n == 1 ? " flight" : " flights");
+    return (n > 1           ? "steady" + since + ", "
+            : since.empty() ? ""
+                            : since.substr(1) + ", ") +
+           numbertext(last.level, 1) + " kt, " + std::to_string(n) +
+           (n == 1 ? " flight" : " flights");
   }
   const TrendChange& c = *last.change;
   const std::string size =
       (c.size > 0 ? "+" : "") + numbertext(c.size, c.kind == ChangeKind::step ? 1 : 2);
-  return at +
-         (c.kind == ChangeKind::step ? " moved " + size + " kt"
-                                     : " drifting " + size + " kt a month") +
+  return (since.empty() ? "" : since.substr(1) + ", ") +
+         (c.kind == ChangeKind::step ? "moved " + size + " kt"
+                                     : "drifting " + size + " kt a month") +
          " from " + flights[t.points[c.first].flight].date;
 }
 

@@ -16,7 +16,7 @@
 
 namespace vestrel {
 
-constexpr int trendpanelwidth = 520, trendpanelheight = 300;  // px, a panel of a page
+constexpr int trendpanelwidth = 500, trendpanelheight = 300;  // px, a panel of a page
 constexpr int trendalonewidth = 800, trendaloneheight = 460;  // px, a panel alone
 constexpr std::size_t trendcolumnsmost = 4;
 constexpr std::size_t trendpanelsmost = 48;  // a page; the rest are counted at its foot

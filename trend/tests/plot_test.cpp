@@ -83,9 +83,9 @@ class TrendPlotTest : public QObject {
     QTest::addColumn<int>("airframes");
     QTest::addColumn<QSize>("size");
     QTest::newRow("one alone") << 1 << QSize(vestrel::trendalonewidth, vestrel::trendaloneheight);
-    QTest::newRow("three, two a row") << 3 << QSize(1040, 600);
-    QTest::newRow("five, three a row") << 5 << QSize(1560, 600);
-    QTest::newRow("a page and more") << 60 << QSize(2080, 12 * 300 + 37);
+    QTest::newRow("three, two a row") << 3 << QSize(1000, 600);
+    QTest::newRow("five, three a row") << 5 << QSize(1500, 600);
+    QTest::newRow("a page and more") << 60 << QSize(2000, 12 * 300 + 37);
   }
   void sizes() {
     QFETCH(int, airframes);
@@ -105,13 +105,13 @@ class TrendPlotTest : public QObject {
     const Fleet f = fleet(3);
     const QImage image = painted(f);
     QCOMPARE(pixelsof(image, image.rect(), qRgb(0, 0, 0)), 0);
-    const QRect first(0, 0, 520, 300), second(520, 0, 520, 300), third(0, 300, 520, 300);
+    const QRect first(0, 0, 500, 300), second(500, 0, 500, 300), third(0, 300, 500, 300);
     QVERIFY(pixelsof(image, first, vestrel::plotfitcolour) > 200);
     QCOMPARE(pixelsof(image, second, vestrel::plotfitcolour), 0);
     QCOMPARE(pixelsof(image, third, vestrel::plotfitcolour), 0);
     for (const QRect& box : {first, second, third})
       QVERIFY(pixelsof(image, box, vestrel::plotpointcolour) > 100);
-    QCOMPARE(pixelsof(image, QRect(520, 300, 520, 300), vestrel::plotbackground), 520 * 300);
+    QCOMPARE(pixelsof(image, QRect(500, 300, 500, 300), vestrel::plotbackground), 500 * 300);
   }
 };
 

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "trend/tests/examplefleet.h"
 
 namespace vestrel {
 namespace {
@@ -210,6 +215,22 @@ TEST(Trend, CarriesEachFlightAlongTheCurveToTheReference) {
     EXPECT_EQ(trends[0].degree, 2);
     EXPECT_EQ(trends[0].reference, std::isnan(reference) ? 96 : 75);  // (63 + 128) / 2 = 95.5
     for (const TrendPoint& p : trends[0].points) EXPECT_NEAR(p.c, curve(trends[0].reference), 1e-9);
+  }
+}
+
+// The example fleet is the two airframes' year flown and written as their legs' cards: each
+// file as examplefleet writes it, and no other.
+TEST(ExampleFleet, IsTheYearFlownAndWritten) {
+  const auto cards = examplefleet();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VESTREL_EXAMPLE_FLEET))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, cards.size());
+  for (const auto& [name, text] : cards) {
+    std::ifstream file(std::string(VESTREL_EXAMPLE_FLEET) + "/" + name, std::ios::binary);
+    std::stringstream read;
+    read << file.rdbuf();
+    EXPECT_EQ(read.str(), text) << name;
   }
 }
 
