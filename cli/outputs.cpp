@@ -182,6 +182,32 @@ std::vector<QByteArray> trendcontents(const std::vector<Output>& outputs,
   return contents;
 }
 
+namespace {
+
+constexpr std::size_t trendtextwidth = 88;  // characters of a line of the text, at most
+
+// A line of an airframe, after two blanks, wrapped between words within trendtextwidth, each
+// line after its first after four.
+std::string wrapped(const std::string& line) {
+  std::string text, row = "  ";
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string word = line.substr(at, end - at);
+    const bool first = row.find_first_not_of(' ') == std::string::npos;
+    if (!first && row.size() + 1 + word.size() > trendtextwidth) {
+      text += row + "\n";
+      row = "    " + word;
+    } else {
+      row += (first ? "" : " ") + word;
+    }
+    at = end + 1;
+  }
+  return text + row + "\n";
+}
+
+}  // namespace
+
 std::string trendtext(const std::vector<TrendFlight>& flights,
                       const std::vector<AirframeTrend>& trends) {
   std::size_t charted = 0;
@@ -200,7 +226,7 @@ std::string trendtext(const std::vector<TrendFlight>& flights,
                      count(charted, "flight", "flights") + " with speed points, " +
                      count(airframes.size(), "airframe", "airframes") +
                      (trends.empty() ? "\n" : ":\n");
-  for (const AirframeTrend& t : trends) text += "  " + trendline(flights, t) + "\n";
+  for (const AirframeTrend& t : trends) text += wrapped(trendline(flights, t));
   return text;
 }
 

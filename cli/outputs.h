@@ -39,7 +39,7 @@ std::vector<QByteArray> trendcontents(const std::vector<Output>& outputs,
                                       const std::vector<AirframeTrend>& trends);
 
 // What standard output says of --trend: how many files, flights with points and airframes,
-// then a line an airframe and configuration.
+// then a line an airframe and configuration, wrapped within 88 columns.
 std::string trendtext(const std::vector<TrendFlight>& flights,
                       const std::vector<AirframeTrend>& trends);
 

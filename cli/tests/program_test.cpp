@@ -2069,7 +2069,18 @@ class ProgramTest : public QObject {
                        " flights with speed points, 2 airframes:\n";
     for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
       told += "  " + lines.substr(at, end - at) + "\n";
-    QCOMPARE(r.out.toStdString(), told);
+    // Each airframe's line, wrapped within 88 columns after its first four blanks.
+    QByteArray unwrapped;
+    for (const QByteArray& row : r.out.split('\n')) {
+      QVERIFY2(row.size() <= 88, row.constData());
+      if (row.startsWith("    ")) {
+        unwrapped.chop(1);
+        unwrapped += " " + row.mid(4) + "\n";
+      } else if (!row.isEmpty()) {
+        unwrapped += row + "\n";
+      }
+    }
+    QCOMPARE(unwrapped.toStdString(), told);
 
     const QList<QByteArray> rows =
         contents(folder.filePath(QStringLiteral("trend.csv"))).split('\n');
