@@ -362,9 +362,9 @@ chart that knows their sigmas: each flight's innovation, its c less the weighted
 those before it over their joint sigma (standard normal while nothing changes), held to
 4 sigma, feeds a two-sided CUSUM (slack 0.75, limit 6); past its limit, the step or the
 drift that the run's flights fit best is named, with the first flight it points at. A
-run of 100 charted flights gives a false alarm once in some 260, of 300 in 70; a step of
+run of 100 charted flights gives a false alarm once in some 230, of 300 in 70; a step of
 1 kt at a log point's 0.3 kt is seen within 4 flights, a drift of 0.3 kt a month at 8
-charted flights a month within 20. --since DATE, or AIRFRAME=DATE (given once for each),
+charted flights a month within 21. --since DATE, or AIRFRAME=DATE (given once for each),
 or a card's "# maintenance: WHAT" line (work done before its flight), marks work on the
 pitot-static system: the chart starts again with the first flight on or after it, and
 the line compares the level before with the level after. Standard output gives a line

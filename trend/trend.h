@@ -30,10 +30,11 @@ namespace vestrel {
 // flights' sigmas; held to within chartclip, so that one flight far off (a mistyped card, a bad
 // leg) is no step on its own, it feeds the sums S+ = max(0, S+ + z - chartslack) and
 // S- = max(0, S- - z - chartslack), and the chart signals where either passes chartlimit.
-// Simulated (trend/tests/chart_test.cpp, 20000 runs): a false alarm in 0.47% of runs of 100
-// charted flights and 1.5% of 300; a step of 3.3 of a flight's sigmas (1 kt at a log point's
-// 0.3 kt) seen within 3 flights in half of the runs and 4 in 95%; a drift of 0.125 of a sigma a
-// flight (0.3 kt a month at eight charted flights a month) within 16 and 20.
+// Simulated (trend/tests/chart_test.cpp, 80,000 runs of no change, 20,000 of each change): a
+// false alarm in 0.43% of runs of 100 charted flights and 1.45% of 300; a step of 3.3 of a
+// flight's sigmas (1 kt at a log point's 0.3 kt) seen within 3 flights in half of the runs, 4
+// in 95% and 5 in 99%; a drift of 0.125 of a sigma a flight (0.3 kt a month at eight charted
+// flights a month) within 16, 21 and 22.
 constexpr double chartslack = 0.75;  // k, in sigmas
 constexpr double chartlimit = 6;     // h, in sigmas
 constexpr double chartclip = 4;      // sigmas: an innovation counts at most this much

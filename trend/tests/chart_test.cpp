@@ -1,7 +1,7 @@
 // What the chart promises, by simulation with a fixed seed: how often it signals where nothing
 // changed, and how many charted flights it takes to see a step of 1 kt and a drift of 0.3 kt a
 // month at a log point's sigma of 0.3 kt. The suite runs a few thousand charts a case; the
-// figures of trend.h and the method are of 20000 (runs below, raised).
+// figures of trend.h and the method are of runs raised to 80,000.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,7 +50,7 @@ double percentile(std::vector<int> v, double share) {
 }
 
 // Flights as good as their sigmas, whatever those are: a year of 100 charted flights signals
-// in 0.38% of runs, of 300 in 1.5% (20000 runs).
+// in 0.43% of runs, of 300 in 1.45% (80,000 runs).
 TEST(Chart, SeldomSignalsWhereNothingChanged) {
   Draw draw(20240812);
   for (const auto& [flights, most] : {std::pair{100, 0.010}, std::pair{300, 0.030}}) {
@@ -64,7 +64,8 @@ TEST(Chart, SeldomSignalsWhereNothingChanged) {
 }
 
 // A step of 1 kt at 0.3 kt a flight, after 39 steady flights: seen within 3 flights in half of
-// the runs, 4 in 95% and 5 in 99%, called a step, and dated within a flight in 98% (20000 runs).
+// the runs, 4 in 95% and 5 in 99%, called a step, and dated within a flight in 98.7% (20,000
+// runs).
 TEST(Chart, SeesAStepOfAKnotWithinFourFlights) {
   Draw draw(20240813);
   std::vector<int> delay;
@@ -90,7 +91,7 @@ TEST(Chart, SeesAStepOfAKnotWithinFourFlights) {
 }
 
 // A drift of 0.3 kt a month at eight charted flights a month, 0.3 kt a flight: seen within 16
-// flights (two months, 0.6 kt) in half of the runs and 20 in 95%, called a drift (20000 runs).
+// flights (two months, 0.6 kt) in half of the runs and 21 in 95%, called a drift (20,000 runs).
 TEST(Chart, SeesADriftOfAThirdOfAKnotAMonthWithinTwoMonths) {
   Draw draw(20240814);
   std::vector<int> delay;
