@@ -336,7 +336,18 @@ AirframeTrend trendofconfig(const std::vector<TrendFlight>& flights,
                    : std::min(1, speeds - 1);
   if (options.degree == FitDegree::line) degree = std::min(degree, 1);
   const double half = std::max((high - low) / 2, 1.0);
-  const Carried carried = carry(with, trend.reference, degree, half);
+  // Points that cannot fix a curve of the degree (their speeds too near for the arithmetic)
+  // take the next lower.
+  Carried carried = carry(with, trend.reference, degree, half);
+  const auto finite = [](const Carried& c) {
+    for (std::size_t f = 0; f < c.c.size(); ++f)
+      if (!std::isfinite(c.c[f]) || !std::isfinite(c.variance[f]) || !std::isfinite(c.temp[f]) ||
+          !std::isfinite(c.alt[f]))
+        return false;
+    return true;
+  };
+  while (degree > 0 && !finite(carried)) carried = carry(with, trend.reference, --degree, half);
+  if (!finite(carried)) return trend;
   trend.degree = degree;
   double sw = 0, swtemp = 0, swalt = 0;
   for (std::size_t f = 0; f < with.size(); ++f) {
@@ -396,8 +407,8 @@ std::vector<AirframeTrend> trendof(const std::vector<TrendFlight>& flights,
                                     [](const CardRow& r) { return sampleof(r).has_value(); });
     if (points && std::isnan(daysfromdate(f.date)))
       throw TrendRefused(f.file +
-                         ": no date flown (a card's \"# date: YYYY-MM-DD\"): a trend "
-                         "needs the date of every flight with speed points");
+                         ": no date flown (a log's clock, a card's \"# date: YYYY-MM-DD\"): a "
+                         "trend needs the date of every flight with speed points");
     byname[f.airframe].push_back(i);
   }
   std::vector<std::pair<std::string, std::vector<std::size_t>>> airframes(byname.begin(),
@@ -417,8 +428,15 @@ std::vector<AirframeTrend> trendof(const std::vector<TrendFlight>& flights,
       if (!flights[i].maintenance.empty())
         work.push_back({name, flights[i].date, flights[i].maintenance});
       for (const CardRow& r : flights[i].rows)
-        if (sampleof(r) && std::find(configs.begin(), configs.end(), r.config) == configs.end())
+        if (sampleof(r) && std::find(configs.begin(), configs.end(), r.config) == configs.end()) {
+          // A chart a configuration, as many as a calibration holds: each one a pass over the
+          // airframe's flights.
+          if (configs.size() == cardconfiglimit)
+            throw TrendRefused(flights[i].file + ": '" + r.config + "' is one configuration more " +
+                               "than the " + std::to_string(cardconfiglimit) + " the flights of " +
+                               (name.empty() ? "one airframe" : name) + " may name");
           configs.push_back(r.config);
+        }
     }
     for (const std::string& config : configs)
       trends.push_back(trendofconfig(flights, ofairframe, name, config, work, options));

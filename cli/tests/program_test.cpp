@@ -801,8 +801,8 @@ class ProgramTest : public QObject {
     QTest::newRow("a card of no date in a trend")
         << goodcard << trend + QStringList(card)
         << QByteArray(
-               "vestrel-card: card.csv: no date flown (a card's \"# date: YYYY-MM-DD\"): a trend "
-               "needs the date of every flight with speed points\n");
+               "vestrel-card: card.csv: no date flown (a log's clock, a card's \"# date: "
+               "YYYY-MM-DD\"): a trend needs the date of every flight with speed points\n");
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {

@@ -177,7 +177,7 @@ TEST(Trend, CsvCellsAreSafeInASpreadsheet) {
 }
 
 // A flight with points but no date cannot be charted: said, naming it. One without points
-// needs none.
+// needs none. Nor can more configurations than a calibration holds, a chart each.
 TEST(Trend, RefusesAFlightWithoutADate) {
   std::vector<TrendFlight> flights = weekly("N123AB", "2024-01-01", repeated(-2.8, 3));
   flights.push_back({"N123AB", "", nan, "cross-country.csv", "", {}});
@@ -188,8 +188,24 @@ TEST(Trend, RefusesAFlightWithoutADate) {
     ADD_FAILURE() << "no refusal";
   } catch (const TrendRefused& e) {
     EXPECT_STREQ(e.what(),
-                 "N123AB-2.csv: no date flown (a card's \"# date: YYYY-MM-DD\"): a trend needs "
-                 "the date of every flight with speed points");
+                 "N123AB-2.csv: no date flown (a log's clock, a card's \"# date: YYYY-MM-DD\"): a "
+                 "trend needs the date of every flight with speed points");
+  }
+  std::vector<TrendFlight> configured = weekly("N123AB", "2024-01-01", repeated(-2.8, 9));
+  for (std::size_t j = 0; j < configured.size(); ++j)
+    configured[j].rows[0].config = "flaps " + std::to_string(j);
+  configured.pop_back();
+  EXPECT_EQ(trendof(configured).size(), 8u);
+  configured = weekly("N123AB", "2024-01-01", repeated(-2.8, 9));
+  for (std::size_t j = 0; j < configured.size(); ++j)
+    configured[j].rows[0].config = "flaps " + std::to_string(j);
+  try {
+    trendof(configured);
+    ADD_FAILURE() << "no refusal";
+  } catch (const TrendRefused& e) {
+    EXPECT_STREQ(e.what(),
+                 "N123AB-9.csv: 'flaps 8' is one configuration more than the 8 the "
+                 "flights of N123AB may name");
   }
 }
 
