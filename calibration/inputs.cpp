@@ -95,11 +95,16 @@ void readone(InputRead& in, const std::string& name, std::optional<InputFile>& n
   std::function<void(std::size_t)> reduced;
   if (!several && progress.points)
     reduced = [&](std::size_t done) { progress.points(done, count); };
+  // Alone, a file's points fill the cores; among several, the files do.
   in.rows =
-      reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat);
+      reducecard(read.points, reduced, in.kind == InputKind::log ? options.logoat : options.oat,
+                 Iteration::converged, several ? Spread() : Spread(inparallel));
   const std::string shown = shownname(in.path);
   if (read.log) {
     in.date = read.log->date;
+    in.airframe = read.log->format.airframe;
+    if (!read.log->points.empty() && !read.log->points.front().legs.empty())
+      in.time = read.log->legs.at(read.log->points.front().legs.front()).start;
     in.line = shown + ": " + flightlogline(*read.log);
     timelegs(in.rows, *read.log);
   } else {
@@ -143,10 +148,28 @@ InputRead lookat(const std::string& path, const InputLimits& limits) {
     in.title = heading.title;
     in.date = heading.date;
     in.airplane = heading.identity;
+    // The airframe a card names for its trend: its own comment, else its registration.
+    in.airframe = !heading.airframe.empty() ? heading.airframe : heading.identity.aircraft;
+    in.maintenance = heading.maintenance;
   }
   // A stream cannot be opened again: it is held. Of regular files, only their identity.
   if (in.identity.kind == FileKind::stream) in.held = std::move(file);
   return in;
+}
+
+std::vector<InputRead> lookatall(const std::vector<std::string>& paths, const InputLimits& limits) {
+  std::vector<InputRead> inputs(paths.size());
+  // A look opens a file and reads its first bytes: thousands of logs are looked at on the
+  // cores as they are read, not one after another.
+  inparallel(paths.size(), [&](std::size_t i) {
+    try {
+      inputs[i] = lookat(paths[i], limits);
+    } catch (const std::exception& e) {  // memory, which a look at thousands may run out of
+      inputs[i].path = paths[i];
+      inputs[i].failure = shownname(paths[i]) + ": cannot read: " + e.what();
+    }
+  });
+  return inputs;
 }
 
 InputFile lookatnotes(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct InputRead {
   std::string date;              // the date flown, YYYY-MM-DD; empty where it gives none
   std::string title;             // a card's "# title:"; empty where none
   AirplaneIdentity airplane{};   // what a card's comments say of the airplane
+  std::string airframe;     // the airplane a log's header or a card's "# airframe:" names; empty
+                            // where it names none
+  std::string maintenance;  // a card's "# maintenance:": work on the pitot-static system before
+                            // its flight; empty where none
+  // When its first speed point began, s from midnight of its date (a log's or a track's clock);
+  // nan where it has no point or no clock (a card).
+  double time = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The file at path opened within limits and its kind told from its first bytes; a card's
@@ -46,6 +54,9 @@ struct InputRead {
 // be read), which cannot be opened again, is held; of a regular file only its identity is
 // kept. A file that cannot be opened or told is marked failed, in one line that says why.
 InputRead lookat(const std::string& path, const InputLimits& limits);
+
+// Each of paths looked at (lookat) on the cores, each on its own, in the order given.
+std::vector<InputRead> lookatall(const std::vector<std::string>& paths, const InputLimits& limits);
 
 // The pilot's notes of a track at path, opened (a FIFO or a device read as a stream) and
 // told from their first bytes, at most cardbytelimit of them. Throws the one line that says

@@ -104,14 +104,20 @@ std::string identityfault(std::string_view text);
 AirplaneIdentity identitywith(const AirplaneIdentity& given, const AirplaneIdentity& fallback);
 
 // What a card's comment lines above its header row say of the flight: "# title: ..." (printable
-// UTF-8) and "# date: YYYY-MM-DD" (a date of the calendar), and the airplane's identity, each
-// by the key of its field ("# aircraft: N662EZ", "# static source: ..."), a line's text of at
-// most identitylength characters: the first of each; empty where none. Read from the card's
-// first bytes (its head), so they are found where they belong, at its top.
+// UTF-8), "# date: YYYY-MM-DD" (a date of the calendar), the airplane's identity, each by the
+// key of its field ("# aircraft: N662EZ", "# static source: ..."), a line's text of at most
+// identitylength characters, "# airframe: ..." (the airplane flown, for its trend over months,
+// at most cardairframelength characters of printable text) and "# maintenance: ..." (work
+// done on the pitot-static system before this flight, printable text): the first of each;
+// empty where none. Read from the card's first bytes (its head), so they are found where they
+// belong, at its top.
+constexpr std::size_t cardairframelength = 64;
 struct CardHeading {
   std::string title;
   std::string date;
   AirplaneIdentity identity{};
+  std::string airframe;
+  std::string maintenance;
 };
 CardHeading cardheading(std::string_view head);
 

@@ -245,6 +245,12 @@ CardHeading cardheading(std::string_view head) {
       if (key == field.key && part.empty() && !value.empty() && identityfault(value).empty())
         part = std::string(value);
     }
+    if (key == "airframe" && heading.airframe.empty() && !value.empty() &&
+        value.size() <= cardairframelength && textfault(value).empty())
+      heading.airframe = std::string(value);
+    if (key == "maintenance" && heading.maintenance.empty() && !value.empty() &&
+        textfault(value).empty())
+      heading.maintenance = std::string(value);
   }
   return heading;
 }

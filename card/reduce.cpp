@@ -5,6 +5,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include "airspeed/airspeed.h"
@@ -174,7 +175,7 @@ void budgetsensitivity(CardRow& row, const CardPoint& p, const PointVerdict& v) 
 }
 
 // The verdict's row.
-CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
+CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe, Iteration iteration) {
   const PointFlown flown = p.mixedspeed ? PointFlown::mixedspeed : PointFlown::onespeed;
   CardRow row{};
   row.point = p.point;
@@ -188,7 +189,7 @@ CardRow reducepoint(const CardPoint& p, const TemperatureProbe& probe) {
     row.flown.push_back(
         {i < p.legnumbers.size() ? p.legnumbers[i] : static_cast<int>(i) + 1, p.legs[i], false});
   try {
-    const ProbedVerdict probed = probedverdict(p.legs, flown, probe);
+    const ProbedVerdict probed = probedverdict(p.legs, flown, probe, iteration);
     const PointVerdict& v = probed.verdict;
     for (std::size_t i = 0; i < row.flown.size(); ++i)
       row.flown[i].used = std::find(v.legsused.begin(), v.legsused.end(),
@@ -263,12 +264,21 @@ int readingdecimals(const std::vector<double>& readings) {
 
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
                                 const std::function<void(std::size_t done)>& progress,
-                                const TemperatureProbe& probe) {
-  std::vector<CardRow> rows;
-  rows.reserve(points.size());
-  for (const CardPoint& p : points) {
-    rows.push_back(reducepoint(p, probe));
-    if (progress) progress(rows.size());
+                                const TemperatureProbe& probe, Iteration iteration,
+                                const Spread& spread) {
+  std::vector<CardRow> rows(points.size());
+  std::mutex said;
+  std::size_t done = 0;
+  const auto reduceone = [&](std::size_t i) {
+    rows[i] = reducepoint(points[i], probe, iteration);
+    if (!progress) return;
+    const std::lock_guard<std::mutex> lock(said);
+    progress(++done);
+  };
+  if (spread && points.size() > 1) {
+    spread(points.size(), reduceone);
+  } else {
+    for (std::size_t i = 0; i < points.size(); ++i) reduceone(i);
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const CardRow& a, const CardRow& b) { return a.kias < b.kias; });

@@ -150,12 +150,18 @@ int readingdecimals(const std::vector<double>& readings);
 // gets a row of nan with the warning "solver error". A point of mixed speed (CardPoint) says
 // so last, as its verdict does, after a failure too. Each row with a c has its sensitivities
 // to the budget's errors and the default budget applied (applybudget). progress, when given,
-// hears how many points are reduced after each, so that a long run can say how far it is. The
-// legs' temperatures are probe's: read as indicated, each leg is solved at the air's
-// temperature (probedverdict).
+// hears how many points are reduced after each, one call at a time, so that a long run can say
+// how far it is. The legs' temperatures are probe's: read as indicated, each leg is solved at
+// the air's temperature (probedverdict). The solves stop where converged (solver.h: a step
+// under convergedstep), unlike the window's hundred steps, which give the same c to its last
+// few bits; iteration fixed takes the hundred. spread, where given, reduces the points on
+// several threads (calibration/parallel.h), each point on its own: the rows are the same.
+using Spread = std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
 std::vector<CardRow> reducecard(const std::vector<CardPoint>& points,
                                 const std::function<void(std::size_t done)>& progress = {},
-                                const TemperatureProbe& probe = {});
+                                const TemperatureProbe& probe = {},
+                                Iteration iteration = Iteration::converged,
+                                const Spread& spread = {});
 
 // What the errors of the budget move a point's c by, and the speed the point measures, from
 // the solve's sensitivities at its state: of the legs it stands on (those used), leg i of

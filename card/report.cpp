@@ -63,8 +63,8 @@ std::string padded(const std::string& text, int width) {
   return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, ' ') + text;
 }
 
-// A number as the shortest text that reads back to the same double, in C's notation
-// whatever the locale; an empty cell where there is none (nan), and zero without a sign.
+}  // namespace
+
 std::string fulltext(double v) {
   if (std::isnan(v)) return "";
   if (v == 0) return "0";
@@ -72,6 +72,8 @@ std::string fulltext(double v) {
   const auto end = std::to_chars(text, text + sizeof text, v).ptr;
   return std::string(text, end);
 }
+
+namespace {
 
 // A mean of readings written to decimals, as the readings' own and one more, the shortest text
 // of that rounding ("86.9" for three of 86.9, "86.93" for 86.9, 87.0 and 86.9); in full where
@@ -113,10 +115,8 @@ std::string leftaligned(const std::string& text, int width) {
   return text + std::string(std::max(width - characters(text), 0), ' ');
 }
 
-// A text cell of a CSV: as it is, or quoted with its quotes doubled where it holds a comma,
-// a quote or a line end (a file's name may). A text that begins as a formula does (=, +, -,
-// @, a tab or a carriage return) gets a ' before it, as a spreadsheet's own cells take one,
-// so that opening the file runs nothing: a file's name in the source column may.
+}  // namespace
+
 std::string csvfield(const std::string& text) {
   const std::string cell =
       !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos
@@ -127,6 +127,8 @@ std::string csvfield(const std::string& text) {
   for (const char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
   return quoted + "\"";
 }
+
+namespace {
 
 // The fit of the row's configuration: the one fit there is, or the one of its name.
 const CorrectionFit& fitfor(const std::vector<ConfigFit>& fits, const std::string& config) {

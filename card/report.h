@@ -46,6 +46,16 @@ std::string fitsummary(const CorrectionFit& fit, const Units& units);
 // those of fitbyconfig), each as the table's lines name a point, with its note.
 std::string offcurvetext(const std::vector<CardRow>& rows, const CorrectionFit& fit);
 
+// A number as the shortest text that reads back to the same double, in C's notation
+// whatever the locale; an empty cell where there is none (nan), and zero without a sign.
+std::string fulltext(double v);
+
+// A text cell of a CSV: as it is, or quoted with its quotes doubled where it holds a comma,
+// a quote or a line end (a file's name may). A text that begins as a formula does (=, +, -,
+// @, a tab or a carriage return) gets a ' before it, as a spreadsheet's own cells take one,
+// so that opening the file runs nothing: a file's name in the source column may.
+std::string csvfield(const std::string& text);
+
 // A number of a table to decimals, as printf rounds it: empty for nan, without a sign where
 // it rounds to zero; and an altimeter correction with its sign ("+12", "-3", "0").
 std::string tablenumber(double v, int decimals);

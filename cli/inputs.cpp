@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "files/textinput.h"
 
@@ -58,19 +60,23 @@ void checktemperatures(const Options& o, const std::vector<InputRead>& inputs) {
 }  // namespace
 
 std::vector<InputRead> lookatinputs(const Options& o, const std::vector<Output>& outputs) {
-  std::vector<InputRead> inputs;
-  inputs.reserve(o.inputs.size());
-  for (std::size_t i = 0; i < o.inputs.size(); ++i) {
-    const InputRead& in = inputs.emplace_back(lookat(o.inputs[i], inputlimits));
+  std::vector<InputRead> inputs = lookatall(o.inputs, inputlimits);
+  // The first of each file by device and inode: two names of one are found in one pass over
+  // thousands. A character device is never one file with another (samefile).
+  std::map<std::pair<dev_t, ino_t>, std::size_t> first;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const InputRead& in = inputs[i];
     if (!in.failure.empty()) continue;
     const std::string what = in.kind == InputKind::card  ? "the card"
                              : in.kind == InputKind::log ? "the log"
                                                          : "the track";
     checkagainst(outputs, in.identity, what);
-    for (std::size_t j = 0; j < i; ++j)
-      if (inputs[j].failure.empty() && samefile(inputs[j].identity, in.identity))
-        throw refusal("'" + shownname(inputs[j].path) + "' and '" + shownname(in.path) +
-                      "' name one file: its points would count twice");
+    if (S_ISCHR(in.identity.status.st_mode)) continue;
+    const auto [at, added] =
+        first.insert({{in.identity.status.st_dev, in.identity.status.st_ino}, i});
+    if (!added)
+      throw refusal("'" + shownname(inputs[at->second].path) + "' and '" + shownname(in.path) +
+                    "' name one file: its points would count twice");
   }
   return inputs;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -22,6 +23,8 @@
 #include "files/textinput.h"
 #include "files/writefile.h"
 #include "flightlog/report.h"
+#include "trend/flights.h"
+#include "trend/trend.h"
 
 namespace {
 
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
   std::vector<vestrel::Output> outputs;
   std::vector<vestrel::InputRead> inputs;
   vestrel::Calibration calibration;
+  std::vector<vestrel::TrendFlight> flights;
+  std::vector<vestrel::AirframeTrend> trends;
   try {
     o = vestrel::readoptions(argc, argv);
     if (outclosed) {
@@ -105,7 +110,15 @@ int main(int argc, char** argv) {
       std::fputs(failed.c_str(), stderr);
       return badinput;
     }
-    calibration = vestrel::calibrationof(inputs, o.title, o.calibration);
+    if (!o.trend.empty()) {
+      flights = vestrel::trendflights(inputs, o.airframe, o.calibration);
+      trends = vestrel::trendof(flights, o.trendoptions);
+    } else {
+      calibration = vestrel::calibrationof(inputs, o.title, o.calibration);
+    }
+  } catch (const vestrel::TrendRefused& e) {  // said as the command's own refusals are
+    std::fprintf(stderr, "%s: %s\n", vestrel::program, e.what());
+    return badinput;
   } catch (const vestrel::CalibrationRefused& e) {  // said as the command's own refusals are
     std::fprintf(stderr, "%s: %s\n", vestrel::program, e.what());
     return badinput;
@@ -115,14 +128,23 @@ int main(int argc, char** argv) {
   }
 
   std::optional<QGuiApplication> app;
-  if (!o.plot.empty() || !o.legsplot.empty() || !o.report.empty()) startpainting(app, argv[0]);
+  if (!o.plot.empty() || !o.legsplot.empty() || !o.report.empty() || !o.trendplot.empty())
+    startpainting(app, argv[0]);
   try {
     std::vector<vestrel::OutputFile> files;
     for (const vestrel::Output& out : outputs) files.push_back(out.file);
-    vestrel::writefiles(files, vestrel::outputcontents(o, outputs, calibration));
+    vestrel::writefiles(files, o.trend.empty() ? vestrel::outputcontents(o, outputs, calibration)
+                                               : vestrel::trendcontents(outputs, flights, trends));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return cannotwrite;
+  }
+  if (!o.trend.empty()) {
+    if (!writeout(vestrel::trendtext(flights, trends))) return outfailure();
+    const bool charted =
+        std::any_of(trends.begin(), trends.end(),
+                    [](const vestrel::AirframeTrend& t) { return !t.points.empty(); });
+    return charted ? 0 : nopoint;
   }
   if (!writeout(vestrel::calibrationtext(o, inputs, calibration))) return outfailure();
   // The table holds every point; a card cannot.

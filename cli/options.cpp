@@ -252,6 +252,75 @@ void checkpaperwork(const Options& o,
   }
 }
 
+// The trend's options, in a block of their own: --airframe, --reference and --since; the
+// files --trend and --trend-plot are read with the others.
+bool istrendoption(const std::string& arg) {
+  return arg == "--airframe" || arg == "--reference" || arg == "--since";
+}
+
+void readtrendoption(const std::string& arg, const std::string& value, Options& o) {
+  if (arg == "--airframe") {
+    o.airframe = std::string(trimmed(value));
+    if (o.airframe.empty()) throw usageerror("--airframe needs a value");
+    if (const std::string fault = textfault(o.airframe); !fault.empty())
+      throw usageerror("--airframe '" + shownfield(o.airframe) + "' " + fault);
+    if (o.airframe.size() > airframelength)
+      throw usageerror("--airframe '" + shownfield(o.airframe) + "' is longer than " +
+                       std::to_string(airframelength) + " bytes");
+  } else if (arg == "--reference") {
+    double kias = 0;
+    if (!readnumber(value, kias) || !(kias > 0) || !(kias <= cardspeedmax))
+      throw usageerror("--reference wants the reference speed in KIAS, above 0 to " +
+                       fixedtext(cardspeedmax, 0, 1) + ": '" + shownfield(value) + "'");
+    o.trendoptions.reference = kias;
+  } else if (arg == "--since") {
+    // [AIRFRAME=]DATE: work on the airframe's pitot-static system, or every airframe's.
+    WorkMark mark;
+    const std::size_t equals = value.rfind('=');
+    if (equals != std::string::npos) {
+      mark.airframe = std::string(trimmed(std::string_view(value).substr(0, equals)));
+      if (mark.airframe.empty() || !textfault(mark.airframe).empty())
+        throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" +
+                         shownfield(value) + "'");
+    }
+    mark.date = std::string(trimmed(std::string_view(value).substr(equals + 1)));
+    if (!isodate(mark.date))
+      throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" + shownfield(value) +
+                       "'");
+    o.trendoptions.work.push_back(mark);
+  }
+}
+
+// With --trend, the options of one calibration are refused, and without it, the trend's.
+void checktrend(const Options& o) {
+  const std::pair<const char*, bool> trendonly[] = {
+      {"--trend-plot", !o.trendplot.empty()},
+      {"--airframe", !o.airframe.empty()},
+      {"--reference", !std::isnan(o.trendoptions.reference)},
+      {"--since", !o.trendoptions.work.empty()}};
+  for (const auto& [option, given] : trendonly)
+    if (given && o.trend.empty())
+      throw usageerror(std::string(option) + " is for the --trend of the airframes over months");
+  if (o.trend.empty()) return;
+  const std::pair<const char*, bool> calibrationonly[] = {
+      {"--csv", !o.csv.empty()},
+      {"--plot", !o.plot.empty()},
+      {"--legs", !o.legs.empty()},
+      {"--legs-plot", !o.legsplot.empty()},
+      {"--table", !o.table.empty()},
+      {"--report", !o.report.empty()},
+      {"--title", !o.title.empty()},
+      {"--paper", o.paper.has_value()},
+      {"--limit-range", !o.calibration.limits.empty()}};
+  for (const auto& [option, given] : calibrationonly)
+    if (given)
+      throw usageerror(std::string(option) +
+                       " is of one calibration, and --trend charts each airframe's flights: "
+                       "give it in a run of its own");
+  if (!o.trendplot.empty() && !picture(o.trendplot))
+    throw usageerror("--trend-plot writes a .svg or a .png file: '" + shownname(o.trendplot) + "'");
+}
+
 }  // namespace
 
 Options readoptions(int argc, char** argv) {
@@ -270,19 +339,21 @@ Options readoptions(int argc, char** argv) {
         value = arg.substr(equals + 1);
         arg.erase(equals);
       }
-      std::string* file = arg == "--csv"         ? &o.csv
-                          : arg == "--plot"      ? &o.plot
-                          : arg == "--legs"      ? &o.legs
-                          : arg == "--legs-plot" ? &o.legsplot
-                          : arg == "--notes"     ? &o.notes
-                          : arg == "--table"     ? &o.table
-                          : arg == "--report"    ? &o.report
-                                                 : nullptr;
-      const bool takesvalue = file || arg == "--size" || arg == "--min-leg" ||
-                              arg == "--utc-offset" || arg == "--config" || arg == "--title" ||
-                              arg == "--paper" || istemperatureoption(arg) || arg == "--oat-sd" ||
-                              arg == "--alt-sd" || arg == "--wind-sd" || arg == "--fit" ||
-                              arg == "--limit-range" || ispaperworkoption(arg);
+      std::string* file = arg == "--csv"          ? &o.csv
+                          : arg == "--plot"       ? &o.plot
+                          : arg == "--legs"       ? &o.legs
+                          : arg == "--legs-plot"  ? &o.legsplot
+                          : arg == "--notes"      ? &o.notes
+                          : arg == "--table"      ? &o.table
+                          : arg == "--report"     ? &o.report
+                          : arg == "--trend"      ? &o.trend
+                          : arg == "--trend-plot" ? &o.trendplot
+                                                  : nullptr;
+      const bool takesvalue =
+          file || arg == "--size" || arg == "--min-leg" || arg == "--utc-offset" ||
+          arg == "--config" || arg == "--title" || arg == "--paper" || istemperatureoption(arg) ||
+          arg == "--oat-sd" || arg == "--alt-sd" || arg == "--wind-sd" || arg == "--fit" ||
+          arg == "--limit-range" || ispaperworkoption(arg) || istrendoption(arg);
       if (!takesvalue) throw usageerror("unknown option '" + shownfield(arg) + "'");
       if (equals == std::string::npos) {
         if (++i == argc) throw usageerror(arg + " needs a value");
@@ -292,7 +363,7 @@ Options readoptions(int argc, char** argv) {
       // The last of two would be taken silently, and the first may be the one meant; a limit
       // range is given once for each configuration, and its reader refuses one named twice.
       for (const auto& [option, first] : given)
-        if (option == arg && arg != "--limit-range")
+        if (option == arg && arg != "--limit-range" && arg != "--since")
           throw refusal(arg + " is given twice, '" + shownname(first) + "' and '" +
                         shownname(value) + "': give it once");
       given.emplace_back(arg, value);
@@ -317,6 +388,7 @@ Options readoptions(int argc, char** argv) {
       if (arg == "--fit") readfit(value, o);
       if (arg == "--limit-range") readlimitrange(value, o);
       readpaperwork(arg, value, o);
+      readtrendoption(arg, value, o);
       continue;
     }
     if (arg == "--" && i + 1 < argc)
@@ -340,6 +412,7 @@ Options readoptions(int argc, char** argv) {
     throw usageerror("--plot writes a .svg or a .png file: '" + shownname(o.plot) + "'");
   if (!o.legsplot.empty() && !picture(o.legsplot))
     throw usageerror("--legs-plot writes a .svg or a .png file: '" + shownname(o.legsplot) + "'");
+  checktrend(o);
   if (o.sized && o.plot.empty() && o.legsplot.empty())
     throw usageerror("--size sizes a --plot or a --legs-plot");
   if (o.utcoffsetset && o.notes.empty())

@@ -12,6 +12,7 @@
 #include "card/plan.h"
 #include "flightlog/flightlog.h"
 #include "solver/probe.h"
+#include "trend/trend.h"
 
 namespace vestrel {
 
@@ -62,6 +63,10 @@ struct Options {
   std::string plan, plancard;
   Plan planned;  // its speeds, legs and wind
   bool planlegsset = false;
+  // The airframe over months: the trend's CSV and chart, the airframe of the files that name
+  // none, the reference speed (KIAS, kt; nan: each airframe's middle) and work on the systems.
+  std::string trend, trendplot, airframe;
+  TrendOptions trendoptions;
 };
 
 // The options of argv. Throws std::runtime_error with the usage when they are off.

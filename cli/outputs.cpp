@@ -20,6 +20,7 @@
 #include "files/textinput.h"
 #include "flightlog/report.h"
 #include "flightlog/stripchart.h"
+#include "trend/plot.h"
 
 namespace vestrel {
 
@@ -123,7 +124,8 @@ std::vector<Output> checkoutputs(const Options& o) {
   const std::pair<const char*, const std::string*> asked[] = {
       {"--csv", &o.csv},     {"--plot", &o.plot},
       {"--legs", &o.legs},   {"--legs-plot", &o.legsplot},
-      {"--table", &o.table}, {"--report", &o.report}};
+      {"--table", &o.table}, {"--report", &o.report},
+      {"--trend", &o.trend}, {"--trend-plot", &o.trendplot}};
   for (const auto& [option, path] : asked)
     if (!path->empty()) outputs.push_back(outputof(option, *path));
   if (!o.plan.empty()) {
@@ -202,6 +204,73 @@ std::vector<QByteArray> outputcontents(const Options& o, const std::vector<Outpu
     }
   }
   return contents;
+}
+
+std::vector<QByteArray> trendcontents(const std::vector<Output>& outputs,
+                                      const std::vector<TrendFlight>& flights,
+                                      const std::vector<AirframeTrend>& trends) {
+  std::vector<QByteArray> contents;
+  for (const Output& out : outputs) {
+    if (std::string_view(out.option) == "--trend") {
+      contents.push_back(QByteArray::fromStdString(trendcsv(flights, trends)));
+      continue;
+    }
+    std::string lines;
+    for (const AirframeTrend& t : trends) lines += trendline(flights, t) + "\n";
+    contents.push_back(
+        picturebytes(out.file.path, trendplotsize(trends), QStringLiteral("Airspeed trend"),
+                     QString::fromStdString(lines),
+                     [&](QPainter& p, const QSizeF& at) { painttrend(p, at, flights, trends); }));
+  }
+  return contents;
+}
+
+namespace {
+
+constexpr std::size_t trendtextwidth = 88;  // characters of a line of the text, at most
+
+// A line of an airframe, after two blanks, wrapped between words within trendtextwidth, each
+// line after its first after four.
+std::string wrapped(const std::string& line) {
+  std::string text, row = "  ";
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    const std::string word = line.substr(at, end - at);
+    const bool first = row.find_first_not_of(' ') == std::string::npos;
+    if (!first && row.size() + 1 + word.size() > trendtextwidth) {
+      text += row + "\n";
+      row = "    " + word;
+    } else {
+      row += (first ? "" : " ") + word;
+    }
+    at = end + 1;
+  }
+  return text + row + "\n";
+}
+
+}  // namespace
+
+std::string trendtext(const std::vector<TrendFlight>& flights,
+                      const std::vector<AirframeTrend>& trends) {
+  std::size_t charted = 0;
+  std::vector<bool> with(flights.size(), false);
+  std::vector<std::string> airframes;
+  for (const AirframeTrend& t : trends) {
+    for (const TrendPoint& p : t.points) with[p.flight] = true;
+    if (std::find(airframes.begin(), airframes.end(), t.airframe) == airframes.end())
+      airframes.push_back(t.airframe);
+  }
+  for (const bool w : with) charted += w ? 1 : 0;
+  const auto count = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text = count(flights.size(), "file", "files") + ", " +
+                     count(charted, "flight", "flights") + " with speed points, " +
+                     count(airframes.size(), "airframe", "airframes") +
+                     (trends.empty() ? "\n" : ":\n");
+  for (const AirframeTrend& t : trends) text += wrapped(trendline(flights, t));
+  return text;
 }
 
 std::string calibrationtext(const Options& o, const std::vector<InputRead>& inputs,

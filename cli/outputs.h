@@ -14,12 +14,13 @@
 #include "cli/options.h"
 #include "files/writefile.h"
 #include "flightlog/flightlog.h"
+#include "trend/trend.h"
 
 namespace vestrel {
 
 struct Output {
   const char* option;  // "--csv", "--plot", "--legs", "--legs-plot", "--table", "--report",
-                       // "--plan" or "--plan-card"
+                       // "--plan", "--plan-card", "--trend" or "--trend-plot"
   OutputFile file;
 };
 
@@ -37,6 +38,17 @@ Plan planof(const Options& o);
 
 // What standard output says of the --plan: its points, tracks and files.
 std::string plantext(const Options& o);
+
+// What the outputs of --trend hold, --trend the CSV and --trend-plot the chart, in their order.
+// The chart needs the application object.
+std::vector<QByteArray> trendcontents(const std::vector<Output>& outputs,
+                                      const std::vector<TrendFlight>& flights,
+                                      const std::vector<AirframeTrend>& trends);
+
+// What standard output says of --trend: how many files, flights with points and airframes,
+// then a line an airframe and configuration, wrapped within 88 columns.
+std::string trendtext(const std::vector<TrendFlight>& flights,
+                      const std::vector<AirframeTrend>& trends);
 
 // What standard output says: with one file, a log's or a track's listing (and, where a track
 // has no notes, that its points need them), then where there are points the table of them,

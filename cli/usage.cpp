@@ -17,7 +17,9 @@ const char usage[] =
     "[--aircraft|--type|--serial|--instrument|--static-source|--pilot|--observer TEXT]... "
     "FILE...\n"
     "  or:  vestrel-card --plan OUT.pdf [--plan-card OUT.csv] [--speeds IAS,...] "
-    "[--plan-legs 3|4] [--wind DIR/SPEED] [--paper a4|letter|a5|half-letter]\n";
+    "[--plan-legs 3|4] [--wind DIR/SPEED] [--paper a4|letter|a5|half-letter]\n"
+    "  or:  vestrel-card [OPTION]... --trend OUT.csv [--trend-plot OUT.svg|OUT.png] "
+    "[--airframe NAME] [--reference KIAS] [--since [AIRFRAME=]DATE]... FILE...\n";
 
 const char help[] = R"(
 Reduces an airplane's airspeed calibration by the three-leg GPS method, from one test
@@ -375,6 +377,11 @@ Options:
                       the IAS the airworthiness rule asks for, in the card's unit: of
                       the configuration CONFIG, or of every one without a range of its
                       own; once for each (55-150, 'flaps 20=50-100')
+  --trend FILE        chart each airframe's flights over months, its CSV (above)
+  --trend-plot FILE   draw the trend's chart: FILE.svg or FILE.png
+  --airframe NAME     the airframe of the files that name none
+  --reference KIAS    the speed each flight's c is taken at (default: the middle)
+  --since [AIRFRAME=]DATE  work on the pitot-static system: the chart starts again
   --help              show this text
 Each option is given once: a second one is refused, rather than one of them taken.
 
@@ -399,6 +406,36 @@ the point's legs: mistyped?), "close tracks" (weak geometry), "strong wind", "so
 error" (a blank row, a line under the table says why), and last "mixed speed" (no
 fault: a log's point of legs up to 10 kt apart). Points whose legs disagree, do not fit,
 are implausible, fail or lie off the curve are left out of the curve.
+
+The airframe over months (--trend): the flights given, a file a flight (logs, and cards
+whose "# date:" says when they were flown), grouped by the airframe each names (a Garmin
+log's registration, aircraft_ident, else its system_id; a card's "# airframe:" line;
+--airframe for those that name none; one group where nothing says), and by configuration.
+For each, the curve's shape from all its points (by the error budget, the probe's and the
+altimeter's errors each flight's own), then each flight's c at the reference speed
+(--reference, else the middle of the points' range to the whole knot), its points' mean
+carried there along the curve, with its one sigma. In date order these are held to a
+chart that knows their sigmas: each flight's innovation, its c less the weighted mean of
+those before it over their joint sigma (standard normal while nothing changes), held to
+4 sigma, feeds a two-sided CUSUM (slack 0.75, limit 6); past its limit, the step or the
+drift that the run's flights fit best is named, with the first flight it points at. A
+run of 100 charted flights gives a false alarm once in some 230, of 300 in 70; a step of
+1 kt at a log point's 0.3 kt is seen within 4 flights, a drift of 0.3 kt a month at 8
+charted flights a month within 21. --since DATE, or AIRFRAME=DATE (given once for each),
+or a card's "# maintenance: WHAT" line (work done before its flight), marks work on the
+pitot-static system: the chart starts again with the first flight on or after it, and
+the line compares the level before with the level after. Standard output gives a line
+each ("N123AB: steady, c at 100 KIAS -2.8 +/- 0.2 kt over 41 flights", or where it moved,
+by how much, from when and what to check); the CSV of --trend a row a flight with points,
+    airframe,date,file,config,points,c_ref,c_ref_sigma,alarm
+(c_ref in kt, in full; alarm at the flight where the chart signalled, its kind and the
+first flight it points at, step or drift from DATE, that flight's file in parentheses, or
+off by N sigma at one flight far off alone); --trend-plot
+the chart, a panel an airframe (a page of them, those that moved first): c at the
+reference with its sigma over the dates, each run's level and what moved, and under it the
+CUSUM with its limits. --csv, --plot, --legs, --legs-plot, --table, --report, --title,
+--paper and --limit-range are of one calibration and refused with --trend; a flight with
+speed points and no date is refused.
 
 Exit status: 0 on success; 1 when the logs and tracks given hold no speed point (their
 legs are listed and the outputs written all the same), or when an output file or

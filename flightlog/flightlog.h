@@ -95,7 +95,10 @@ enum class VariationCheck {
 
 struct LogFormat {
   const FormatRules* rules = &handmadelog;  // its format's: of the row of the table that read it
-  std::string product;    // the unit the log names ("GDU 460"); empty where it names none
+  std::string product;  // the unit the log names ("GDU 460"); empty where it names none
+  // The airframe the log names (a registration, "N662EZ", or the flight deck's serial): empty
+  // where it names none. At most airframelength characters of printable text.
+  std::string airframe;
   bool magnetic = false;  // tracks are magnetic
   // Magnetic variation, deg east (true = magnetic + variation): the median of the log's own
   // readings, to a tenth of a degree; nan without a reading (none within 180 deg either way).
@@ -105,6 +108,8 @@ struct LogFormat {
   // the variation was not checked.
   double positionoffset = std::numeric_limits<double>::quiet_NaN();
 };
+
+constexpr std::size_t airframelength = 64;
 
 struct FlightLeg {
   std::string starttext, endtext;  // the log's clock at the first and the last sample

@@ -30,6 +30,33 @@ std::string product(std::string_view airframeinfo) {
   return std::string(value.substr(0, productlength));
 }
 
+// The value of key in the "#airframe_info" line, its fields key="value" (or key=value) between
+// commas: empty where none, or where it is longer than airframelength or no printable text of
+// a line.
+std::string infovalue(std::string_view airframeinfo, std::string_view key) {
+  for (std::string_view field : splitfields(airframeinfo)) {
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos || lowercase(trimmed(field.substr(0, equals))) != key)
+      continue;
+    std::string_view value = trimmed(field.substr(equals + 1));
+    const bool quoted = !value.empty() && value.front() == '"';
+    if (quoted && (value.size() < 2 || value.back() != '"')) return {};  // a comma within it
+    if (quoted) value = trimmed(value.substr(1, value.size() - 2));
+    if (value.find('"') != std::string_view::npos) return {};
+    if (value.empty() || value.size() > airframelength || !textfault(value).empty()) return {};
+    return std::string(value);
+  }
+  return {};
+}
+
+// The airframe a log names: its registration (a touch-screen EFIS's aircraft_ident), else the
+// flight deck's own serial (system_id), which stays with the airframe; a type's name
+// (airframe_name, "Skyhawk") is no airframe of its own.
+std::string airframeof(std::string_view airframeinfo) {
+  std::string ident = infovalue(airframeinfo, "aircraft_ident");
+  return ident.empty() ? infovalue(airframeinfo, "system_id") : ident;
+}
+
 bool startsrow(std::string_view line, std::string_view start) {
   return lowercase(trimmed(line).substr(0, start.size())) == start;
 }
@@ -110,6 +137,7 @@ LogHeader readgarminheader(LogLines& in, std::string_view first, int opening, Lo
     return columnsof(true, unitstext, unitline, line);
   }
   format.product = product(first);
+  format.airframe = airframeof(first);
   // A row of units (flight decks, starting with #) or of long names with units (the EFIS),
   // then the short names.
   if (!in.next(line, cutshort, stop) || stop)

@@ -30,7 +30,8 @@ double sampledeviation(const std::array<double, 4>& values, const std::array<boo
 }  // namespace
 
 FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& leg2,
-                              const LegObservation& leg3, const LegObservation& leg4) {
+                              const LegObservation& leg3, const LegObservation& leg4,
+                              Iteration iteration) {
   const std::array<LegObservation, 4> legs{leg1, leg2, leg3, leg4};
   FourLegSolution s{};
   s.solvedcount = 0;
@@ -45,7 +46,7 @@ FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& 
     s.tas[k] = s.csigma[k] = nan;
     s.ruledout[k] = true;
     try {
-      s.combinations[k] = solvevestrel(0, 0, 0, a, b, d);
+      s.combinations[k] = solvenewton(0, 0, 0, a, b, d, iteration);
       s.solved[k] = true;
     } catch (const std::exception& e) {
       s.combinations[k] = State::Constant(nan);

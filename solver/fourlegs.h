@@ -23,7 +23,7 @@ struct FourLegSolution {
   static constexpr std::array<std::array<int, 3>, 4> legsof{
       {{{1, 2, 3}}, {{2, 3, 4}}, {{3, 4, 1}}, {{4, 1, 2}}}};
 
-  std::array<State, 4> combinations;   // each from solvevestrel with a zero start
+  std::array<State, 4> combinations;   // each from solvenewton with a zero start
   std::array<bool, 4> solved;          // false where that solve threw
   std::array<std::string, 4> failure;  // what it threw, empty where solved
   std::array<double, 4> tas;           // true airspeed of each combination, kt
@@ -50,7 +50,9 @@ struct FourLegSolution {
 // (solveweighted), at the reading sigmas the legs carry. Means and deviations are over the
 // solved combinations (nan where too few). Throws nothing of the solves; a failure of the
 // conversions at a solved state passes.
+// Each combination is solved as iteration says (solver.h).
 FourLegSolution solvefourlegs(const LegObservation& leg1, const LegObservation& leg2,
-                              const LegObservation& leg3, const LegObservation& leg4);
+                              const LegObservation& leg3, const LegObservation& leg4,
+                              Iteration iteration = Iteration::fixed);
 
 }  // namespace vestrel

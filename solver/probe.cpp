@@ -14,13 +14,13 @@ std::vector<LegObservation> airtemperatures(const std::vector<LegObservation>& l
 }
 
 ProbedVerdict probedverdict(const std::vector<LegObservation>& legs, PointFlown flown,
-                            const TemperatureProbe& probe) {
-  if (probe.reading == OatReading::staticair) return {pointverdict(legs, flown), legs};
+                            const TemperatureProbe& probe, Iteration iteration) {
+  if (probe.reading == OatReading::staticair) return {pointverdict(legs, flown, iteration), legs};
   double c = 0;
   ProbedVerdict probed;
   for (int pass = 0; pass < probepasses; ++pass) {
     probed.legs = airtemperatures(legs, c, probe);
-    probed.verdict = pointverdict(probed.legs, flown);
+    probed.verdict = pointverdict(probed.legs, flown, iteration);
     const double found = probed.verdict.state[2];
     if (!probed.verdict.reported || !std::isfinite(found)) break;
     const bool settled = std::fabs(found - c) <= probetolerance;

@@ -40,8 +40,8 @@ struct ProbedVerdict {
 // The verdict on legs whose temperatures probe read. As read, the air's: pointverdict's.
 // Indicated: the legs taken to the air's temperature at c = 0, solved, taken again at the c
 // found, and so on until c settles within probetolerance (or probepasses are made, or the point
-// reports no c). Throws as pointverdict does.
+// reports no c). Each verdict's solves iterate as iteration says. Throws as pointverdict does.
 ProbedVerdict probedverdict(const std::vector<LegObservation>& legs, PointFlown flown,
-                            const TemperatureProbe& probe);
+                            const TemperatureProbe& probe, Iteration iteration = Iteration::fixed);
 
 }  // namespace vestrel

@@ -74,6 +74,23 @@ State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
   return state;
 }
 
+State solvenewton(double wx, double wy, double c, const LegObservation& leg1,
+                  const LegObservation& leg2, const LegObservation& leg3, Iteration iteration,
+                  LegResidual residual) {
+  if (iteration == Iteration::fixed) return solvevestrel(wx, wy, c, leg1, leg2, leg3, residual);
+  State state(wx, wy, c);
+  for (int step = 0; step < newtonsteps; ++step) {
+    const State next =
+        iterate(state, leg1.groundspeed, leg1.kias, leg1.track, leg1.pressAlt, leg1.tempF,
+                leg2.groundspeed, leg2.kias, leg2.track, leg2.pressAlt, leg2.tempF,
+                leg3.groundspeed, leg3.kias, leg3.track, leg3.pressAlt, leg3.tempF, residual);
+    const bool settled = (next - state).cwiseAbs().maxCoeff() < convergedstep;
+    state = next;
+    if (settled) break;
+  }
+  return state;
+}
+
 std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
                                                           const std::vector<LegObservation>& legs) {
   const auto n = static_cast<Eigen::Index>(legs.size());
@@ -84,14 +101,17 @@ std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
   return {rsd, jacobian};
 }
 
-State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs) {
+State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs,
+                        Iteration iteration) {
   if (legs.size() < 3) throw std::invalid_argument("least squares needs three legs or more");
   State state(wx, wy, c);
   for (int step = 0; step < newtonsteps; ++step) {
     const auto [rsd, jacobian] = legsjacobian(state, legs);
     const Eigen::ColPivHouseholderQR<Eigen::MatrixX3d> qr(jacobian);
     if (qr.rank() < 3) throw std::runtime_error("singular matrix");
-    state -= qr.solve(rsd);
+    const State move = qr.solve(rsd);
+    state -= move;
+    if (iteration == Iteration::converged && move.cwiseAbs().maxCoeff() < convergedstep) break;
   }
   return state;
 }

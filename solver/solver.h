@@ -46,6 +46,13 @@ using Jacobian = Eigen::Matrix3d;
 constexpr double delta = 0.001;   // central-difference step for wx, wy and c alike, kt
 constexpr int newtonsteps = 100;  // fixed; there is no convergence test
 
+// How a solve of the command's reductions iterates: the window's exactly newtonsteps steps
+// (fixed), or until a step moves every part of the state by less than convergedstep, within
+// newtonsteps (converged). From a zero start four or five Newton steps reach 1e-12 kt; the
+// rest of the hundred move the state by its last bits.
+enum class Iteration { fixed, converged };
+constexpr double convergedstep = 1e-12;  // kt
+
 // Residual of one leg, kt^2: |ground velocity - wind|^2 - KTAS(kias + correction)^2.
 double rsdcloverleaf(double wx, double wy, double correction, double groundspeed, double kias,
                      double track, double pressAlt, double tempF);
@@ -76,6 +83,13 @@ State solvevestrel(double wx, double wy, double c, const LegObservation& leg1,
                    const LegObservation& leg2, const LegObservation& leg3,
                    LegResidual residual = rsdcloverleaf);
 
+// The same Newton steps from (wx, wy, c), as iteration says: exactly solvevestrel's 100 (fixed),
+// or until a step moves each of wx, wy and c by less than convergedstep (converged). Failures
+// pass through.
+State solvenewton(double wx, double wy, double c, const LegObservation& leg1,
+                  const LegObservation& leg2, const LegObservation& leg3, Iteration iteration,
+                  LegResidual residual = rsdcloverleaf);
+
 // Residuals of any number of legs and their Jacobian by central differences, seven
 // residuals a leg, exactly as rsdjacobian evaluates them; row i is leg i, columns wx, wy, c.
 std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
@@ -83,10 +97,12 @@ std::pair<Eigen::VectorXd, Eigen::MatrixX3d> legsjacobian(const State& state,
 
 // Least squares over three or more legs: exactly 100 Gauss-Newton steps from (wx, wy, c) on
 // the residuals of rsdcloverleaf, each step the least-squares solution of J step = r by
-// column-pivoting Householder QR. With three legs each step is the Newton step, so it gives
+// column-pivoting Householder QR (converged: until a step moves each part of the state by less
+// than convergedstep). With three legs each step is the Newton step, so it gives
 // solvevestrel's answer. Throws std::runtime_error("singular matrix") when the Jacobian's
 // columns are dependent, std::invalid_argument for fewer than three legs.
-State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs);
+State solveleastsquares(double wx, double wy, double c, const std::vector<LegObservation>& legs,
+                        Iteration iteration = Iteration::fixed);
 
 // The wind text " DDD deg at S.S knots" (from-direction, speed) and the calibration text
 // " KCAS = KIAS + C.C" (sign "-" only when c < 0). Never throws on the numbers.

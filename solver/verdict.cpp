@@ -154,10 +154,10 @@ int oneapartleg(const std::vector<LegObservation>& legs) {
   return one;
 }
 
-void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
-  const FourLegSolution& f = v.four = solvefourlegs(legs[0], legs[1], legs[2], legs[3]);
+void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs, Iteration iteration) {
+  const FourLegSolution& f = v.four = solvefourlegs(legs[0], legs[1], legs[2], legs[3], iteration);
   if (f.solvedcount == 0) throw std::runtime_error(f.failure[0]);
-  const WeightedFit all = solveweighted(legs);
+  const WeightedFit all = solveweighted(legs, iteration);
   if (!agree(all)) {
     // Every leg misses the circle of the other three by as many of its sigmas as any other:
     // only what the scatter cannot see names one. First a correction no instrument has on
@@ -218,12 +218,12 @@ void fourlegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
 
 // Five legs or more: all at once; when they disagree, the one leg whose leaving out
 // brings the others to agree is named and the others reported.
-void manylegs(PointVerdict& v, const std::vector<LegObservation>& legs) {
+void manylegs(PointVerdict& v, const std::vector<LegObservation>& legs, Iteration iteration) {
   const int n = static_cast<int>(legs.size());
   std::vector<int> everyleg;
   for (int leg = 1; leg <= n; ++leg) everyleg.push_back(leg);
   std::vector<int> used = everyleg;
-  WeightedFit fit = solveweighted(legs);
+  WeightedFit fit = solveweighted(legs, iteration);
   if (!agree(fit)) {
     int suspect = 0, explaining = 0;
     std::optional<WeightedFit> without;
@@ -265,7 +265,8 @@ std::vector<Warning> flownwarnings(PointFlown flown) {
   return {};
 }
 
-PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown flown) {
+PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown flown,
+                          Iteration iteration) {
   const int n = static_cast<int>(legs.size());
   if (n < fewestlegs || n > mostlegs)
     throw std::invalid_argument("a speed point has " + std::to_string(fewestlegs) + " to " +
@@ -282,12 +283,12 @@ PointVerdict pointverdict(const std::vector<LegObservation>& legs, PointFlown fl
 
   v.blindspot = Blindspot::none;
   if (n == 3) {
-    reportthree(v, legs, {1, 2, 3}, solveweighted(legs));
+    reportthree(v, legs, {1, 2, 3}, solveweighted(legs, iteration));
     v.blindspot = Blindspot::threelegs;
   } else if (n == 4) {
-    fourlegs(v, legs);
+    fourlegs(v, legs, iteration);
   } else {
-    manylegs(v, legs);
+    manylegs(v, legs, iteration);
   }
 
   for (const ApartRule& rule : apartrules)

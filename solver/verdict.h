@@ -128,8 +128,11 @@ std::vector<Warning> flownwarnings(PointFlown flown);
 // - Five to eight: all, when they agree; when they disagree, the one leg whose leaving
 //   out brings the others to agree is named suspect and the others reported; else nothing.
 // Throws std::invalid_argument for another count of legs; a failed solve throws as the
-// solve does (four legs: the first combination's failure when none solves).
+// solve does (four legs: the first combination's failure when none solves). The solves from a
+// zero start iterate as iteration says (solver.h): the window's fixed 100 steps, or until
+// converged, as the command's reductions take them.
 PointVerdict pointverdict(const std::vector<LegObservation>& legs,
-                          PointFlown flown = PointFlown::onespeed);
+                          PointFlown flown = PointFlown::onespeed,
+                          Iteration iteration = Iteration::fixed);
 
 }  // namespace vestrel

@@ -93,11 +93,12 @@ double chisquareprobability(double chisquare, int freedom) {
   return sum;
 }
 
-WeightedFit solveweighted(const std::vector<LegObservation>& legs) {
+WeightedFit solveweighted(const std::vector<LegObservation>& legs, Iteration iteration) {
   if (legs.size() < 3)
     throw std::invalid_argument("weighted least squares needs three legs or more");
-  return solveweighted(legs, legs.size() == 3 ? solvevestrel(0, 0, 0, legs[0], legs[1], legs[2])
-                                              : solveleastsquares(0, 0, 0, legs));
+  return solveweighted(legs, legs.size() == 3
+                                 ? solvenewton(0, 0, 0, legs[0], legs[1], legs[2], iteration)
+                                 : solveleastsquares(0, 0, 0, legs, iteration));
 }
 
 WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& start) {

@@ -55,10 +55,15 @@ struct WeightedFit {
 // std::invalid_argument for fewer than three legs and std::runtime_error("singular
 // matrix") when the legs cannot fix the state; the failures of the conversions pass
 // through.
-WeightedFit solveweighted(const std::vector<LegObservation>& legs);
+// Its start is solved as iteration says (solver.h): the window's 100 steps, or converged.
+WeightedFit solveweighted(const std::vector<LegObservation>& legs,
+                          Iteration iteration = Iteration::fixed);
 
 // The same from start, a state near the answer (that of more legs than these, or of the same
 // legs read a little otherwise): what solveleastsquares' 100 steps would have found first.
+// The iteration ends where the chi-square no longer resolves a step, which a Jacobian of
+// central differences (delta) leaves some 1e-7 kt coarse: starts 1e-12 kt apart may end up to
+// a few 1e-7 kt apart in c.
 WeightedFit solveweighted(const std::vector<LegObservation>& legs, const State& start);
 
 }  // namespace vestrel

@@ -47,6 +47,12 @@ QByteArray projectdoc(const char* name) {
   return file.readAll();
 }
 
+// The pictures beside the help page, as it shows them.
+QMap<QString, QByteArray> pagepictures() {
+  return {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")},
+          {QStringLiteral("trend.png"), projectdoc("trend.png")}};
+}
+
 QByteArray png(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::darkBlue);
@@ -210,8 +216,7 @@ class HelpTest : public QObject {
   // makes no help window of its own.
   void helpwithadesktop() {
     desktop(QStringLiteral("0"));
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     const QUrl page = QUrl::fromLocalFile(pagepath());
     auto* link = window->findChild<QLabel*>(QStringLiteral("advertise"));
     QCOMPARE(
@@ -243,8 +248,7 @@ class HelpTest : public QObject {
     QFETCH(QString, opener);
     QFETCH(bool, handed);
     desktop(opener);
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     pressf1();
     settle();
     QCOMPARE(opened(), handed ? QList<QUrl>{QUrl::fromLocalFile(pagepath())} : QList<QUrl>());
@@ -257,8 +261,7 @@ class HelpTest : public QObject {
   // and without a word from the toolkit.
   void closedwhiletheopenerwaits() {
     desktop(QStringLiteral("waits"));
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     pressf1();
     QTRY_COMPARE(opened().size(), 1);
     qtmessages.clear();
@@ -385,8 +388,7 @@ class HelpTest : public QObject {
     QFETCH(QString, part);
     QFETCH(QString, opener);
     desktop(opener);
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     auto* menu = window->findChild<QMenu*>(QStringLiteral("helpmenu"));
     QVERIFY(menu != nullptr);
     QStringList items;
@@ -412,8 +414,7 @@ class HelpTest : public QObject {
   }
 
   void about() {
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     window->findChild<QAction*>(QStringLiteral("aboutaction"))->trigger();
     auto* box = window->findChild<QMessageBox*>(QStringLiteral("aboutbox"));
     QVERIFY(box != nullptr && box->isVisible());
@@ -430,8 +431,7 @@ class HelpTest : public QObject {
   // program's own window, picture and all, and Qt says nothing on standard error about the
   // missing desktop. The same window comes back after it is closed.
   void helpwithoutadesktop() {
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     pressf1();
     QCOMPARE(messagesnaming(pagepath()), QStringList());
     QVERIFY(helpwindow() != nullptr);
@@ -458,8 +458,7 @@ class HelpTest : public QObject {
   // window (no scroll bar across), and the picture's caption right under the picture, at
   // the margin as any paragraph, not beside it after a gap.
   void helpwindowlayout() {
-    openwith(projectdoc("help.html"),
-             {{QStringLiteral("groundvelocity.png"), projectdoc("groundvelocity.png")}});
+    openwith(projectdoc("help.html"), pagepictures());
     pressf1();
     QVERIFY(QTest::qWaitForWindowExposed(helpwindow()));
     QTextDocument* document = browser()->document();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "airspeed/airspeed.h"
@@ -181,10 +183,13 @@ TEST(ParseCard, ReadsTheSigmasOfItsLegs) {
 // below the header or a line the head cuts are none.
 TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
   const std::string header = "point,leg,kias,gs,track,oat_f,alt_ft\n";
+  const std::string longname(cardairframelength + 1, 'N');
   const struct {
     std::string head;
     const char* title;
     const char* date;
+    std::string airframe = "";
+    const char* maintenance = "";
   } cases[] = {
       {"# title: N12345 Skyhawk, flaps up\n# Date: 2024-05-04\n" + header,
        "N12345 Skyhawk, flaps up", "2024-05-04"},
@@ -196,11 +201,17 @@ TEST(CardHeading, ReadsTitleAndDateAboveTheHeader) {
       {"# title: bell\x07\n# title: \xff\xfe\n" + header, "", ""},
       {header + "# title: below\n# date: 2024-05-04\n", "", ""},
       {"# 4500 ft, 45 F: no title\n# title: cut at the end of the head", "", ""},
+      {"# Airframe:  N456CD \n# airframe: N789EF\n# maintenance: static ports resealed\n" + header,
+       "", "", "N456CD", "static ports resealed"},
+      {"# airframe: " + longname + "\n# airframe: bell\x07\n# maintenance:\n" + header, "", ""},
+      {"# airframe: " + longname.substr(1) + "\n" + header, "", "", longname.substr(1)},
   };
   for (const auto& c : cases) {
     const CardHeading heading = cardheading(c.head);
     EXPECT_EQ(heading.title, c.title) << c.head;
     EXPECT_EQ(heading.date, c.date) << c.head;
+    EXPECT_EQ(heading.airframe, c.airframe) << c.head;
+    EXPECT_EQ(heading.maintenance, c.maintenance) << c.head;
   }
 }
 
@@ -879,6 +890,65 @@ TEST(ReduceCard, AFailedPointLeavesTheOthers) {
   const CorrectionFit fit = fitcorrection(rows);
   EXPECT_EQ(fit.points, 2);
   EXPECT_NEAR(fitvalue(fit, 100), (1.3 - 2.7) / 2, 1e-6);
+}
+
+// The command's reductions stop their solves once converged: every row as the window's hundred
+// steps give it, c within the weighted fit's own resolution (a few 1e-7 kt), the table's texts
+// the same. Points of three to eight legs with reading errors, a disagreeing one among them.
+TEST(ReduceCard, ConvergedSolvesGiveTheHundredStepsRows) {
+  std::vector<CardPoint> points;
+  for (int n = 3; n <= 8; ++n)
+    for (const double kias : {65.0, 100.0, 140.0}) {
+      std::vector<double> headings;
+      for (int k = 0; k < n; ++k) headings.push_back(360.0 * k / n + 11 * (k % 2));
+      std::vector<LegObservation> legs = flownlegs(kias, examplecurve(kias), headings, 200, 22);
+      for (std::size_t k = 0; k < legs.size(); ++k) {
+        legs[k].groundspeed += 0.4 * static_cast<double>((k * 7 + n) % 5) - 0.8;
+        legs[k].track += 0.5 * static_cast<double>((k * 3 + n) % 5) - 1;
+      }
+      if (n == 6 && kias == 100) legs[2].groundspeed += 12;  // a suspect leg
+      points.push_back(pointof(legs));
+      points.back().point = static_cast<int>(points.size());
+    }
+  const std::vector<CardRow> hundred = reducecard(points, {}, {}, Iteration::fixed);
+  const std::vector<CardRow> converged = reducecard(points);
+  ASSERT_EQ(converged.size(), hundred.size());
+  for (std::size_t i = 0; i < hundred.size(); ++i) {
+    SCOPED_TRACE(hundred[i].point);
+    EXPECT_EQ(converged[i].point, hundred[i].point);
+    EXPECT_EQ(converged[i].warning, hundred[i].warning);
+    EXPECT_NEAR(converged[i].c, hundred[i].c, hundred[i].legs == 3 ? 1e-11 : 1e-6);
+    EXPECT_NEAR(converged[i].csigma, hundred[i].csigma, 1e-7);
+  }
+  EXPECT_EQ(cardtable(converged, fitbyconfig(converged)), cardtable(hundred, fitbyconfig(hundred)));
+}
+
+// Spread over threads, a card's points reduce to the same rows, each point once, and progress
+// hears every count from 1 to the points' once.
+TEST(ReduceCard, SpreadOverThreadsGivesTheSameRows) {
+  std::vector<CardPoint> points;
+  for (const double kias : {70.0, 130.0, 90.0, 110.0, 60.0}) {
+    points.push_back(pointof(flownlegs(kias, examplecurve(kias), {0, 90, 180, 270})));
+    points.back().point = static_cast<int>(points.size());
+  }
+  const Spread backwards = [](std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads;
+    for (std::size_t i = count; i-- > 0;) threads.emplace_back(work, i);
+    for (std::thread& t : threads) t.join();
+  };
+  std::vector<std::size_t> heard;
+  const std::vector<CardRow> spread = reducecard(
+      points, [&heard](std::size_t done) { heard.push_back(done); }, {}, Iteration::converged,
+      backwards);
+  const std::vector<CardRow> alone = reducecard(points);
+  ASSERT_EQ(spread.size(), alone.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    EXPECT_EQ(spread[i].point, alone[i].point);
+    EXPECT_EQ(spread[i].c, alone[i].c);
+    EXPECT_EQ(spread[i].csigma, alone[i].csigma);
+  }
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
 }
 
 // A hand calculation from published values of the ICAO standard atmosphere, in English

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@
 #include "flightlog/track.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
+#include "trend/flights.h"
+#include "trend/plot.h"
+#include "trend/tests/flownyear.h"
+#include "trend/trend.h"
 
 namespace {
 
@@ -203,6 +208,8 @@ const QByteArray usage =
     "FILE...\n"
     "  or:  vestrel-card --plan OUT.pdf [--plan-card OUT.csv] [--speeds IAS,...] "
     "[--plan-legs 3|4] [--wind DIR/SPEED] [--paper a4|letter|a5|half-letter]\n"
+    "  or:  vestrel-card [OPTION]... --trend OUT.csv [--trend-plot OUT.svg|OUT.png] "
+    "[--airframe NAME] [--reference KIAS] [--since [AIRFRAME=]DATE]... FILE...\n"
     "Try 'vestrel-card --help' for more.\n";
 
 // A Dynon log of one steady minute, 100 KIAS on a track of 45 deg: one leg and no point.
@@ -856,6 +863,41 @@ class ProgramTest : public QObject {
         << QStringList({QStringLiteral("--limit-range=flaps 20=50-100"),
                         QStringLiteral("--limit-range"), QStringLiteral("flaps 20 =55-90"), card})
         << "vestrel-card: --limit-range names 'flaps 20' twice\n" + usage;
+    // The trend's options: refused without it, and those of one calibration with it.
+    const QByteArray dated = "# date: 2024-05-04\n" + goodcard;
+    const QStringList trend{QStringLiteral("--trend"), QStringLiteral("t.csv")};
+    QTest::newRow("a trend's chart without the trend")
+        << dated << QStringList({QStringLiteral("--trend-plot=t.svg"), card})
+        << "vestrel-card: --trend-plot is for the --trend of the airframes over months\n" + usage;
+    QTest::newRow("an airframe without the trend")
+        << dated << QStringList({QStringLiteral("--airframe=N1"), card})
+        << "vestrel-card: --airframe is for the --trend of the airframes over months\n" + usage;
+    QTest::newRow("a trend with one calibration's CSV")
+        << dated << trend + outputs + QStringList(card)
+        << "vestrel-card: --csv is of one calibration, and --trend charts each airframe's "
+           "flights: give it in a run of its own\n" +
+               usage;
+    QTest::newRow("a trend's chart of no picture")
+        << dated << trend + QStringList({QStringLiteral("--trend-plot=t.pdf"), card})
+        << "vestrel-card: --trend-plot writes a .svg or a .png file: 't.pdf'\n" + usage;
+    QTest::newRow("a reference of no speed")
+        << dated << trend + QStringList({QStringLiteral("--reference=0"), card})
+        << "vestrel-card: --reference wants the reference speed in KIAS, above 0 to 999.9: '0'\n" +
+               usage;
+    QTest::newRow("work on no date")
+        << dated << trend + QStringList({QStringLiteral("--since=N1=2024-13-01"), card})
+        << "vestrel-card: --since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: 'N1=2024-13-01'\n" +
+               usage;
+    QTest::newRow("an airframe turned around")
+        << dated << trend + QStringList({QStringLiteral("--airframe=N1\u202e2"), card})
+        << "vestrel-card: --airframe 'N1\\xe2\\x80\\xae2' holds the bidirectional control "
+           "U+202E\n" +
+               usage;
+    QTest::newRow("a card of no date in a trend")
+        << goodcard << trend + QStringList(card)
+        << QByteArray(
+               "vestrel-card: card.csv: no date flown (a log's clock, a card's \"# date: "
+               "YYYY-MM-DD\"): a trend needs the date of every flight with speed points\n");
   }
   // Exit status 2, the one message, and nothing written: an earlier output stays as it was.
   void badinput() {
@@ -1681,7 +1723,7 @@ class ProgramTest : public QObject {
       QTest::newRow((std::string(which) + "an output that is the card").c_str())
           << n << QStringList{QStringLiteral("--csv"), name, name} << goodcard << 1;
       QTest::newRow((std::string(which) + "a report not a PDF").c_str())
-          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 9;
+          << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 10;
       QTest::newRow((std::string(which) + "two names of one file").c_str())
           << n << QStringList{name, QStringLiteral("./") + name} << goodcard << 1;
     }
@@ -2205,6 +2247,117 @@ class ProgramTest : public QObject {
     const QByteArray last = "vestrel-card: read 2 of 2 files";
     QCOMPARE(shown, "\rvestrel-card: read 1 of 2 files\r" + last + "\r" +
                         QByteArray(last.size(), ' ') + "\r");
+  }
+
+  // A fleet's flights over months: the logs of two airframes, named by their headers (an
+  // EFIS's registration, a flight deck's serial), one with a leak of 1.5 kt from a date, and a
+  // card of the steady one's, named by --airframe. A line an airframe on standard output, a
+  // row a flight with points in the CSV, the alarm at one of them, and the chart.
+  void trend_data() {
+    QTest::addColumn<QString>("plot");
+    QTest::newRow("svg") << QStringLiteral("trend.svg");
+    QTest::newRow("png") << QStringLiteral("trend.png");
+  }
+  void trend() {
+    QFETCH(QString, plot);
+    QTemporaryDir folder;
+    QStringList arguments{QStringLiteral("--trend"),      QStringLiteral("trend.csv"),
+                          QStringLiteral("--trend-plot"), plot,
+                          QStringLiteral("--airframe"),   QStringLiteral("N123AB")};
+    for (const bool leaking : {false, true}) {
+      vestrel::FlownYear y;
+      y.ident = leaking ? "N456CD" : "N123AB";
+      y.layout = leaking ? vestrel::LogLayout::flightdeck : vestrel::LogLayout::efis;
+      y.flights = 40, y.lessons = 0.5, y.seed = leaking ? 3 : 4;
+      if (leaking) y.from = "2024-07-01", y.step = -1.5;
+      int i = 0;
+      for (const vestrel::YearFlight& f : vestrel::flownyear(y)) {
+        const QString name = QString::fromStdString(y.ident) + QStringLiteral("-%1.csv").arg(++i);
+        write(folder.filePath(name), QByteArray::fromStdString(vestrel::flownlog(f.log)));
+        arguments << name;
+      }
+    }
+    const vestrel::Flight flown{{100}, {0, 120, 240}, 240, 15, 4500, 45, vestrel::flowncurve};
+    write(folder.filePath(QStringLiteral("card.csv")),
+          "# date: 2024-12-30\n" + QByteArray::fromStdString(vestrel::flowncard(flown, false)));
+    arguments << QStringLiteral("card.csv");
+    const Run r = run(folder.path(), arguments);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QByteArray());
+
+    // The same files read, charted and told in this process.
+    const QString here = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    std::vector<vestrel::InputRead> inputs;
+    for (const QString& name : arguments.mid(6))
+      inputs.push_back(vestrel::lookat(name.toStdString(), {0, true}));
+    std::optional<vestrel::InputFile> notes;
+    vestrel::readinputs(inputs, notes, {});
+    QDir::setCurrent(here);
+    const std::vector<vestrel::TrendFlight> flights = vestrel::trendflights(inputs, "N123AB");
+    const std::vector<vestrel::AirframeTrend> trends = vestrel::trendof(flights);
+    QCOMPARE(trends.size(), std::size_t{2});
+    std::size_t charted = 0;
+    std::string lines;
+    for (const vestrel::AirframeTrend& t : trends) {
+      charted += t.points.size();
+      lines += vestrel::trendline(flights, t) + "\n";
+    }
+    QVERIFY(trends[0].runs.size() == 1 && !trends[0].runs[0].change);
+    QVERIFY(trends[1].runs.size() == 1 && trends[1].runs[0].change);
+    QCOMPARE(flights.back().airframe, std::string("N123AB"));
+    QCOMPARE(trends[0].points.back().flight, flights.size() - 1);  // the card, the last flown
+    std::string told = std::to_string(inputs.size()) + " files, " + std::to_string(charted) +
+                       " flights with speed points, 2 airframes:\n";
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+      told += "  " + lines.substr(at, end - at) + "\n";
+    // Each airframe's line, wrapped within 88 columns after its first four blanks.
+    QByteArray unwrapped;
+    for (const QByteArray& row : r.out.split('\n')) {
+      QVERIFY2(row.size() <= 88, row.constData());
+      if (row.startsWith("    ")) {
+        unwrapped.chop(1);
+        unwrapped += " " + row.mid(4) + "\n";
+      } else if (!row.isEmpty()) {
+        unwrapped += row + "\n";
+      }
+    }
+    QCOMPARE(unwrapped.toStdString(), told);
+
+    const QList<QByteArray> rows =
+        contents(folder.filePath(QStringLiteral("trend.csv"))).split('\n');
+    QCOMPARE(rows.front(), QByteArray("airframe,date,file,config,points,c_ref,c_ref_sigma,alarm"));
+    QCOMPARE(static_cast<std::size_t>(rows.size()), charted + 2);  // the header and the last end
+    int alarms = 0;
+    for (int i = 1; i + 1 < rows.size(); ++i) {
+      const QList<QByteArray> cells = rows[i].split(',');
+      QCOMPARE(cells.size(), 8);
+      QVERIFY(cells[0] == "N123AB" || cells[0] == "N456CD");
+      if (cells[7].startsWith("step from ")) ++alarms;
+    }
+    QCOMPARE(alarms, 1);
+
+    const QSize size = vestrel::trendplotsize(trends);
+    QCOMPARE(size, QSize(2 * vestrel::trendpanelwidth, vestrel::trendpanelheight));
+    const QString path = folder.filePath(plot);
+    QImage image;
+    if (plot.endsWith(QLatin1String(".svg"))) {
+      QXmlStreamReader xml(contents(path));
+      QString title, desc;
+      while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("title")) title = xml.readElementText();
+        if (xml.name() == QLatin1String("desc")) desc = xml.readElementText();
+      }
+      QCOMPARE(title, QStringLiteral("Airspeed trend"));
+      QCOMPARE(desc.toStdString(), lines);
+      QSvgRenderer svg(path);
+      QVERIFY(svg.isValid());
+      QCOMPARE(svg.viewBox(), QRect(QPoint(0, 0), size));
+    } else {
+      QVERIFY(image.load(path, "PNG"));
+      QCOMPARE(image.size(), size);
+    }
   }
 };
 

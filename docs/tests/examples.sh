@@ -96,9 +96,10 @@ example() {
       return 1
       ;;
   esac
-  shift
   status=0
-  (cd "$scratch/run/$folder" && "$tool" "$@") </dev/null >"$scratch/out" 2>"$scratch/err" || status=$?
+  # Read again in its folder, so that a pattern (fleet/*.csv) names the files there.
+  (cd "$scratch/run/$folder" && eval "set -- $command" && shift && "$tool" "$@") </dev/null \
+    >"$scratch/out" 2>"$scratch/err" || status=$?
   if [ "$status" -gt 2 ]; then
     echo "$document: '$command' ended with status $status:" >&2
     cat "$scratch/err" >&2

@@ -158,6 +158,39 @@ TEST(Cards, ToldFromTheFirstBytes) {
   }
 }
 
+// The airframe a Garmin log names in its first line: a touch-screen EFIS's registration, else
+// a flight deck's serial, which stays with the airframe; never a type's name, and nothing that
+// is no printable text of a line, is cut by a comma or is longer than a name is (the serial
+// then, where the log gives one).
+TEST(LogFamilies, AGarminLogNamesItsAirframe) {
+  const std::string rows =
+      "#yyy-mm-dd, hh:mm:ss, ft Baro, inch, deg C, kt, kt, deg\n"
+      "  Lcl Date, Lcl Time,  AltInd, BaroA,   OAT,    IAS, GndSpd,    TRK\n"
+      "2024-05-04, 10:00:00,    4500, 30.12,     7,     80,     90,     10\n";
+  const struct {
+    std::string first, airframe;
+  } cases[] = {
+      {"#airframe_info,log_version=\"1.00\",product=\"GDU 460\",aircraft_ident=\"N662EZ\","
+       "system_id=\"60002CA61BD97\",unit=\"MFD1\"",
+       "N662EZ"},
+      {"#airframe_info, log_version=\"1.00\", airframe_name=\"Cirrus SR22 Turbo (3600 GW)\", "
+       "system_id=\"256EB5967\", mode=NORMAL, ",
+       "256EB5967"},
+      {"#airframe_info, airframe_name=\"Skyhawk\", product=\"GDU 1040\"", ""},
+      {"#airframe_info, system_id=256EB5967", "256EB5967"},
+      {"#airframe_info, aircraft_ident=\"N1, N2\", system_id=\"9\"", "9"},
+      {"#airframe_info, aircraft_ident=\"\", system_id=\"256EB5967\"", "256EB5967"},
+      {"#airframe_info, aircraft_ident=\"N1\x1b[2J\"", ""},
+      {"#airframe_info, aircraft_ident=\"" + std::string(airframelength + 1, 'N') + "\"", ""},
+      {"#airframe_info, aircraft_ident=\"" + std::string(airframelength, 'N') + "\"",
+       std::string(airframelength, 'N')},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(readtext(c.first + "\n" + rows).format.airframe, c.airframe) << c.first;
+  // Without its first line, a log names none.
+  EXPECT_EQ(readtext(rows).format.airframe, "");
+}
+
 // A Garmin log without its first line (edited in a spreadsheet, or cut by a converter) keeps
 // its row of column names: read by them, in the family's usual units, it gives the whole log's
 // legs, points, tracks and variation. Without its units or long names too, the decks' name of

@@ -56,8 +56,15 @@ struct FlownLog {
   // kt: leg k's IAS eases from wander[k] / 2 above its kias as it starts to as far below as it
   // ends (half a cosine), its mean the kias; a leg past the vector's end holds its kias.
   std::vector<double> wander;
-  bool cutlast = false;  // the last row cut in the middle, no line end
-  std::size_t nuls = 0;  // NUL bytes at the end
+  bool cutlast = false;             // the last row cut in the middle, no line end
+  std::size_t nuls = 0;             // NUL bytes at the end
+  std::string date = "2024-05-04";  // of every row
+  std::string ident;                // the airframe the header names: a flight deck's system_id, an
+                                    // EFIS's aircraft_ident (empty: N12345); none in Dynon's layout
+  unsigned seed = 20240504;         // of the readings' noise
+  double cshift = 0;                // kt on the correction everywhere: the system changed (a leak)
+  double tempbias = 0;              // deg F the probe reads off, the same on every row
+  double altbias = 0;               // ft the altimeter reads off, the same on every row
 };
 
 struct FlownTruth {
@@ -188,7 +195,7 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   const FlownTimeline timeline = flowntimeline(f, truth);
   const double total = timeline.total;
 
-  std::mt19937 generator(20240504);
+  std::mt19937 generator(f.seed);
   const auto noise = [&](double size) {
     return f.noise * size * (2.0 * generator() / 4294967295.0 - 1);
   };
@@ -203,7 +210,8 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   if (f.layout == LogLayout::flightdeck) {
     text =
         "#airframe_info, log_version=\"1.00\", airframe_name=\"Skyhawk\", product=\"GDU 1040\", "
-        "software_version=\"9.00\"\n";
+        "software_version=\"9.00\"" +
+        (f.ident.empty() ? std::string() : ", system_id=\"" + f.ident + "\"") + "\n";
     for (const auto& c : {std::array<const char*, 2>{"yyy-mm-dd", "  Lcl Date"},
                           {"hh:mm:ss", " Lcl Time"},
                           {"hh:mm", " UTCOfst"},
@@ -222,7 +230,8 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
       if (f.positions || std::string(c[1]).find("itude") == std::string::npos)
         column(c[0], "", c[1]);
   } else if (f.layout == LogLayout::efis) {
-    text = "#airframe_info,log_version=\"1.00\",product=\"GDU 460\",aircraft_ident=\"N12345\"\n";
+    text = "#airframe_info,log_version=\"1.00\",product=\"GDU 460\",aircraft_ident=\"" +
+           (f.ident.empty() ? std::string("N12345") : f.ident) + "\"\n";
     column("", "Date (yyyy-mm-dd)", "Lcl Date");
     column("", "Time (hh:mm:ss)", "Lcl Time");
     column("", "UTC Offset (hh:mm)", "UTCOfst");
@@ -259,8 +268,8 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
   const auto velocity = [&](double s) {
     const FlownState at = flownstate(f, timeline, s);
     if (!at.flying) return std::pair<double, double>{0, 0};
-    return gndspeedtrack(at.kias + flowncurve(at.kias), at.heading, at.alt, f.tempF, f.windfrom,
-                         f.windspeed);
+    return gndspeedtrack(at.kias + flowncurve(at.kias) + f.cshift, at.heading, at.alt, f.tempF,
+                         f.windfrom, f.windspeed);
   };
   const int rows = static_cast<int>(std::ceil(total * f.rate));
   std::string row;
@@ -273,11 +282,11 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
       flown::carry(latitude, longitude, gs, track, 1 / f.rate);
     }
     const auto [flying, kias, heading, alt, roll] = flownstate(f, timeline, s);
-    const double kcas = kias + flowncurve(kias);
+    const double kcas = kias + flowncurve(kias) + f.cshift;
     const auto [gs, track] = velocity(s);
     const double tas = flying ? KCAStoKTAS(kcas, alt, f.tempF) : 0;
-    const double shownalt = alt + noise(15);
-    const double oatC = (f.tempF - 32) / 1.8 + noise(0.2);
+    const double shownalt = alt + f.altbias + noise(15);
+    const double oatC = (f.tempF + f.tempbias - 32) / 1.8 + noise(0.2);
     const double shownias = flying ? kias + noise(0.6) : 0;
     const double showngs = gs + noise(0.4);
     double showntrack = std::fmod(track + noise(0.6) + 360, 360.0);
@@ -291,7 +300,7 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
     row.clear();
     if (garmin) {
       const std::string pad = f.layout == LogLayout::flightdeck ? "  " : "";
-      row = "2024-05-04," + pad + flown::clocktext(clock) + "," + pad + "-05:00,";
+      row = f.date + "," + pad + flown::clocktext(clock) + "," + pad + "-05:00,";
       if (f.positions && flying)
         row += pad + number(latitude, 7, false) + "," + pad + number(longitude, 7, false) + ",";
       else if (f.positions)
@@ -306,7 +315,7 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
              pad + trackcell + "," + pad + number(std::round(tas), 0, false) + "," + pad +
              number(f.layout == LogLayout::flightdeck ? f.variation : -f.variation, 1, f.plus);
     } else {
-      row = number(s, 2, false) + "," + (flying ? "2024-05-04 " + flown::clocktext(clock) : "") +
+      row = number(s, 2, false) + "," + (flying ? f.date + " " + flown::clocktext(clock) : "") +
             "," + number(std::round(shownalt), 0, f.plus) + "," + number(f.setting, 2, false) +
             "," + number(oatC, 1, f.plus) + "," + number(shownias, 1, false) + "," + gpscell + "," +
             number(shownroll, 1, f.plus) + "," + number(magneticheading, 1, false) + "," +
@@ -335,8 +344,8 @@ inline std::string flownlog(const FlownLog& f, FlownTruth* truth = nullptr) {
 // Ground speed and track of leg k as flown, without noise: what the log's means should be.
 inline std::pair<double, double> flownvelocity(const FlownLog& f, std::size_t k) {
   const FlownLeg& l = f.legs[k];
-  return gndspeedtrack(l.kias + flowncurve(l.kias), l.heading, l.alt, f.tempF, f.windfrom,
-                       f.windspeed);
+  return gndspeedtrack(l.kias + flowncurve(l.kias) + f.cshift, l.heading, l.alt, f.tempF,
+                       f.windfrom, f.windspeed);
 }
 
 // A box of four legs on the headings 360, 090, 180 and 270 at each speed, legs of seconds.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/angles.h"
 
@@ -160,6 +161,72 @@ TEST(Solver, EverySolveMakes21By100ResidualEvaluations) {
   rsdjacobian(0, 0, 0, 78, 86.9, 3, 2500, 48, 98, 86.9, 117, 2500, 48, 81, 86.9, 233, 2500, 48,
               countedresidual);
   EXPECT_EQ(evaluations, 21);
+}
+
+// Converged, the same Newton steps stop once a step moves the state by under 1e-12 kt: the
+// hundred steps' answer to its last bits, in a handful of steps (an exact start in one), and
+// exactly the hundred where asked.
+TEST(Solver, ConvergedNewtonStopsWithTheHundredStepsAnswer) {
+  const Synthesised flown = windfrom165();
+  const struct {
+    const char* name;
+    State start;
+    LegObservation leg1, leg2, leg3;
+    int moststeps;
+  } rows[] = {
+      {"first worked example",
+       {0, 0, 0},
+       {78, 86.9, 3, 2500, 48},
+       {98, 86.9, 117, 2500, 48},
+       {81, 86.9, 233, 2500, 48},
+       8},
+      {"different indicated airspeeds",
+       {0, 0, 0},
+       {236.8, 175.5, 210, 14500, 10},
+       {249.5, 180.7, 330, 14200, 5},
+       {230.5, 184.0, 90, 14600, 8},
+       8},
+      {"the forward model's", {0, 0, 0}, flown.leg1, flown.leg2, flown.leg3, 8},
+      {"already exact at the start",
+       {0, 0, -5},
+       {100, 105, 0, 0, 59},
+       {100, 105, 120, 0, 59},
+       {100, 105, 240, 0, 59},
+       1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const State hundred = solvevestrel(r.start[0], r.start[1], r.start[2], r.leg1, r.leg2, r.leg3);
+    evaluations = 0;
+    const State converged = solvenewton(r.start[0], r.start[1], r.start[2], r.leg1, r.leg2, r.leg3,
+                                        Iteration::converged, countedresidual);
+    EXPECT_LE(evaluations, 21 * r.moststeps);
+    EXPECT_GE(evaluations, 21);
+    EXPECT_LT((converged - hundred).cwiseAbs().maxCoeff(), 1e-11);
+    evaluations = 0;
+    EXPECT_EQ(solvenewton(r.start[0], r.start[1], r.start[2], r.leg1, r.leg2, r.leg3,
+                          Iteration::fixed, countedresidual),
+              hundred);
+    EXPECT_EQ(evaluations, 21 * 100);
+  }
+}
+
+// Least squares over more legs likewise: converged, within 1e-11 kt of the hundred steps.
+TEST(Solver, ConvergedLeastSquaresGivesTheHundredStepsAnswer) {
+  for (int n = 3; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<LegObservation> legs;
+    for (int k = 0; k < n; ++k) {
+      const double heading = 360.0 * k / n + 7 * (k % 3);
+      const auto [gs, track] = gndspeedtrack(104 - 1.5, heading, 5500, 41, 300, 18);
+      legs.push_back(
+          {gs + 0.3 * ((k * 7) % 5 - 2), 104, track + 0.4 * ((k * 3) % 5 - 2), 5500, 41});
+    }
+    const State hundred = solveleastsquares(0, 0, 0, legs);
+    const State converged = solveleastsquares(0, 0, 0, legs, Iteration::converged);
+    EXPECT_LT((converged - hundred).cwiseAbs().maxCoeff(), 1e-11);
+    EXPECT_NEAR(converged[2], -1.5, 1);
+  }
 }
 
 TEST(Solver, SingularJacobianFailsAtTheFirstStep) {
