@@ -192,10 +192,11 @@ Generalised generalised(const std::vector<Sample>& points, double mid, double ha
 // A sigma a point can be weighted by.
 bool knownsigma(double sigma) { return std::isfinite(sigma) && sigma > 0; }
 
-// Indicated airspeeds within this count as one speed, kt: the same point flown twice (its
-// means can differ in the last bit) or two means of whole knots a third apart. A slope
-// between them is the noise of c over nothing.
-constexpr double samespeed = 0.5;
+// The fitted c is read to this, kt (or the unit it is shown in): each coefficient is written with
+// the decimals that keep its term within it at the fastest point fitted.
+constexpr double readresolution = 0.01;
+
+}  // namespace
 
 // The number of speeds among xs, each within samespeed of the slowest of its group.
 int speedsamong(std::vector<double> xs) {
@@ -207,12 +208,6 @@ int speedsamong(std::vector<double> xs) {
   }
   return speeds;
 }
-
-// The fitted c is read to this, kt (or the unit it is shown in): each coefficient is written with
-// the decimals that keep its term within it at the fastest point fitted.
-constexpr double readresolution = 0.01;
-
-}  // namespace
 
 namespace {
 

@@ -32,28 +32,6 @@ constexpr double ticksperaxis = 6;       // about this many labelled ticks
 // Margins around the axes, in em: room for the tick labels and axis titles, the legend above.
 constexpr double leftmargin = 5.2, rightmargin = 1.2, topmargin = 2.4, bottommargin = 3.4;
 
-// A round tick step (1, 2 or 5 times a power of ten) near span / ticksperaxis.
-double tickstep(double span) {
-  const double raw = span / ticksperaxis;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  const double r = raw / power;
-  return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * power;
-}
-
-constexpr int mostticks = 50;  // a round step gives at most 10; more is a range gone wrong
-
-// The ticks from low to high, step apart. None where the range has no finite round step,
-// and never more than mostticks: a count, not a running value, ends the loop, since past
-// 2^53 steps adding one step no longer moves a double.
-std::vector<double> ticks(double low, double high, double step) {
-  std::vector<double> out;
-  if (!(std::isfinite(step) && step > 0)) return out;
-  const double first = std::ceil(low / step), last = std::floor(high / step);
-  if (!(last - first >= 0 && last - first < mostticks)) return out;
-  for (int i = 0; i <= checkedinteger<int>(last - first); ++i) out.push_back((first + i) * step);
-  return out;
-}
-
 // The colour of the configuration at place i, and its band's.
 QRgb configcolour(std::size_t i) {
   return plotconfigcolours[i % (sizeof plotconfigcolours / sizeof plotconfigcolours[0])];
@@ -258,8 +236,9 @@ void paintaxes(QPainter& painter, const QSizeF& size, const PlotFrame& f, const 
   painter.setFont(font);
 
   // Grid and tick labels.
-  const double xstep = tickstep(f.kiashigh - f.kiaslow), ystep = tickstep(f.chigh - f.clow);
-  for (const double x : ticks(f.kiaslow, f.kiashigh, xstep)) {
+  const double xstep = roundtickstep(f.kiashigh - f.kiaslow, ticksperaxis),
+               ystep = roundtickstep(f.chigh - f.clow, ticksperaxis);
+  for (const double x : roundticks(f.kiaslow, f.kiashigh, xstep)) {
     const double px = world.map(QPointF(x, 0)).x();
     painter.setPen(pen(gridcolour, 1));
     painter.drawLine(QPointF(px, f.axes.top()), QPointF(px, f.axes.bottom()));
@@ -268,7 +247,7 @@ void paintaxes(QPainter& painter, const QSizeF& size, const PlotFrame& f, const 
     painter.drawText(QRectF(px - 3 * em, f.axes.bottom() + 0.3 * em, 6 * em, 1.4 * em),
                      Qt::AlignHCenter | Qt::AlignTop, label);
   }
-  for (const double y : ticks(f.clow, f.chigh, ystep)) {
+  for (const double y : roundticks(f.clow, f.chigh, ystep)) {
     const double py = world.map(QPointF(0, y)).y();
     painter.setPen(pen(gridcolour, 1));
     painter.drawLine(QPointF(f.axes.left(), py), QPointF(f.axes.right(), py));
@@ -494,6 +473,22 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     painter.drawText(QPointF(x + 0.4 * em, baseline + 0.35 * em), e.text);
   }
   painter.restore();
+}
+
+double roundtickstep(double span, double perspan) {
+  const double raw = span / perspan;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  const double r = raw / power;
+  return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * power;
+}
+
+std::vector<double> roundticks(double low, double high, double step) {
+  std::vector<double> out;
+  if (!(std::isfinite(step) && step > 0)) return out;
+  const double first = std::ceil(low / step), last = std::floor(high / step);
+  if (!(last - first >= 0 && last - first < plotmostticks)) return out;
+  for (int i = 0; i <= checkedinteger<int>(last - first); ++i) out.push_back((first + i) * step);
+  return out;
 }
 
 }  // namespace vestrel

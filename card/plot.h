@@ -25,6 +25,16 @@ constexpr QRgb plotconfigcolours[] = {0xff1f4e9a, 0xffc0392b, 0xff1e8449, 0xff7d
                                       0xffd35400, 0xff117a65, 0xff6e2c00, 0xffb7950b};
 constexpr QRgb plotbandalpha = 0x30000000;  // a band: its curve's colour, as faint as above
 
+// A round tick step, 1, 2 or 5 times a power of ten, near span / perspan: about perspan
+// labelled ticks over the span.
+double roundtickstep(double span, double perspan);
+
+// The ticks from low to high, step apart. None where the range has no finite round step,
+// and never more than plotmostticks: a count, not a running value, ends the loop, since past
+// 2^53 steps adding one step no longer moves a double.
+constexpr int plotmostticks = 50;  // a round step gives at most 10; more is a range gone wrong
+std::vector<double> roundticks(double low, double high, double step);
+
 // Where the axes sit in a picture of size px and what they span.
 struct PlotFrame {
   QRectF axes;               // the box of the axes, px

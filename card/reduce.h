@@ -281,6 +281,14 @@ struct ConfigFit {
   CorrectionFit fit;
 };
 
+// Indicated airspeeds within this count as one speed, kt: the same point flown twice (its
+// means can differ in the last bit) or two means of whole knots a third apart. A slope
+// between them is the noise of c over nothing.
+constexpr double samespeed = 0.5;
+
+// The number of speeds among xs, each within samespeed of the slowest of its group.
+int speedsamong(std::vector<double> xs);
+
 // One fit per configuration, each by fitcorrection of its rows alone, in the order the rows
 // first name them; without rows, the default's, which is no fit. Each OffCurve's row is the
 // index in rows.

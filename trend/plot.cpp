@@ -26,7 +26,7 @@ constexpr QRgb downcolour = 0xff7d3c98;       // and of those reading low
 constexpr QRgb workcolour = 0xff909090;       // work on the system
 constexpr QRgb limitcolour = 0xff606060;      // the chart's limits
 constexpr double ticksperaxis = 5;
-constexpr int mostticks = 50;
+constexpr int mostticks = plotmostticks;
 constexpr double chartshare = 0.3;  // of a panel's plotting height, the chart's two sums
 
 QPen pen(QRgb colour, double width, Qt::PenStyle style = Qt::SolidLine) {
@@ -41,23 +41,6 @@ QString qtext(const std::string& s) {
         (i == 0 || q[i - 1] == QLatin1Char(' ')))
       q[i] = QChar(0x2212);
   return q;
-}
-
-// A round step (1, 2 or 5 times a power of ten) near span / ticksperaxis.
-double tickstep(double span) {
-  const double raw = span / ticksperaxis;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  const double r = raw / power;
-  return (r < 1.5 ? 1 : r < 3 ? 2 : r < 7 ? 5 : 10) * power;
-}
-
-std::vector<double> ticks(double low, double high, double step) {
-  std::vector<double> out;
-  if (!(std::isfinite(step) && step > 0)) return out;
-  const double first = std::ceil(low / step), last = std::floor(high / step);
-  if (!(last - first >= 0 && last - first < mostticks)) return out;
-  for (int i = 0; i <= checkedinteger<int>(last - first); ++i) out.push_back((first + i) * step);
-  return out;
 }
 
 int tickdecimals(double step) {
@@ -219,8 +202,8 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
         QRectF(middle - half - em, bottom.bottom() + 0.2 * em, 2 * half + 2 * em, 1.3 * em),
         Qt::AlignHCenter | Qt::AlignTop, label);
   }
-  const double cstep = tickstep(chigh - clow);
-  for (const double c : ticks(clow, chigh, cstep)) {
+  const double cstep = roundtickstep(chigh - clow, ticksperaxis);
+  for (const double c : roundticks(clow, chigh, cstep)) {
     painter.setPen(pen(gridcolour, 1));
     painter.drawLine(QPointF(top.left(), y(c)), QPointF(top.right(), y(c)));
     painter.setPen(pen(inkcolour, 1));

@@ -15,9 +15,8 @@ namespace vestrel {
 
 namespace {
 
-// Indicated airspeeds within this count as one speed, kt, as the calibration's curve counts
-// them; a quadratic from this many points at three speeds.
-constexpr double samespeed = 0.5;
+// A quadratic from this many points at three speeds (samespeed apart), as the calibration's
+// curve has it.
 constexpr int shapequadraticpoints = quadraticpoints;
 
 // One point as the curve takes it: speed and c, kt; its own variance (readings and wind's
@@ -85,17 +84,6 @@ class FlightCovariance {
   const std::vector<Sample>& s_;
   Eigen::Matrix2d inverse_;
 };
-
-// The number of speeds among the points, each within samespeed of the slowest of its group.
-int speedsof(std::vector<double> xs) {
-  std::sort(xs.begin(), xs.end());
-  int speeds = 0;
-  for (std::size_t i = 0; i < xs.size(); ++speeds) {
-    const double slowest = xs[i];
-    while (i < xs.size() && xs[i] - slowest <= samespeed) ++i;
-  }
-  return speeds;
-}
 
 // What each flight's points give: their weighted mean carried to the reference speed along the
 // curve, its variance, and what the persistent errors move it by.
@@ -330,7 +318,7 @@ AirframeTrend trendofconfig(const std::vector<TrendFlight>& flights,
   const double high = *std::max_element(xs.begin(), xs.end());
   trend.reference =
       std::isnan(options.reference) ? std::round((low + high) / 2) : options.reference;
-  const int speeds = speedsof(xs);
+  const int speeds = speedsamong(xs);
   int degree = static_cast<int>(xs.size()) >= shapequadraticpoints && speeds >= 3
                    ? 2
                    : std::min(1, speeds - 1);
