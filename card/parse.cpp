@@ -55,13 +55,8 @@ std::vector<CardPoint> parsecard(LineReader& lines, const std::string& name) {
 
     if (!header) {
       header = true;
-      dialect = rowdialect(row, cardlayout());
-      if (!splitcells(faults, row, dialect, cells)) break;
-      std::vector<HeaderName> names;
-      for (const Cell& c : cells) names.push_back({c.text, c.column()});
-      const bool readable = readcolumnheader(faults, names, h);
-      columns = cells.size();
-      if (!readable) break;  // the rows cannot be read without it
+      // The rows cannot be read without it.
+      if (!readheaderrow(faults, row, cardlayout(), dialect, cells, h, columns)) break;
       for (int q = ias; q < quantitycount; ++q)
         if (h.named[q] != nullptr) ranges[q] = rangeof(*h.named[q]);
       continue;

@@ -249,4 +249,16 @@ bool namesacolumn(std::string_view head, const ColumnLayout& layout) {
   return head.find('\0') == std::string_view::npos;
 }
 
+bool readheaderrow(Faults& faults, std::string_view row, const ColumnLayout& layout,
+                   RowDialect& dialect, std::vector<Cell>& cells, ColumnHeader& h,
+                   std::size_t& columns) {
+  dialect = rowdialect(row, layout);
+  if (!splitcells(faults, row, dialect, cells)) return false;
+  std::vector<HeaderName> names;
+  for (const Cell& c : cells) names.push_back({c.text, c.column()});
+  const bool readable = readcolumnheader(faults, names, h, layout);
+  columns = cells.size();
+  return readable;
+}
+
 }  // namespace vestrel

@@ -58,6 +58,13 @@ struct Cell {
 bool splitcells(Faults& faults, std::string_view row, const RowDialect& dialect,
                 std::vector<Cell>& cells);
 
+// The header row of a card or the notes read: its dialect, its cells split and the columns
+// they name of layout, columns the count of its cells; false, its faults added, where the
+// rows after it cannot be read.
+bool readheaderrow(Faults& faults, std::string_view row, const ColumnLayout& layout,
+                   RowDialect& dialect, std::vector<Cell>& cells, ColumnHeader& h,
+                   std::size_t& columns);
+
 // The cells of a row, one for each of the columns the header names. A configuration named
 // last is free text, its separators its own; where leftoff allows (the notes), it may be left
 // off. False, with the fault, where the count is still off: with commas between the cells,

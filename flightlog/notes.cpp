@@ -231,13 +231,7 @@ PilotNotes parsenotes(LineReader& lines, const std::string& name) {
 
     if (!header) {
       header = true;
-      dialect = rowdialect(row, layout);
-      if (!splitcells(faults, row, dialect, values)) break;
-      std::vector<HeaderName> names;
-      for (const Cell& c : values) names.push_back({c.text, c.column()});
-      const bool readable = readcolumnheader(faults, names, h, layout);
-      columns = values.size();
-      if (!readable) break;
+      if (!readheaderrow(faults, row, layout, dialect, values, h, columns)) break;
       for (Quantity q : {ias, oat, alt}) ranges[q] = rangeof(*h.named[q]);
       notes.units = headerunits(h);
       continue;
