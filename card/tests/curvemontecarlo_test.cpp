@@ -17,25 +17,12 @@
 #include "card/handbook.h"
 #include "card/reduce.h"
 #include "core/angles.h"
+#include "core/tests/draw.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
 
 namespace vestrel {
 namespace {
-
-// Uniform and normal numbers from the standard's own 64-bit Mersenne twister, whose sequence
-// the standard fixes; the distributions are written out here, since the library's are not.
-struct Draw {
-  std::mt19937_64 bits;
-  explicit Draw(std::uint64_t seed) : bits(seed) {}
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * pi * v);
-  }
-};
 
 // The example airplane: +2.5 kt at 60 KIAS, -2.7 kt at 130.
 double curved(double kias) {

@@ -16,23 +16,11 @@
 #include "card/card.h"
 #include "card/reduce.h"
 #include "core/angles.h"
+#include "core/tests/draw.h"
 #include "solver/solver.h"
 
 namespace vestrel {
 namespace {
-
-// Uniform and normal numbers from the standard's own 64-bit Mersenne twister, whose sequence
-// the standard fixes; the distributions are written out here, since the library's are not.
-struct Draw {
-  std::mt19937_64 bits{20240522};
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * pi * v);
-  }
-};
 
 // One gross error, on one leg of every point.
 enum class Gross { none, groundspeed, swappedtrack };

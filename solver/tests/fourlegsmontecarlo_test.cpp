@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/angles.h"
+#include "core/tests/draw.h"
 #include "solver/quality.h"
 #include "solver/verdict.h"
 #include "solver/weighted.h"
@@ -23,20 +24,6 @@ namespace vestrel {
 namespace {
 
 using Legs = std::vector<LegObservation>;
-
-// Uniform and normal numbers from the standard's own 64-bit Mersenne twister, whose sequence
-// the standard fixes; the distributions are written out here, since the library's are not.
-struct Draw {
-  std::mt19937_64 bits{20240522};
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * pi * v);
-  }
-  double sign() { return uniform(0, 1) < 0.5 ? -1 : 1; }
-};
 
 // How the points are flown: as a pilot usually flies them, or at the edges of what the
 // verdict takes for plausible, a correction up to the most an indicator can have and a wind

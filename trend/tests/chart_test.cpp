@@ -11,24 +11,13 @@
 #include <random>
 #include <vector>
 
+#include "core/tests/draw.h"
 #include "trend/trend.h"
 
 namespace vestrel {
 namespace {
 
 constexpr int runs = 4000;
-
-struct Draw {
-  std::mt19937_64 bits;
-  explicit Draw(std::uint64_t seed) : bits(seed) {}
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * 3.141592653589793 * v);
-  }
-};
 
 // A run of n flights, perday a day, each c of -2 kt and its own sigma from low to high, read
 // with that error; from flight at on, c moved by step and drift kt a month from the flight

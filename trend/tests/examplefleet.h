@@ -31,7 +31,7 @@ inline std::vector<std::pair<std::string, std::string>> examplefleet() {
     y.ident = leaking ? "N456CD" : "N123AB";
     y.flights = 60, y.lessons = 0.45, y.seed = leaking ? 22 : 21;
     if (leaking) y.from = "2024-07-01", y.step = -1.5;
-    YearDraw draw(y.seed + 100);
+    Draw draw(y.seed + 100);
     bool mended = false;
     for (YearFlight& f : flownyear(y)) {
       if (!f.lesson) continue;

@@ -14,23 +14,12 @@
 #include <vector>
 
 #include "card/reduce.h"
+#include "core/tests/draw.h"
 #include "flightlog/flightlog.h"
 #include "flightlog/tests/flownlog.h"
 #include "trend/trend.h"
 
 namespace vestrel {
-
-struct YearDraw {
-  std::mt19937_64 bits;
-  explicit YearDraw(std::uint64_t seed) : bits(seed) {}
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * 3.141592653589793 * v);
-  }
-};
 
 struct FlownYear {
   std::string ident;  // the airframe, as its logs' header names it
@@ -52,7 +41,7 @@ struct YearFlight {
 };
 
 inline std::vector<YearFlight> flownyear(const FlownYear& y) {
-  YearDraw draw(y.seed);
+  Draw draw(y.seed);
   const double start = daysfromdate(y.start),
                from = y.from.empty() ? HUGE_VAL : daysfromdate(y.from);
   std::vector<YearFlight> out;

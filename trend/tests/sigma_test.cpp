@@ -14,23 +14,12 @@
 
 #include "card/reduce.h"
 #include "core/angles.h"
+#include "core/tests/draw.h"
 #include "solver/solver.h"
 #include "trend/trend.h"
 
 namespace vestrel {
 namespace {
-
-struct Draw {
-  std::mt19937_64 bits;
-  explicit Draw(std::uint64_t seed) : bits(seed) {}
-  double uniform(double low, double high) {
-    return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1.0p-53;
-  }
-  double normal(double sigma) {  // Box-Muller, one of the pair
-    const double u = 1 - uniform(0, 1), v = uniform(0, 1);
-    return sigma * std::sqrt(-2 * std::log(u)) * std::cos(2 * pi * v);
-  }
-};
 
 double curved(double kias) {
   const double x = kias - 60;
