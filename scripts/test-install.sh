@@ -131,6 +131,7 @@ cat >"$tmp/expected" <<EOF
 ./share/vestrel/UIvestrel.ui
 ./share/vestrel/docs/groundvelocity.png
 ./share/vestrel/docs/help.html
+./share/vestrel/docs/trend.png
 ./share/vestrel/icon.png
 EOF
 
