@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -183,17 +182,6 @@ std::string gpx(const std::string& points) {
          points + "</trkseg></trk>\n</gpx>\n";
 }
 
-// n attributes, each of its own name: ' a0="" a1="" ... a9="" aa="" ...', numbered in hex.
-std::string attributes(std::size_t n) {
-  std::string text;
-  char name[24];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
-    text += name;
-  }
-  return text;
-}
-
 // 14:09:25 UTC, s from midnight.
 constexpr double at140925 = 14 * 3600 + 9 * 60 + 25;
 
@@ -261,7 +249,7 @@ TEST(Gpx, ReadsEachPointsTimePositionHeightSpeedAndCourse) {
       {"attributes as many as an element may hold, in ISO-8859-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<gpx><trk><name>Z\xfcrich</name>"
        "<trkseg>\n<trkpt lat=\"1\" lon=\"2\"" +
-           attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
+           flown::attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
        {1, 0, 0, 0},
        {{at140925, "14:09:25", 3, 1, 2, nan, nan, nan, nan}}},
   };
@@ -583,7 +571,7 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
        "track.gpx:5: NUL bytes amid the XML: the file is damaged from here"},
       {"nesting without end", deep, "track.gpx:256: elements nested deeper than 256: not a track"},
       {"an element of one attribute too many",
-       gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(xmlattributesmax - 1) + "/>\n"),
+       gpx("<trkpt lat=\"1\" lon=\"2\"" + flown::attributes(xmlattributesmax - 1) + "/>\n"),
        "track.gpx:4: an element of more than 64 attributes: not a track"},
       {"a name too many", manynames,
        "track.gpx:4097: more than 4096 names of elements and "
@@ -712,7 +700,7 @@ TEST(TrackFaults, AReadingWhoseStreamFailsEndsThere) {
 // its tag never given to the parser, which would hold each against every other: the first
 // block read and no more.
 TEST(TrackFaults, AnElementOfAnyNumberOfAttributesIsRefusedAtTheBound) {
-  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + flown::attributes(800000) +
                                "><time>2024-10-31T14:09:25Z</time></trkpt>\n");
   ASSERT_LT(text.size(), xmltokenmax);
   Endless source(text, '\n');
