@@ -881,16 +881,19 @@ TEST(TrackFixes, WithoutAPositionAreLeftOut) {
             "NMEA 0183 track: 10 fixes, 10 left out (10 without a position)");
 }
 
-// A track of three points of three legs of three minutes, at 80, 100 and 120 KIAS, after a
-// leg out: long enough for a fix every 30 s to put a few on each leg.
-FlownLog longlegs() {
+// A track of a leg out, then three points of three legs of seconds each, at 80, 100 and 120
+// KIAS.
+FlownLog threepointsof(double seconds) {
   FlownLog f;
   f.ground = 20;
   f.legs = {{110, 90, 90, 3500}};
   for (double kias : {80, 100, 120})
-    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 180, 4500});
+    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, seconds, 4500});
   return f;
 }
+
+// Its legs of three minutes: long enough for a fix every 30 s to put a few on each leg.
+FlownLog longlegs() { return threepointsof(180); }
 
 // The notes of longlegs' points, each row at the start of its first leg as flown.
 std::string longlegnotes(const FlownTruth& truth) {
@@ -957,14 +960,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordedCase{"every_30s", TrackLayout::gpx11, 1 / 30.0, {3, 0, 0}}),
     [](const testing::TestParamInfo<RecordedCase>& info) { return std::string(info.param.name); });
 
-// A track of a leg out, then three points of three legs at 80, 100 and 120 KIAS, and two legs
-// at 140: its legs, and when each was steady.
+// Three points of legs of a minute (threepointsof), and two legs at 140 after them.
 FlownLog threepoints() {
-  FlownLog f;
-  f.ground = 20;
-  f.legs = {{110, 90, 90, 3500}};
-  for (double kias : {80, 100, 120})
-    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 60, 4500});
+  FlownLog f = threepointsof(60);
   f.legs.push_back({140, 0, 60, 4500});
   f.legs.push_back({140, 120, 60, 4500});
   return f;
