@@ -225,17 +225,6 @@ void kml1Hz(benchmark::State& state) {
   trackvsbare(state, track);
 }
 
-// n attributes of names of their own: ' a0="" a1="" ...', numbered in hex.
-std::string attributes(std::size_t n) {
-  std::string text;
-  char name[24];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
-    text += name;
-  }
-  return text;
-}
-
 // A GPX of points of MB megabytes made to cost the most a byte that the bounds let a file
 // cost: each point's tag as many attributes as an element may hold, a name the points share
 // and one of their own each until the names allowed are taken. Read to its end, against the
@@ -247,7 +236,7 @@ void attributesvsbare(benchmark::State& state) {
   std::unique_ptr<LogFile>& file = files[megabytes];
   if (!file) {
     std::string text = "<gpx><trk><trkseg>\n";
-    const std::string shared = attributes(xmlattributesmax - 3);
+    const std::string shared = flown::attributes(xmlattributesmax - 3);
     for (std::size_t i = 0; text.size() < megabytes * 1000000; ++i)
       text += "<trkpt lat=\"1\" lon=\"2\"" + shared + " own" + std::to_string(i % 4000) +
               "=\"\"><time>2024-10-31T14:09:25Z</time></trkpt>\n";
@@ -272,7 +261,7 @@ void attributesvsbare(benchmark::State& state) {
 // the whole file.
 void refusedvsbare(benchmark::State& state) {
   static const LogFile file(
-      "<gpx><trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+      "<gpx><trk><trkseg>\n<trkpt lat=\"1\" lon=\"2\"" + flown::attributes(800000) +
           "><time>2024-10-31T14:09:25Z</time></trkpt>\n</trkseg></trk></gpx>\n",
       "attributes-800000.gpx");
   double readtime = 0, baretime = 0;

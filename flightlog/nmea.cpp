@@ -19,7 +19,6 @@ namespace vestrel {
 namespace {
 
 constexpr std::size_t fieldsmax = 20;  // fields of a sentence read, at most
-constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 // A sentence's start: "$", a talker and a type in five capitals or digits, a comma.
 bool sentencestart(std::string_view s) {
@@ -316,8 +315,7 @@ bool sentenceline(std::string_view line) {
 }  // namespace
 
 bool isnmea(std::string_view head) {
-  if (head.substr(0, byteordermark.size()) == byteordermark)
-    head.remove_prefix(byteordermark.size());
+  head = withoutbyteordermark(head);
   // A logger may start in the middle of a sentence: the second line is then the first whole.
   const std::size_t end = head.find('\n');
   return sentenceline(head.substr(0, end)) ||
@@ -333,8 +331,7 @@ void readnmea(std::istream& in, const std::string& name, FlightLog& log, const T
     if (in.bad()) throw trackfault(name, scan.line, "cannot be read on");
     const auto got = static_cast<std::size_t>(in.gcount());
     std::string_view bytes(block.get(), got);
-    if (start && bytes.substr(0, byteordermark.size()) == byteordermark)
-      bytes.remove_prefix(byteordermark.size());
+    if (start) bytes = withoutbyteordermark(bytes);
     start = false;
     scan.look(bytes);
     if (got < lineblock) break;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr double day = 86400;             // s
 constexpr std::size_t columnsshown = 30;  // names a message lists, then how many more
-constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 // Readings outside these are no readings (a logger's mark for "none", a garbled cell).
 constexpr double speedmost = 2000;                              // kt
@@ -353,9 +352,7 @@ std::string firstlogline(LogLines& in) {
   std::string_view line;
   bool cutshort, stop;
   if (!in.next(line, cutshort, stop)) throw in.fault(1, "empty: not a data log");
-  if (line.substr(0, byteordermark.size()) == byteordermark)
-    line.remove_prefix(byteordermark.size());
-  return std::string(line);
+  return std::string(withoutbyteordermark(line));
 }
 
 FlightLog readlogrows(LogLines& r, std::string_view first, const FormatRules& rules, int learned,

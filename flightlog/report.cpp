@@ -104,10 +104,10 @@ std::string blankornumber(double value, std::size_t width, int decimals) {
 }
 
 // Why legs form no speed point by their times and tracks, whatever the notes say of them,
-// after words that end where break, a line's end or a blank, goes.
-std::string nopointwords(const char* linebreak) {
-  return "no three of them lie on tracks" + std::string(linebreak) + fixedtext(closetracks, 0, 0) +
-         " deg apart within " + fixedtext(pointspan / 60, 0, 0) + " min, each leg within " +
+// in words that break after "tracks" to keep their line short.
+std::string nopointwords() {
+  return "no three of them lie on tracks\n" + fixedtext(closetracks, 0, 0) + " deg apart within " +
+         fixedtext(pointspan / 60, 0, 0) + " min, each leg within " +
          fixedtext(pointgap / 60, 0, 0) + " min of the one before";
 }
 
@@ -208,7 +208,7 @@ std::string trackcard(const FlightLog& log, const std::string& name, const std::
   if (log.legs.empty())
     comments.tail = "No steady leg in the track.";
   else if (points.empty())
-    comments.tail = "These legs form no speed point: " + nopointwords("\n") + ".\n" + alone;
+    comments.tail = "These legs form no speed point: " + nopointwords() + ".\n" + alone;
   else if (comments.tail.empty())
     comments.tail = alone;
   return cardtext(points, {}, false, comments);
@@ -288,7 +288,7 @@ std::string flightlogtext(const FlightLog& log) {
   }
   out += "\n";
   if (track && log.notesname.empty() && !legsformapoint(log.legs))
-    return out + "The legs form no speed point, and no notes can give one: " + nopointwords("\n") +
+    return out + "The legs form no speed point, and no notes can give one: " + nopointwords() +
            ".\n";
   if (track && log.notesname.empty()) return out + notesneeded();
   std::size_t outside = 0;

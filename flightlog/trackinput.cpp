@@ -137,9 +137,7 @@ double numberof(std::string_view text) {
 }
 
 std::string_view rootelement(std::string_view head) {
-  constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
-  if (head.substr(0, byteordermark.size()) == byteordermark)
-    head.remove_prefix(byteordermark.size());
+  head = withoutbyteordermark(head);
   // Skips past the first end after the opening; false where the head ends first.
   const auto skip = [&head](std::string_view end) {
     const std::size_t at = head.find(end);

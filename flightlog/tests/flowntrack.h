@@ -73,6 +73,18 @@ inline std::string nmeaangle(double angle, bool latitude) {
   return printed(latitude ? "%02.0f%08.5f" : "%03.0f%08.5f", degrees, minutes) + "," + hemisphere;
 }
 
+// n attributes of an XML tag, each of its own name: ' a0="" a1="" ... a9="" aa="" ...',
+// numbered in hex.
+inline std::string attributes(std::size_t n) {
+  std::string text;
+  char name[24];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
+    text += name;
+  }
+  return text;
+}
+
 }  // namespace flown
 
 // The track's text, and when each leg was steady.

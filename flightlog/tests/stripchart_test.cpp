@@ -41,6 +41,17 @@ FlightLog boxandmixedspeed() {
   return readflown(f);
 }
 
+// An EFIS's log of one leg of seconds flown north at 90 KIAS, the wind from the south, its
+// tracks noisy either side of north.
+FlightLog northleg(double seconds) {
+  vestrel::FlownLog f;
+  f.layout = vestrel::LogLayout::efis;
+  f.windfrom = 180;
+  f.noise = 3;
+  f.legs = {{90, 360, seconds, 3000}};
+  return readflown(f);
+}
+
 QImage painted(const QSize& size, const FlightLog& log) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::black);  // the painting must cover it
@@ -190,12 +201,7 @@ class StripChartTest : public QObject {
   // Tracks either side of north show at both the top and the bottom of the track panel,
   // never as a bar across it.
   void trackacrossnorth() {
-    vestrel::FlownLog flown;
-    flown.layout = vestrel::LogLayout::efis;
-    flown.windfrom = 180;
-    flown.noise = 3;
-    flown.legs = {{90, 360, 120, 3000}};
-    const FlightLog log = readflown(flown);
+    const FlightLog log = northleg(120);
     QCOMPARE(log.legs.size(), std::size_t{1});
     const QSize size(800, 600);
     const QImage image = painted(size, log);
@@ -295,12 +301,7 @@ class StripChartTest : public QObject {
   // Each panel's title stands on a clear ground: a track flown north from the start, its
   // trace along the top of the track panel, never crosses it.
   void titlesstandclear() {
-    vestrel::FlownLog flown;
-    flown.layout = vestrel::LogLayout::efis;
-    flown.windfrom = 180;
-    flown.noise = 3;
-    flown.legs = {{90, 360, 300, 3000}};
-    const FlightLog log = readflown(flown);
+    const FlightLog log = northleg(300);
     const QSize size(800, 600);
     const QImage image = painted(size, log);
     const vestrel::StripFrame f = vestrel::stripframe(QSizeF(size), log);

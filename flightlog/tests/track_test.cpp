@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -183,17 +182,6 @@ std::string gpx(const std::string& points) {
          points + "</trkseg></trk>\n</gpx>\n";
 }
 
-// n attributes, each of its own name: ' a0="" a1="" ... a9="" aa="" ...', numbered in hex.
-std::string attributes(std::size_t n) {
-  std::string text;
-  char name[24];
-  for (std::size_t i = 0; i < n; ++i) {
-    std::snprintf(name, sizeof name, " a%zx=\"\"", i);
-    text += name;
-  }
-  return text;
-}
-
 // 14:09:25 UTC, s from midnight.
 constexpr double at140925 = 14 * 3600 + 9 * 60 + 25;
 
@@ -261,7 +249,7 @@ TEST(Gpx, ReadsEachPointsTimePositionHeightSpeedAndCourse) {
       {"attributes as many as an element may hold, in ISO-8859-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<gpx><trk><name>Z\xfcrich</name>"
        "<trkseg>\n<trkpt lat=\"1\" lon=\"2\"" +
-           attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
+           flown::attributes(xmlattributesmax - 2) + ">" + time + "</trkpt></trkseg></trk></gpx>\n",
        {1, 0, 0, 0},
        {{at140925, "14:09:25", 3, 1, 2, nan, nan, nan, nan}}},
   };
@@ -583,7 +571,7 @@ TEST(TrackFaults, SayWhatIsWrongInOneLine) {
        "track.gpx:5: NUL bytes amid the XML: the file is damaged from here"},
       {"nesting without end", deep, "track.gpx:256: elements nested deeper than 256: not a track"},
       {"an element of one attribute too many",
-       gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(xmlattributesmax - 1) + "/>\n"),
+       gpx("<trkpt lat=\"1\" lon=\"2\"" + flown::attributes(xmlattributesmax - 1) + "/>\n"),
        "track.gpx:4: an element of more than 64 attributes: not a track"},
       {"a name too many", manynames,
        "track.gpx:4097: more than 4096 names of elements and "
@@ -712,7 +700,7 @@ TEST(TrackFaults, AReadingWhoseStreamFailsEndsThere) {
 // its tag never given to the parser, which would hold each against every other: the first
 // block read and no more.
 TEST(TrackFaults, AnElementOfAnyNumberOfAttributesIsRefusedAtTheBound) {
-  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + attributes(800000) +
+  const std::string text = gpx("<trkpt lat=\"1\" lon=\"2\"" + flown::attributes(800000) +
                                "><time>2024-10-31T14:09:25Z</time></trkpt>\n");
   ASSERT_LT(text.size(), xmltokenmax);
   Endless source(text, '\n');
@@ -893,16 +881,19 @@ TEST(TrackFixes, WithoutAPositionAreLeftOut) {
             "NMEA 0183 track: 10 fixes, 10 left out (10 without a position)");
 }
 
-// A track of three points of three legs of three minutes, at 80, 100 and 120 KIAS, after a
-// leg out: long enough for a fix every 30 s to put a few on each leg.
-FlownLog longlegs() {
+// A track of a leg out, then three points of three legs of seconds each, at 80, 100 and 120
+// KIAS.
+FlownLog threepointsof(double seconds) {
   FlownLog f;
   f.ground = 20;
   f.legs = {{110, 90, 90, 3500}};
   for (double kias : {80, 100, 120})
-    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 180, 4500});
+    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, seconds, 4500});
   return f;
 }
+
+// Its legs of three minutes: long enough for a fix every 30 s to put a few on each leg.
+FlownLog longlegs() { return threepointsof(180); }
 
 // The notes of longlegs' points, each row at the start of its first leg as flown.
 std::string longlegnotes(const FlownTruth& truth) {
@@ -969,14 +960,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RecordedCase{"every_30s", TrackLayout::gpx11, 1 / 30.0, {3, 0, 0}}),
     [](const testing::TestParamInfo<RecordedCase>& info) { return std::string(info.param.name); });
 
-// A track of a leg out, then three points of three legs at 80, 100 and 120 KIAS, and two legs
-// at 140: its legs, and when each was steady.
+// Three points of legs of a minute (threepointsof), and two legs at 140 after them.
 FlownLog threepoints() {
-  FlownLog f;
-  f.ground = 20;
-  f.legs = {{110, 90, 90, 3500}};
-  for (double kias : {80, 100, 120})
-    for (double heading : {360.0, 120.0, 240.0}) f.legs.push_back({kias, heading, 60, 4500});
+  FlownLog f = threepointsof(60);
   f.legs.push_back({140, 0, 60, 4500});
   f.legs.push_back({140, 120, 60, 4500});
   return f;
