@@ -76,7 +76,7 @@ PointsFile readpointsfile(const QString& path) {
                              log.legs[p.legs.back()].endtext);
       // The listing of the log gives its tracks as logged: say what the boxes show instead.
       const LogFormat& f = log.format;
-      if (f.magnetic && std::isnan(f.variation))
+      if (!truetracks(f))
         file.note = "its tracks are magnetic, and so is the wind's direction";
       else if (f.magnetic)
         file.note =
