@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -459,12 +458,8 @@ void MainWindow::savedialog() {
 void MainWindow::plandialog() {
   vestrel::PlanDialog asking(this, chosen);
   if (asking.exec() != QDialog::Accepted) return;
-  QFileDialog dialog(this, QStringLiteral("Write the kneeboard card"), folder,
-                     QStringLiteral("Kneeboard cards (*.pdf)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().first();
+  const QString path = vestrel::askplanpath(this, folder);
+  if (path.isEmpty()) return;
   folder = QFileInfo(path).absolutePath();
   vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
   printplan(path, asking.asked());

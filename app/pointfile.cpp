@@ -225,10 +225,15 @@ QString askopenpath(QWidget* window, const QString& folder, bool track) {
 }
 
 QString asksavepath(QWidget* window, const QString& folder) {
-  QFileDialog dialog(window, QStringLiteral("Save the legs as a test card"), folder,
-                     QStringLiteral("Test cards (*.csv)"));
+  return askwritepath(window, QStringLiteral("Save the legs as a test card"), folder,
+                      QStringLiteral("Test cards (*.csv)"), QStringLiteral("csv"));
+}
+
+QString askwritepath(QWidget* window, const QString& title, const QString& folder,
+                     const QString& filter, const QString& suffix) {
+  QFileDialog dialog(window, title, folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setDefaultSuffix(suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }
