@@ -439,19 +439,22 @@ void MainWindow::say(const QString& line) {
   statusBar()->showMessage(shown);
 }
 
+void MainWindow::keepfolder(const QString& path) {
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+}
+
 void MainWindow::opendialog(bool track) {
   const QString path = vestrel::askopenpath(this, folder, track);
   if (path.isEmpty()) return;
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  keepfolder(path);
   openfile(path);
 }
 
 void MainWindow::savedialog() {
   const QString path = vestrel::asksavepath(this, folder);
   if (path.isEmpty()) return;
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  keepfolder(path);
   savefile(path);
 }
 
@@ -460,8 +463,7 @@ void MainWindow::plandialog() {
   if (asking.exec() != QDialog::Accepted) return;
   const QString path = vestrel::askplanpath(this, folder);
   if (path.isEmpty()) return;
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  keepfolder(path);
   printplan(path, asking.asked());
 }
 

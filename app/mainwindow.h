@@ -107,6 +107,8 @@ class MainWindow : public QMainWindow {
   void opendialog(bool track);  // File > Open, of any file or a GPS track first
   void savedialog();
   void plandialog();  // asks the plan, then where to write its card
+  // The folder of path, a file picked to open or write, for the next dialog and the next run.
+  void keepfolder(const QString& path);
   // The read of path ended with read: the file's point into the boxes, the list to pick one
   // from, or why not.
   void showread(const QString& path, const FileRead& read);
