@@ -52,6 +52,17 @@ QString refusaltext(const std::vector<std::string>& why, const char* between) {
   return QString::fromStdString(text);
 }
 
+// The refusals of the boxes where the details would stand, one a line, or in the calibration
+// line without the details: the label they are shown in.
+QLabel* showrefusals(const vestrel::FormWidgets& ui, const std::vector<std::string>& why) {
+  if (ui.details_output != nullptr) {
+    ui.details_output->setText(refusaltext(why, "\n"));
+    return ui.details_output;
+  }
+  ui.cal_output->setText(refusaltext(why, "; "));
+  return ui.cal_output;
+}
+
 // What the temperature boxes hold, as the Units menu's action says: a panel gauge's, indicated,
 // where it is ticked; the air's without it.
 vestrel::TemperatureProbe probeof(const QAction* oatindicated) {
@@ -268,12 +279,7 @@ void MainWindow::solveit() {
   const BoxLegs read = readlegs(Reading::solve);
   if (!read.refused.empty()) {
     showstale(true);
-    QLabel* where = ui.details_output;
-    if (where != nullptr)
-      where->setText(refusaltext(read.why, "\n"));
-    else
-      (where = ui.cal_output)->setText(refusaltext(read.why, "; "));
-    where->setPalette(freshpalette);
+    showrefusals(ui, read.why)->setPalette(freshpalette);
     result->refused = read.refused;
     return;
   }
@@ -348,7 +354,7 @@ void MainWindow::showresult() {
     ui.cal_output->setText(QStringLiteral("Solver Error."));
     details = vestrel::solvefailurereason(r.failedlegs);
   }
-  if (r.verdict || r.failed)
+  if (r.shown())
     if (ui.details_output != nullptr) ui.details_output->setText(QString::fromStdString(details));
   if (!r.refused.empty()) {
     // The refusal stands where the details would: said again in the boxes' units.
@@ -357,11 +363,7 @@ void MainWindow::showresult() {
       std::string line = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, "solve");
       if (!line.empty()) why.push_back(std::move(line));
     }
-    if (why.empty()) return;
-    if (ui.details_output != nullptr)
-      ui.details_output->setText(refusaltext(why, "\n"));
-    else
-      ui.cal_output->setText(refusaltext(why, "; "));
+    if (!why.empty()) showrefusals(ui, why);
   }
 }
 
