@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 #include <exception>
+#include <optional>
 
 #include "core/text.h"
 #include "formloader.h"

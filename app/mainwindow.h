@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +25,6 @@ class QProgressDialog;
 namespace vestrel {
 struct BoxFill;
 struct PlanAsked;
-struct PointsFile;
 }  // namespace vestrel
 
 class MainWindow : public QMainWindow {
