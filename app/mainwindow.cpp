@@ -64,6 +64,15 @@ QLabel* showrefusals(const vestrel::FormWidgets& ui, const std::vector<std::stri
   return ui.cal_output;
 }
 
+// What the form's action does, or where the form lacks it (its menus are optional), its key.
+template <typename Slot>
+void actionorkey(MainWindow* window, QAction* action, const QKeySequence& key, Slot slot) {
+  if (action != nullptr)
+    QObject::connect(action, &QAction::triggered, window, slot);
+  else
+    QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, slot);
+}
+
 // What the temperature boxes hold, as the Units menu's action says: a panel gauge's, indicated,
 // where it is ticked; the air's without it.
 vestrel::TemperatureProbe probeof(const QAction* oatindicated) {
@@ -122,13 +131,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   connect(ui.advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
   // The Help menu, where the form has it: the page by F1 whatever the form says, the
   // vestrel-card part of it, and About. Without it F1 still opens the page.
-  if (ui.helpaction != nullptr) {
-    ui.helpaction->setShortcut(QKeySequence::HelpContents);
-    connect(ui.helpaction, &QAction::triggered, this, [this] { showhelp(QString()); });
-  } else {
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [this] { showhelp(QString()); });
-  }
+  if (ui.helpaction != nullptr) ui.helpaction->setShortcut(QKeySequence::HelpContents);
+  actionorkey(this, ui.helpaction, QKeySequence::HelpContents, [this] { showhelp(QString()); });
   if (ui.manualaction != nullptr)
     connect(ui.manualaction, &QAction::triggered, this,
             [this] { showhelp(QLatin1String(cardanchor)); });
@@ -142,13 +146,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C), this),
           &QShortcut::activated, this, &MainWindow::copyit);
   // Quit by the File menu where the form has it, by Ctrl+Q whatever.
-  if (ui.quitaction != nullptr) {
-    ui.quitaction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
-    connect(ui.quitaction, &QAction::triggered, this, &QMainWindow::close);
-  } else {
-    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
-            &QMainWindow::close);
-  }
+  if (ui.quitaction != nullptr) ui.quitaction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+  actionorkey(this, ui.quitaction, QKeySequence(Qt::CTRL + Qt::Key_Q), &QMainWindow::close);
 
   for (int leg = 0; leg < legroom(); ++leg)
     for (int q = 0; q < quantitycount; ++q) {
@@ -214,18 +213,10 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
   folder = kept.folder;
-  if (ui.openaction != nullptr)
-    connect(ui.openaction, &QAction::triggered, this, [this] { opendialog(false); });
-  else
-    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
-            [this] { opendialog(false); });
+  actionorkey(this, ui.openaction, QKeySequence::Open, [this] { opendialog(false); });
   if (ui.opentrackaction != nullptr)
     connect(ui.opentrackaction, &QAction::triggered, this, [this] { opendialog(true); });
-  if (ui.saveaction != nullptr)
-    connect(ui.saveaction, &QAction::triggered, this, &MainWindow::savedialog);
-  else
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
-            &MainWindow::savedialog);
+  actionorkey(this, ui.saveaction, QKeySequence::Save, &MainWindow::savedialog);
   if (ui.planaction != nullptr)
     connect(ui.planaction, &QAction::triggered, this, &MainWindow::plandialog);
 }
