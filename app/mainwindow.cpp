@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 #include <exception>
+#include <optional>
 
 #include "core/text.h"
 #include "formloader.h"
@@ -51,6 +51,26 @@ QString refusaltext(const std::vector<std::string>& why, const char* between) {
   std::string text;
   for (const std::string& line : why) text += (text.empty() ? "" : between) + line;
   return QString::fromStdString(text);
+}
+
+// The refusals of the boxes where the details would stand, one a line, or in the calibration
+// line without the details: the label they are shown in.
+QLabel* showrefusals(const vestrel::FormWidgets& ui, const std::vector<std::string>& why) {
+  if (ui.details_output != nullptr) {
+    ui.details_output->setText(refusaltext(why, "\n"));
+    return ui.details_output;
+  }
+  ui.cal_output->setText(refusaltext(why, "; "));
+  return ui.cal_output;
+}
+
+// What the form's action does, or where the form lacks it (its menus are optional), its key.
+template <typename Slot>
+void actionorkey(MainWindow* window, QAction* action, const QKeySequence& key, Slot slot) {
+  if (action != nullptr)
+    QObject::connect(action, &QAction::triggered, window, slot);
+  else
+    QObject::connect(new QShortcut(key, window), &QShortcut::activated, window, slot);
 }
 
 // What the temperature boxes hold, as the Units menu's action says: a panel gauge's, indicated,
@@ -111,13 +131,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   connect(ui.advertise, &QLabel::linkActivated, this, [this] { showhelp(QString()); });
   // The Help menu, where the form has it: the page by F1 whatever the form says, the
   // vestrel-card part of it, and About. Without it F1 still opens the page.
-  if (ui.helpaction != nullptr) {
-    ui.helpaction->setShortcut(QKeySequence::HelpContents);
-    connect(ui.helpaction, &QAction::triggered, this, [this] { showhelp(QString()); });
-  } else {
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [this] { showhelp(QString()); });
-  }
+  if (ui.helpaction != nullptr) ui.helpaction->setShortcut(QKeySequence::HelpContents);
+  actionorkey(this, ui.helpaction, QKeySequence::HelpContents, [this] { showhelp(QString()); });
   if (ui.manualaction != nullptr)
     connect(ui.manualaction, &QAction::triggered, this,
             [this] { showhelp(QLatin1String(cardanchor)); });
@@ -131,13 +146,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
   connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_C), this),
           &QShortcut::activated, this, &MainWindow::copyit);
   // Quit by the File menu where the form has it, by Ctrl+Q whatever.
-  if (ui.quitaction != nullptr) {
-    ui.quitaction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
-    connect(ui.quitaction, &QAction::triggered, this, &QMainWindow::close);
-  } else {
-    connect(new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q), this), &QShortcut::activated, this,
-            &QMainWindow::close);
-  }
+  if (ui.quitaction != nullptr) ui.quitaction->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Q));
+  actionorkey(this, ui.quitaction, QKeySequence(Qt::CTRL + Qt::Key_Q), &QMainWindow::close);
 
   for (int leg = 0; leg < legroom(); ++leg)
     for (int q = 0; q < quantitycount; ++q) {
@@ -203,18 +213,10 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
   // File > Open and Save, by the form's actions or, without them, their usual keys.
   folder = kept.folder;
-  if (ui.openaction != nullptr)
-    connect(ui.openaction, &QAction::triggered, this, [this] { opendialog(false); });
-  else
-    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
-            [this] { opendialog(false); });
+  actionorkey(this, ui.openaction, QKeySequence::Open, [this] { opendialog(false); });
   if (ui.opentrackaction != nullptr)
     connect(ui.opentrackaction, &QAction::triggered, this, [this] { opendialog(true); });
-  if (ui.saveaction != nullptr)
-    connect(ui.saveaction, &QAction::triggered, this, &MainWindow::savedialog);
-  else
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
-            &MainWindow::savedialog);
+  actionorkey(this, ui.saveaction, QKeySequence::Save, &MainWindow::savedialog);
   if (ui.planaction != nullptr)
     connect(ui.planaction, &QAction::triggered, this, &MainWindow::plandialog);
 }
@@ -269,12 +271,7 @@ void MainWindow::solveit() {
   const BoxLegs read = readlegs(Reading::solve);
   if (!read.refused.empty()) {
     showstale(true);
-    QLabel* where = ui.details_output;
-    if (where != nullptr)
-      where->setText(refusaltext(read.why, "\n"));
-    else
-      (where = ui.cal_output)->setText(refusaltext(read.why, "; "));
-    where->setPalette(freshpalette);
+    showrefusals(ui, read.why)->setPalette(freshpalette);
     result->refused = read.refused;
     return;
   }
@@ -349,7 +346,7 @@ void MainWindow::showresult() {
     ui.cal_output->setText(QStringLiteral("Solver Error."));
     details = vestrel::solvefailurereason(r.failedlegs);
   }
-  if (r.verdict || r.failed)
+  if (r.shown())
     if (ui.details_output != nullptr) ui.details_output->setText(QString::fromStdString(details));
   if (!r.refused.empty()) {
     // The refusal stands where the details would: said again in the boxes' units.
@@ -358,11 +355,7 @@ void MainWindow::showresult() {
       std::string line = vestrel::boxrefusal(*ui.boxes[leg][q], leg, q, chosen, "solve");
       if (!line.empty()) why.push_back(std::move(line));
     }
-    if (why.empty()) return;
-    if (ui.details_output != nullptr)
-      ui.details_output->setText(refusaltext(why, "\n"));
-    else
-      ui.cal_output->setText(refusaltext(why, "; "));
+    if (!why.empty()) showrefusals(ui, why);
   }
 }
 
@@ -440,33 +433,31 @@ void MainWindow::say(const QString& line) {
   statusBar()->showMessage(shown);
 }
 
+void MainWindow::keepfolder(const QString& path) {
+  folder = QFileInfo(path).absolutePath();
+  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+}
+
 void MainWindow::opendialog(bool track) {
   const QString path = vestrel::askopenpath(this, folder, track);
   if (path.isEmpty()) return;
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  keepfolder(path);
   openfile(path);
 }
 
 void MainWindow::savedialog() {
   const QString path = vestrel::asksavepath(this, folder);
   if (path.isEmpty()) return;
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  keepfolder(path);
   savefile(path);
 }
 
 void MainWindow::plandialog() {
   vestrel::PlanDialog asking(this, chosen);
   if (asking.exec() != QDialog::Accepted) return;
-  QFileDialog dialog(this, QStringLiteral("Write the kneeboard card"), folder,
-                     QStringLiteral("Kneeboard cards (*.pdf)"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().first();
-  folder = QFileInfo(path).absolutePath();
-  vestrel::keepsettings(settingsfile, {{vestrel::folderkey, folder}});
+  const QString path = vestrel::askplanpath(this, folder);
+  if (path.isEmpty()) return;
+  keepfolder(path);
   printplan(path, asking.asked());
 }
 

@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +25,6 @@ class QProgressDialog;
 namespace vestrel {
 struct BoxFill;
 struct PlanAsked;
-struct PointsFile;
 }  // namespace vestrel
 
 class MainWindow : public QMainWindow {
@@ -107,6 +105,8 @@ class MainWindow : public QMainWindow {
   void opendialog(bool track);  // File > Open, of any file or a GPS track first
   void savedialog();
   void plandialog();  // asks the plan, then where to write its card
+  // The folder of path, a file picked to open or write, for the next dialog and the next run.
+  void keepfolder(const QString& path);
   // The read of path ended with read: the file's point into the boxes, the list to pick one
   // from, or why not.
   void showread(const QString& path, const FileRead& read);

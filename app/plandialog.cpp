@@ -12,6 +12,7 @@
 #include "card/planpdf.h"
 #include "files/fileidentity.h"
 #include "files/writefile.h"
+#include "pointfile.h"
 
 namespace vestrel {
 
@@ -82,6 +83,11 @@ void PlanDialog::accept() {
     return;
   }
   QDialog::accept();
+}
+
+QString askplanpath(QWidget* window, const QString& folder) {
+  return askwritepath(window, QStringLiteral("Write the kneeboard card"), folder,
+                      QStringLiteral("Kneeboard cards (*.pdf)"), QStringLiteral("pdf"));
 }
 
 QString plancardbeside(const QString& path) {

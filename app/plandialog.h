@@ -45,6 +45,9 @@ class PlanDialog : public QDialog {
   QLabel* why;
 };
 
+// Where the pilot picks to write the kneeboard card, starting in folder; empty when nowhere.
+QString askplanpath(QWidget* window, const QString& folder);
+
 // The empty test card beside the kneeboard card at path: its name with .csv for .pdf.
 QString plancardbeside(const QString& path);
 

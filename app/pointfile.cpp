@@ -76,7 +76,7 @@ PointsFile readpointsfile(const QString& path) {
                              log.legs[p.legs.back()].endtext);
       // The listing of the log gives its tracks as logged: say what the boxes show instead.
       const LogFormat& f = log.format;
-      if (f.magnetic && std::isnan(f.variation))
+      if (!truetracks(f))
         file.note = "its tracks are magnetic, and so is the wind's direction";
       else if (f.magnetic)
         file.note =
@@ -183,18 +183,16 @@ BoxFill legsfill(const PointsFile& file, std::size_t group, const QString& name,
 
 std::string legscard(const std::vector<LegObservation>& legs, const Units& u,
                      const LegsOrigin& origin, bool edited) {
-  // A file's name as a comment line shows it: one line of printable text, or escaped.
-  const auto shown = [](const std::string& text) {
-    return textfault(text).empty() ? text : shownfield(text);
-  };
+  // A title and a file's name as a comment line shows them: one line of printable text, or
+  // escaped, as every message shows a file's name.
   CardComments comments;
   if (!origin.date.empty()) comments.head += "date: " + origin.date + "\n";
-  if (!origin.title.empty()) comments.head += "title: " + shown(origin.title) + "\n";
-  comments.head +=
-      "source: " +
-      (origin.source.empty() ? std::string("typed in the window")
-                             : shown(origin.source) + (edited ? ", edited in the window" : "")) +
-      "\n";
+  if (!origin.title.empty()) comments.head += "title: " + shownname(origin.title) + "\n";
+  comments.head += "source: " +
+                   (origin.source.empty()
+                        ? std::string("typed in the window")
+                        : shownname(origin.source) + (edited ? ", edited in the window" : "")) +
+                   "\n";
   if (!origin.time.empty()) comments.head += "time: " + origin.time + "\n";
   comments.head.pop_back();  // the last line's end is the comment's own
   const bool ownsigmas = std::any_of(legs.begin(), legs.end(), [](const LegObservation& l) {
@@ -227,10 +225,15 @@ QString askopenpath(QWidget* window, const QString& folder, bool track) {
 }
 
 QString asksavepath(QWidget* window, const QString& folder) {
-  QFileDialog dialog(window, QStringLiteral("Save the legs as a test card"), folder,
-                     QStringLiteral("Test cards (*.csv)"));
+  return askwritepath(window, QStringLiteral("Save the legs as a test card"), folder,
+                      QStringLiteral("Test cards (*.csv)"), QStringLiteral("csv"));
+}
+
+QString askwritepath(QWidget* window, const QString& title, const QString& folder,
+                     const QString& filter, const QString& suffix) {
+  QFileDialog dialog(window, title, folder, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setDefaultSuffix(suffix);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }

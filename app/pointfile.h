@@ -109,4 +109,9 @@ void writepointsfile(const QString& path, const std::string& card);
 QString askopenpath(QWidget* window, const QString& folder, bool track = false);
 QString asksavepath(QWidget* window, const QString& folder);
 
+// The file the pilot picks to write, in a dialog of title that starts in folder and shows the
+// files of filter; a name picked without a suffix gets suffix. Empty when none is picked.
+QString askwritepath(QWidget* window, const QString& title, const QString& folder,
+                     const QString& filter, const QString& suffix);
+
 }  // namespace vestrel

@@ -1,7 +1,6 @@
 #include "verdicttext.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>

@@ -90,6 +90,16 @@ class WindowFilesTest : public QObject, private WindowFolder {
     for (int i = 0; i < item->columnCount(); ++i) cells << item->text(i);
     return cells;
   }
+  // A log of two points as layout logs them, at 80 and 100 KIAS, each a box of four one-minute
+  // legs at 4500 ft, opened: the list of its points.
+  QTreeWidget* openboxes(vestrel::LogLayout layout) {
+    vestrel::FlownLog flight;
+    flight.layout = layout;
+    flight.legs = vestrel::boxes({80, 100}, 60, 4500);
+    openfile(
+        writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
+    return pointlist();
+  }
   void pick(int index) {
     QTreeWidget* list = pointlist();
     list->setCurrentItem(list->topLevelItem(index));
@@ -239,12 +249,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
   // A flight log, told from its content: its points listed with their times, the one
   // picked solved as the log flew it.
   void openlog() {
-    vestrel::FlownLog flight;
-    flight.layout = vestrel::LogLayout::efis;
-    flight.legs = vestrel::boxes({80, 100}, 60, 4500);
-    openfile(
-        writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
-    QTreeWidget* list = pointlist();
+    QTreeWidget* list = openboxes(vestrel::LogLayout::efis);
     QVERIFY(list != nullptr);
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("Time"));
@@ -264,12 +269,7 @@ class WindowFilesTest : public QObject, private WindowFolder {
   // Saved, the point says where it comes from: the date the log gives, which the card reader
   // reads back, the point, and its time by the log's clock; edited, that it was.
   void pointofalogsayswhence() {
-    vestrel::FlownLog flight;
-    flight.layout = vestrel::LogLayout::flightdeck;
-    flight.legs = vestrel::boxes({80, 100}, 60, 4500);
-    openfile(
-        writefile(QStringLiteral("log.csv"), QByteArray::fromStdString(vestrel::flownlog(flight))));
-    QTreeWidget* list = pointlist();
+    QTreeWidget* list = openboxes(vestrel::LogLayout::flightdeck);
     QVERIFY(list != nullptr);
     const QString time = list->topLevelItem(1)->text(1);
     pick(1);
