@@ -143,13 +143,10 @@ struct ColumnHeader {
   int config;
 };
 
-// The columns a header row names of layout, its faults added to faults (a name unknown or
+// The columns a header row names of layout, from the row's names already split (and
+// unquoted), each with its column from 1; its faults added to faults (a name unknown or
 // given twice, a needed column missing, a sigma not in its reading's unit); false after a
 // fault.
-bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
-                      const ColumnLayout& layout = cardlayout());
-
-// The same from the row's names already split (and unquoted), each with its column from 1.
 struct HeaderName {
   std::string_view name;
   int column;
