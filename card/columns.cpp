@@ -192,13 +192,18 @@ double basevalue(const ColumnName& column, double v) {
   return v;
 }
 
-std::string configfault(std::string_view name) {
+std::string namefault(std::string_view name, std::size_t most) {
   if (std::string fault = textfault(name); !fault.empty()) return fault;
   const auto characters = std::count_if(name.begin(), name.end(), [](char ch) {
     return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
   });
-  if (static_cast<std::size_t>(characters) > cardconfiglength)
-    return "is longer than " + std::to_string(cardconfiglength) + " characters";
+  if (static_cast<std::size_t>(characters) > most)
+    return "is longer than " + std::to_string(most) + " characters";
+  return "";
+}
+
+std::string configfault(std::string_view name) {
+  if (std::string fault = namefault(name, cardconfiglength); !fault.empty()) return fault;
   if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos)
     return std::string("begins with '") + name.front() +
            "', which a spreadsheet takes for a formula";
