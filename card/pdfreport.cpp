@@ -633,7 +633,7 @@ QString conditions(const ReportInput& in) {
   std::vector<double> fromtrue, frommagnetic;
   std::size_t fitted = 0;
   for (const CardRow& r : in.rows) {
-    if (r.fitted && !r.offcurve) ++fitted;
+    if (infit(r)) ++fitted;
     if (std::isfinite(r.alt)) altlow = std::min(altlow, r.alt), althigh = std::max(althigh, r.alt);
     if (std::isfinite(r.tempF))
       templow = std::min(templow, r.tempF), temphigh = std::max(temphigh, r.tempF);

@@ -267,7 +267,7 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     const std::string indent(static_cast<std::size_t>(columns[0].width + columns[1].width + 2),
                              ' ');
     for (const std::string& detail : r.details) text += indent + detail + "\n";
-    if (!r.fitted || r.offcurve) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
+    if (!infit(r)) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 
   text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
