@@ -192,13 +192,18 @@ double basevalue(const ColumnName& column, double v) {
   return v;
 }
 
-std::string configfault(std::string_view name) {
+std::string namefault(std::string_view name, std::size_t most) {
   if (std::string fault = textfault(name); !fault.empty()) return fault;
   const auto characters = std::count_if(name.begin(), name.end(), [](char ch) {
     return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
   });
-  if (static_cast<std::size_t>(characters) > cardconfiglength)
-    return "is longer than " + std::to_string(cardconfiglength) + " characters";
+  if (static_cast<std::size_t>(characters) > most)
+    return "is longer than " + std::to_string(most) + " characters";
+  return "";
+}
+
+std::string configfault(std::string_view name) {
+  if (std::string fault = namefault(name, cardconfiglength); !fault.empty()) return fault;
   if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos)
     return std::string("begins with '") + name.front() +
            "', which a spreadsheet takes for a formula";
@@ -210,23 +215,14 @@ std::string configcellfault(std::string_view field) {
   return fault.empty() ? fault : std::string(configcolumn) + " " + quoted(field) + " " + fault;
 }
 
-bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
-                      const ColumnLayout& layout) {
-  std::vector<HeaderName> names;
-  for (std::string_view field : splitfields(line)) names.push_back({field, columnof(line, field)});
-  return readcolumnheader(faults, names, h, layout);
-}
-
 bool readcolumnheader(Faults& faults, const std::vector<HeaderName>& header, ColumnHeader& h,
                       const ColumnLayout& layout) {
   h.at.fill(-1);
   h.named.fill(nullptr);
   h.config = -1;
-  std::vector<std::string_view> names;
-  for (const HeaderName& n : header) names.push_back(n.name);
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  for (std::size_t i = 0; i < header.size(); ++i) {
     const int column = header[i].column;
-    const std::string name = lowercase(names[i]);
+    const std::string name = lowercase(header[i].name);
     if (name == configcolumn) {
       if (h.config >= 0)
         faults.add(column, "column " + name + " is named twice");
@@ -237,7 +233,7 @@ bool readcolumnheader(Faults& faults, const std::vector<HeaderName>& header, Col
     const auto known = std::find_if(layout.names.begin(), layout.names.end(),
                                     [&](const ColumnName& c) { return c.name == name; });
     if (known == layout.names.end()) {
-      faults.add(column, "unknown column " + quoted(names[i]) + ": the header names " +
+      faults.add(column, "unknown column " + quoted(header[i].name) + ": the header names " +
                              cardheader(layout) + ", and may name " + optionalcolumns(layout));
       continue;
     }

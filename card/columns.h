@@ -125,7 +125,12 @@ double basevalue(const ColumnName& column, double v);
 // The free text of a leg's configuration; not one of a layout's names.
 constexpr std::string_view configcolumn = "config";
 
-// What is wrong with a configuration's name as textfault says it, that it is longer than
+// What is wrong with a name of one line a card gives (a configuration's, a part of the
+// airplane's identity), as textfault says it, or that it is longer than most characters, as
+// UTF-8 counts them; empty when nothing.
+std::string namefault(std::string_view name, std::size_t most);
+
+// What is wrong with a configuration's name as namefault says it, longer than
 // cardconfiglength characters, or that it begins with a character a spreadsheet takes for a
 // formula's (=, +, - or @): a card and the CSVs written from it are opened in one, and a
 // card must read back as it was written, so such a name is refused where it is given. Empty
@@ -143,13 +148,10 @@ struct ColumnHeader {
   int config;
 };
 
-// The columns a header row names of layout, its faults added to faults (a name unknown or
+// The columns a header row names of layout, from the row's names already split (and
+// unquoted), each with its column from 1; its faults added to faults (a name unknown or
 // given twice, a needed column missing, a sigma not in its reading's unit); false after a
 // fault.
-bool readcolumnheader(Faults& faults, std::string_view line, ColumnHeader& h,
-                      const ColumnLayout& layout = cardlayout());
-
-// The same from the row's names already split (and unquoted), each with its column from 1.
 struct HeaderName {
   std::string_view name;
   int column;

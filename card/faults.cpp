@@ -61,10 +61,6 @@ std::runtime_error Faults::filefault(const std::string& what) const {
   return std::runtime_error(name + ": " + what);
 }
 
-int columnof(std::string_view line, std::string_view field) {
-  return static_cast<int>(field.data() - line.data()) + 1;
-}
-
 std::string quoted(std::string_view field) { return "'" + shownfield(field) + "'"; }
 
 std::string listof(const std::vector<std::string_view>& names, const char* conjunction) {

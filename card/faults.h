@@ -41,9 +41,6 @@ struct Faults {
   std::runtime_error filefault(const std::string& what) const;
 };
 
-// Column of a field of line, counted from 1 as editors count bytes.
-int columnof(std::string_view line, std::string_view field);
-
 // A field as a fault quotes it: "'8O'", shown as shownfield shows it.
 std::string quoted(std::string_view field);
 

@@ -364,8 +364,6 @@ CorrectionFit fitcorrection(const std::vector<CardRow>& rows, FitDegree asked) {
   std::vector<double> allxs = xs;
   for (const Sample& p : out.samples) allxs.push_back(p.x);
   // The degree of all the usable points, before any was found off the curve: a point left
-  // out does not make a quadratic a line.
-  // The degree of all the usable points, before any was found off the curve: a point left
   // out does not make a quadratic a line. Points are held against a quadratic wherever they
   // hold one, a line asked for or not: a line's own miss of a curved airplane is no point off.
   int search = usable >= quadraticpoints && speedsamong(allxs) >= 3 ? 2 : 1;

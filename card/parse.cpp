@@ -250,15 +250,7 @@ CardHeading cardheading(std::string_view head) {
   return heading;
 }
 
-std::string identityfault(std::string_view text) {
-  if (std::string fault = textfault(text); !fault.empty()) return fault;
-  const auto characters = std::count_if(text.begin(), text.end(), [](char ch) {
-    return (static_cast<unsigned char>(ch) & 0xc0) != 0x80;  // not a continuation byte
-  });
-  if (static_cast<std::size_t>(characters) > identitylength)
-    return "is longer than " + std::to_string(identitylength) + " characters";
-  return "";
-}
+std::string identityfault(std::string_view text) { return namefault(text, identitylength); }
 
 AirplaneIdentity identitywith(const AirplaneIdentity& given, const AirplaneIdentity& fallback) {
   AirplaneIdentity identity = given;

@@ -171,15 +171,6 @@ QString speedname(const char* name, SpeedUnit unit) {
   return (unit == SpeedUnit::kt ? QStringLiteral("K") : QString()) + QLatin1String(name);
 }
 
-// "60 to 130 KIAS", "97 to 209 km/h IAS": indicated airspeeds in kt, shown in unit.
-QString iasrange(double low, double high, SpeedUnit unit) {
-  const QString a = qstring(fixedtext(speedfromkt(low, unit), 0, 0)),
-                b = qstring(fixedtext(speedfromkt(high, unit), 0, 0));
-  return (a == b ? a : a + QStringLiteral(" to ") + b) + QLatin1Char(' ') +
-         (unit == SpeedUnit::kt ? QStringLiteral("KIAS")
-                                : QLatin1String(unitname(unit)) + QStringLiteral(" IAS"));
-}
-
 bool named(const std::vector<ConfigFit>& fits) {
   return fits.size() > 1 || (!fits.empty() && !fits.front().config.empty());
 }
@@ -369,7 +360,7 @@ QString curvewords(const CorrectionFit& fit, const Units& u) {
                  (fit.degree == 2 ? QStringLiteral(", a quadratic through %1 points from ")
                                   : QStringLiteral(", a line through %1 points from "))
                      .arg(fit.points) +
-                 iasrange(fit.kiaslow, fit.kiashigh, u.airspeed);
+                 qstring(iasrange(fit.kiaslow, fit.kiashigh, u.airspeed));
   if (!fit.offcurve.empty())
     text += QStringLiteral(" (%1 off the curve left out)").arg(fit.offcurve.size());
   const BandSpan b = bandspan(shown);
@@ -390,20 +381,6 @@ QString curvewords(const CorrectionFit& fit, const Units& u) {
   return text + QStringLiteral(").");
 }
 
-// Where the speeds the rule asks lie beyond those held to it: empty where none do, as the
-// speeds are shown.
-QString notreached(const LimitCheck& c, SpeedUnit unit) {
-  if (std::isnan(c.asklow)) return QString();
-  const auto at = [unit](double kt) { return qstring(fixedtext(speedfromkt(kt, unit), 0, 0)); };
-  QString below, above;
-  if (at(c.asklow) != at(c.low))
-    below = QStringLiteral("from ") + at(c.asklow) + " to " + at(c.low);
-  if (at(c.askhigh) != at(c.high))
-    above = QStringLiteral("from ") + at(c.high) + " to " + at(c.askhigh);
-  if (below.isEmpty() && above.isEmpty()) return QString();
-  return below + (below.isEmpty() || above.isEmpty() ? QString() : QStringLiteral(" nor ")) + above;
-}
-
 // A configuration held to the airworthiness rule, in plain words: pass, not shown or over,
 // then its numbers.
 QString limitwords(const LimitCheck& c, const Units& u) {
@@ -413,16 +390,16 @@ QString limitwords(const LimitCheck& c, const Units& u) {
   const bool asked = !std::isnan(c.asklow);
   if (c.verdict == LimitVerdict::nofit)
     return asked ? QStringLiteral("Not shown: the points do not reach the ") +
-                       iasrange(c.asklow, c.askhigh, unit) + QStringLiteral(" asked.")
+                       qstring(iasrange(c.asklow, c.askhigh, unit)) + QStringLiteral(" asked.")
                  : QStringLiteral("Not shown: no fit.");
-  const QString numbers = QStringLiteral("the largest system error is ") + speed(c.error) +
-                          QLatin1Char(' ') + name + QStringLiteral(" (") +
-                          qstring(fixedtext(c.percent, 0, 1)) + QStringLiteral("% of CAS) at ") +
-                          iasrange(c.at, c.at, unit) + QStringLiteral(", ") + speed(c.bound) +
-                          QLatin1Char(' ') + name + QStringLiteral(" with 2 sigma, ") +
-                          speed(c.allowed) + QLatin1Char(' ') + name + QStringLiteral(" allowed");
-  const QString held = iasrange(c.low, c.high, unit);
-  const QString missing = notreached(c, unit);
+  const QString numbers =
+      QStringLiteral("the largest system error is ") + speed(c.error) + QLatin1Char(' ') + name +
+      QStringLiteral(" (") + qstring(fixedtext(c.percent, 0, 1)) + QStringLiteral("% of CAS) at ") +
+      qstring(iasrange(c.at, c.at, unit)) + QStringLiteral(", ") + speed(c.bound) +
+      QLatin1Char(' ') + name + QStringLiteral(" with 2 sigma, ") + speed(c.allowed) +
+      QLatin1Char(' ') + name + QStringLiteral(" allowed");
+  const QString held = qstring(iasrange(c.low, c.high, unit));
+  const QString missing = qstring(unreachedspeeds(c, unit));
   const QString unreached =
       missing.isEmpty() ? QString()
                         : QStringLiteral(" Not shown ") + missing +
@@ -440,7 +417,7 @@ QString limitwords(const LimitCheck& c, const Units& u) {
       return QStringLiteral("Not shown: within from ") + held +
              QStringLiteral(", but not with 2 sigma: ") + numbers + QLatin1Char('.') + unreached;
     case LimitVerdict::over:
-      return QStringLiteral("Over from ") + iasrange(c.overlow, c.overhigh, unit) +
+      return QStringLiteral("Over from ") + qstring(iasrange(c.overlow, c.overhigh, unit)) +
              QStringLiteral(": ") + numbers + QLatin1Char('.') + unreached;
     case LimitVerdict::nofit:
       break;
@@ -656,7 +633,7 @@ QString conditions(const ReportInput& in) {
   std::vector<double> fromtrue, frommagnetic;
   std::size_t fitted = 0;
   for (const CardRow& r : in.rows) {
-    if (r.fitted && !r.offcurve) ++fitted;
+    if (infit(r)) ++fitted;
     if (std::isfinite(r.alt)) altlow = std::min(altlow, r.alt), althigh = std::max(althigh, r.alt);
     if (std::isfinite(r.tempF))
       templow = std::min(templow, r.tempF), temphigh = std::max(temphigh, r.tempF);
@@ -708,11 +685,7 @@ const QString methodtext = QStringLiteral(
 QString bandtext(const ReportInput& in) {
   const Units u = unitsof(in);
   const ErrorBudget b = in.rows.empty() ? ErrorBudget{} : in.rows.front().budget;
-  const auto number = [](double v) {
-    QString text = qstring(numbertext(v, 1));
-    if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
-    return text;
-  };
+  const auto number = [](double v) { return qstring(shorttext(v)); };
   return QStringLiteral(
              "The band, \u00b1 1 \u03c3, holds the points' readings (scaled up by a point's "
              "own scatter where larger), a drift of the wind over a point's legs of %1 %2 each "

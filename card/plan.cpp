@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "card/columns.h"
+#include "card/report.h"
 #include "core/text.h"
 #include "files/textinput.h"
 
@@ -14,18 +15,8 @@ namespace {
 
 constexpr std::size_t plancommentwidth = 80;  // characters of a comment's line, "# " after
 
-// A number as the pilot wrote it, to a tenth at most: "60", "62.5".
-std::string shortnumber(double v) {
-  std::string text = numbertext(v, 1);
-  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.erase(text.size() - 2);
-  return text;
-}
-
 // "60 KIAS", "70 mph IAS".
-std::string iastext(double ias, SpeedUnit unit) {
-  return shortnumber(ias) + " " +
-         (unit == SpeedUnit::kt ? std::string("KIAS") : std::string(unitname(unit)) + " IAS");
-}
+std::string iastext(double ias, SpeedUnit unit) { return shorttext(ias) + " " + iasname(unit); }
 
 // Words in lines of at most width characters (but for a longer word), for a card's comments.
 std::string wrapped(const std::string& text, std::size_t width) {
@@ -90,7 +81,7 @@ std::string plancard(const Plan& plan) {
           " legs each" + (plan.legs == planlegsbox ? " on a box" : " 120 deg apart") +
           (plan.wind ? ", turned off the wind forecast from " +
                            tracktext(static_cast<int>(std::lround(plan.wind->from))) + " at " +
-                           shortnumber(plan.wind->speed) + " " + unitname(plan.units.groundspeed)
+                           shorttext(plan.wind->speed) + " " + unitname(plan.units.groundspeed)
                      : std::string()) +
           ". Type each leg's readings into its row: IAS, GPS ground speed and track, OAT and "
           "pressure altitude (the altimeter at 29.92 inHg, 1013 hPa).",

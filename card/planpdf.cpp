@@ -12,7 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/text.h"
+#include "card/report.h"
 
 namespace vestrel {
 
@@ -37,18 +37,6 @@ QFont fontof(double size, bool bold = false) {
 }
 
 QString qstring(const std::string& s) { return QString::fromStdString(s); }
-
-// A number as the pilot wrote it, to a tenth at most.
-QString shortnumber(double v) {
-  QString text = qstring(numbertext(v, 1));
-  if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
-  return text;
-}
-
-QString iasname(SpeedUnit unit) {
-  return unit == SpeedUnit::kt ? QStringLiteral("KIAS")
-                               : QLatin1String(unitname(unit)) + QStringLiteral(" IAS");
-}
 
 // The line at the top of a point: the title and the airplane, as far as they are given.
 QString topline(const Plan& plan) {
@@ -107,11 +95,11 @@ void paintpoint(QPainter& painter, const QRectF& area, const Plan& plan, std::si
     painter.setPen(QPen(QColor::fromRgba(ink)));
     x += 5.5 * em;
   } else {
-    const QString speed = shortnumber(plan.speeds[point]) + QLatin1Char(' ');
+    const QString speed = qstring(shorttext(plan.speeds[point])) + QLatin1Char(' ');
     painter.drawText(QPointF(x, y + bigmetrics.ascent()), speed);
     x += bigmetrics.horizontalAdvance(speed);
   }
-  painter.drawText(QPointF(x, y + bigmetrics.ascent()), iasname(u.airspeed));
+  painter.drawText(QPointF(x, y + bigmetrics.ascent()), qstring(iasname(u.airspeed)));
   y += bigline + 0.3 * em;
 
   QString flying = QStringLiteral("Fly ");
@@ -122,7 +110,7 @@ void paintpoint(QPainter& painter, const QRectF& area, const Plan& plan, std::si
   const QString wind =
       plan.wind ? QStringLiteral("Forecast wind %1/%2 %3: no leg straight into or down it.")
                       .arg(qstring(tracktext(static_cast<int>(std::lround(plan.wind->from)))))
-                      .arg(shortnumber(plan.wind->speed))
+                      .arg(qstring(shorttext(plan.wind->speed)))
                       .arg(QLatin1String(unitname(u.groundspeed)))
                 : QStringLiteral(
                       "No wind forecast given: turn the tracks so that no leg flies "

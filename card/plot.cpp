@@ -98,9 +98,6 @@ void edgemarker(QPainter& painter, const QRectF& axes, QPointF at, const QPointF
                                  at - along * radius - across * radius}));
 }
 
-// Whether a row's c is in its curve: fit to read one from, and not found off it.
-bool infit(const CardRow& r) { return r.fitted && !r.offcurve; }
-
 // The frame over the rows and the curves of fits with a legend of legendlines lines.
 PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
                   const std::vector<const CorrectionFit*>& fits, int legendlines) {

@@ -121,6 +121,9 @@ struct CardRow {
   bool magnetic = false;
 };
 
+// Whether a row's c is in its curve: fit to read one from, and not found off it.
+inline bool infit(const CardRow& r) { return r.fitted && !r.offcurve; }
+
 // The budget's parts of each row's csigma, and csigma itself, from the row's sensitivities:
 // csigmawind, ctemp, calt and csigmashared, then csigma as the root sum of squares with its
 // readings' part. Rows without a c keep nan.

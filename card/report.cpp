@@ -139,13 +139,6 @@ const CorrectionFit& fitfor(const std::vector<ConfigFit>& fits, const std::strin
   return none;
 }
 
-// A number as a short text: to a tenth, without a tenth of nothing ("2", "1.1").
-std::string shorttext(double v) {
-  std::string text = numbertext(v, 1);
-  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.erase(text.size() - 2);
-  return text;
-}
-
 // Why the curve is a line or a quadratic, and the squared term's F as information.
 std::string kindline(const CorrectionFit& fit) {
   const std::string fewest = std::to_string(quadraticpoints);
@@ -172,8 +165,7 @@ std::string fitlines(const CorrectionFit& fit, const Units& u) {
     text += "No fit: the usable points give fewer than two speeds.\n";
   } else {
     const CorrectionFit shown = fitinunit(fit, u.airspeed);
-    const std::string ias =
-        u.airspeed == SpeedUnit::kt ? "KIAS" : std::string(unitname(u.airspeed)) + " IAS";
+    const std::string ias = iasname(u.airspeed);
     text += "Fit over " + std::to_string(fit.points) + " points, " +
             fixedtext(shown.kiaslow, 0, 0) + " to " + fixedtext(shown.kiashigh, 0, 0) + " " + ias +
             ": " + fitequation(fit, u.airspeed) + " " + unitname(u.airspeed) + "\n";
@@ -275,7 +267,7 @@ std::string tableof(const std::vector<CardRow>& rows, const std::vector<ConfigFi
     const std::string indent(static_cast<std::size_t>(columns[0].width + columns[1].width + 2),
                              ' ');
     for (const std::string& detail : r.details) text += indent + detail + "\n";
-    if (!r.fitted || r.offcurve) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
+    if (!infit(r)) leftout += (leftout.empty() ? "" : ", ") + pointname(r, false);
   }
 
   text += std::string("\nwind: the direction it blows from, deg, and its speed. dh: ") +
@@ -458,29 +450,30 @@ std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<Conf
   return text;
 }
 
-namespace {
+std::string shorttext(double v) {
+  std::string text = numbertext(v, 1);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.erase(text.size() - 2);
+  return text;
+}
 
-// "60 to 130 KIAS", "97 to 241 km/h IAS": a range of indicated airspeeds in kt, shown in unit.
+std::string iasname(SpeedUnit unit) {
+  return unit == SpeedUnit::kt ? "KIAS" : std::string(unitname(unit)) + " IAS";
+}
+
 std::string iasrange(double low, double high, SpeedUnit unit) {
   const std::string a = fixedtext(speedfromkt(low, unit), 0, 0),
                     b = fixedtext(speedfromkt(high, unit), 0, 0);
-  return (a == b ? a : a + " to " + b) + " " +
-         (unit == SpeedUnit::kt ? "KIAS" : std::string(unitname(unit)) + " IAS");
+  return (a == b ? a : a + " to " + b) + " " + iasname(unit);
 }
 
-// Where the speeds the rule asks lie beyond those held to it (the points flown): empty where
-// none do, as the speeds are shown.
-std::string notreached(const LimitCheck& c, SpeedUnit unit) {
+std::string unreachedspeeds(const LimitCheck& c, SpeedUnit unit) {
+  if (std::isnan(c.asklow)) return "";
   const auto at = [unit](double kt) { return fixedtext(speedfromkt(kt, unit), 0, 0); };
   std::string below, above;
   if (at(c.asklow) != at(c.low)) below = "from " + at(c.asklow) + " to " + at(c.low);
   if (at(c.askhigh) != at(c.high)) above = "from " + at(c.high) + " to " + at(c.askhigh);
-  if (below.empty() && above.empty()) return "";
-  return "the points do not reach " + below + (below.empty() || above.empty() ? "" : " nor ") +
-         above;
+  return below + (below.empty() || above.empty() ? "" : " nor ") + above;
 }
-
-}  // namespace
 
 std::string limittext(const std::vector<LimitCheck>& checks, const Units& u, bool wrapped) {
   const SpeedUnit unit = u.airspeed;
@@ -529,9 +522,9 @@ std::string limittext(const std::vector<LimitCheck>& checks, const Units& u, boo
       if (at != std::string::npos) line.replace(at, 2, ":\n  ");
     }
     if (range && c.verdict != LimitVerdict::nofit) {
-      const std::string missing = notreached(c, unit);
+      const std::string missing = unreachedspeeds(c, unit);
       line += "\n  asked " + iasrange(c.asklow, c.askhigh, unit) +
-              (missing.empty() ? ", all flown" : ": " + missing);
+              (missing.empty() ? ", all flown" : ": the points do not reach " + missing);
     }
     text += line + "\n";
   }

@@ -73,6 +73,22 @@ std::string handbooktext(const std::vector<CardRow>& rows, const std::vector<Con
 // configuration is an empty cell.
 std::string handbookcsv(const std::vector<CardRow>& rows, const std::vector<ConfigFit>& fits);
 
+// A number as a short text, as a pilot writes one: to a tenth, without a tenth of nothing
+// ("2", "62.5").
+std::string shorttext(double v);
+
+// Indicated airspeed's name after a number in unit: "KIAS" in kt, "mph IAS", "km/h IAS".
+std::string iasname(SpeedUnit unit);
+
+// "60 to 130 KIAS", "97 to 241 km/h IAS": a range of indicated airspeeds in kt, shown in unit
+// to the whole unit; one speed where both ends show alike ("90 KIAS").
+std::string iasrange(double low, double high, SpeedUnit unit);
+
+// The speeds a configuration is asked to be held to (LimitCheck) beyond those its points
+// reach, as the speeds are shown in unit: "from 50 to 60", "from 130 to 150", both joined by
+// " nor "; empty where the points reach all of them, or none is asked.
+std::string unreachedspeeds(const LimitCheck& check, SpeedUnit unit);
+
 // The airworthiness rule's lines (limitchecks), in the card's units: what the rule asks, then
 // for each configuration (named where fits name one) whether its curve is within, its largest
 // error with its share of the calibrated airspeed and its two-sigma bound, where the speeds

@@ -12,6 +12,7 @@
 #include "card/report.h"
 #include "core/angles.h"
 #include "core/checkedmath.h"
+#include "flowncard.h"
 #include "solver/weighted.h"
 
 namespace vestrel {
@@ -132,15 +133,10 @@ CardRow budgeted(double kias, double c, double readings, double temp = 0, double
   return r;
 }
 
-double example(double kias) {
-  const double x = kias - 60;
-  return 0.0008 * x * x - 0.13 * x + 2.5;
-}
-
 std::vector<CardRow> examplerows(double readings, double temp = 0, double alt = 0) {
   std::vector<CardRow> rows;
   for (double k = 60; k <= 130; k += 10)
-    rows.push_back(budgeted(k, example(k), readings, temp, alt));
+    rows.push_back(budgeted(k, examplecurve(k), readings, temp, alt));
   return rows;
 }
 
@@ -211,7 +207,7 @@ TEST_P(OffTheCurve, AreFoundAndLeftOut) {
 
 std::vector<CardRow> fiverows() {
   std::vector<CardRow> rows;
-  for (const double k : {60, 75, 90, 110, 130}) rows.push_back(budgeted(k, example(k), 0.3));
+  for (const double k : {60, 75, 90, 110, 130}) rows.push_back(budgeted(k, examplecurve(k), 0.3));
   return rows;
 }
 
@@ -272,7 +268,7 @@ TEST(OffTheCurveMarked, NoMoreThanTheMost) {
   std::vector<CardRow> rows;
   for (int i = 0; i < 1000; ++i) {
     const double k = 60 + 0.07 * i;
-    rows.push_back(budgeted(k, example(k) + (i % 3 == 0 ? 4 : 0), 0.3));
+    rows.push_back(budgeted(k, examplecurve(k) + (i % 3 == 0 ? 4 : 0), 0.3));
   }
   const CorrectionFit fit = fitcorrection(rows);
   EXPECT_TRUE(fit.offcurve.empty());

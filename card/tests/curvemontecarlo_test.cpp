@@ -18,17 +18,12 @@
 #include "card/reduce.h"
 #include "core/angles.h"
 #include "core/tests/draw.h"
+#include "flowncard.h"
 #include "solver/solver.h"
 #include "solver/verdict.h"
 
 namespace vestrel {
 namespace {
-
-// The example airplane: +2.5 kt at 60 KIAS, -2.7 kt at 130.
-double curved(double kias) {
-  const double x = kias - 60;
-  return 0.0008 * x * x - 0.13 * x + 2.5;
-}
 
 // One leg flown at true indicated airspeed kias on heading in a wind (east, north, kt),
 // read with the errors of sigmas and the shared ones: its temperature and altitude read off
@@ -102,7 +97,7 @@ TEST_P(WholeCalibration, BandAndPointsCoverTheTruth) {
       CardPoint point{p + 1, 1, {1, 2, 3, 4}, {}, {}};
       for (int leg = 0; leg < 4; ++leg) {
         const double share = leg / 3.0, heading = start + 90 * leg + draw.uniform(-5, 5);
-        point.legs.push_back(flownleg(kias, curved(kias), heading, east + share * driftx,
+        point.legs.push_back(flownleg(kias, examplecurve(kias), heading, east + share * driftx,
                                       north + share * drifty, alt, tempF, k.sigmas, tempoff, altoff,
                                       draw));
       }
@@ -113,11 +108,11 @@ TEST_P(WholeCalibration, BandAndPointsCoverTheTruth) {
     for (const CardRow& r : reduced) {
       ++rows;
       if (r.offcurve) ++offcurve;
-      if (std::isfinite(r.c)) points.add(r.c - curved(r.kias), r.csigma);
+      if (std::isfinite(r.c)) points.add(r.c - examplecurve(r.kias), r.csigma);
     }
     const CorrectionFit& fit = fits.front().fit;
     for (const double ias : roundspeeds(std::nearbyint(fit.kiaslow), std::nearbyint(fit.kiashigh)))
-      band.add(fitvalue(fit, ias) - curved(ias), fitsigma(fit, ias));
+      band.add(fitvalue(fit, ias) - examplecurve(ias), fitsigma(fit, ias));
   }
   std::printf("%s: %d flights, %d of %d points off the curve\n", k.name, k.flights, offcurve, rows);
   expectcovers(band, "the handbook band");
@@ -196,7 +191,7 @@ const Mixed mixed[] = {
     {"ThreeLegsSteep", 3, steep, 600},
     {"FourLegsSteep", 4, steep, 600},
     {"FiveLegsSteep", 5, steep, 600},
-    {"FourLegsExampleCurve", 4, curved, 600},
+    {"FourLegsExampleCurve", 4, examplecurve, 600},
 };
 
 std::string mixedname(const testing::TestParamInfo<Mixed>& info) { return info.param.name; }
