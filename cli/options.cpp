@@ -208,7 +208,6 @@ void readpaperwork(const std::string& arg, const std::string& value, Options& o)
       throw usageerror("--plan-legs wants 3 (tracks 120 deg apart) or 4 (a box): '" +
                        shownfield(value) + "'");
     o.planned.legs = value == "3" ? planlegsfew : planlegsbox;
-    o.planlegsset = true;
   } else if (arg == "--wind") {
     try {
       o.planned.wind = readplanwind(value);

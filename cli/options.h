@@ -62,7 +62,6 @@ struct Options {
   // test card, plancard or else the plan's name with .csv for .pdf.
   std::string plan, plancard;
   Plan planned;  // its speeds, legs and wind
-  bool planlegsset = false;
   // The airframe over months: the trend's CSV and chart, the airframe of the files that name
   // none, the reference speed (KIAS, kt; nan: each airframe's middle) and work on the systems.
   std::string trend, trendplot, airframe;
