@@ -454,11 +454,10 @@ Paper paperof(const Options& o) {
   return Paper::a4;
 }
 
-bool endswith(std::string name, const std::string& tail) {
-  for (char& ch : name)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return name.size() >= tail.size() &&
-         name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+bool endswith(const std::string& name, const std::string& tail) {
+  const std::string lower = lowercase(name);
+  return lower.size() >= tail.size() &&
+         lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace vestrel

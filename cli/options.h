@@ -76,7 +76,7 @@ Options readoptions(int argc, char** argv);
 std::runtime_error refusal(const std::string& what);
 
 // A name that ends in tail, whatever the case of its letters.
-bool endswith(std::string name, const std::string& tail);
+bool endswith(const std::string& name, const std::string& tail);
 
 // The empty test card of the --plan: --plan-card's, else the plan's name with ".csv" for its
 // ".pdf", which is never written over (implied set).
