@@ -274,18 +274,16 @@ void readtrendoption(const std::string& arg, const std::string& value, Options& 
     o.trendoptions.reference = kias;
   } else if (arg == "--since") {
     // [AIRFRAME=]DATE: work on the airframe's pitot-static system, or every airframe's.
+    const std::string wants =
+        "--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" + shownfield(value) + "'";
     WorkMark mark;
     const std::size_t equals = value.rfind('=');
     if (equals != std::string::npos) {
       mark.airframe = std::string(trimmed(std::string_view(value).substr(0, equals)));
-      if (mark.airframe.empty() || !textfault(mark.airframe).empty())
-        throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" +
-                         shownfield(value) + "'");
+      if (mark.airframe.empty() || !textfault(mark.airframe).empty()) throw usageerror(wants);
     }
     mark.date = std::string(trimmed(std::string_view(value).substr(equals + 1)));
-    if (!isodate(mark.date))
-      throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" + shownfield(value) +
-                       "'");
+    if (!isodate(mark.date)) throw usageerror(wants);
     o.trendoptions.work.push_back(mark);
   }
 }
