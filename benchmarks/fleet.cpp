@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,6 +19,7 @@
 #include "calibration/inputs.h"
 #include "calibration/parallel.h"
 #include "card/report.h"
+#include "clocks.h"
 #include "flightlog/report.h"
 #include "threehours.h"
 
@@ -60,17 +59,6 @@ std::string reduced(const std::vector<std::string>& paths) {
   const Calibration c = calibrationof(inputs);
   return (c.log ? flightlogtext(*c.log) : std::string()) + cardtable(c.rows, c.fits) +
          handbooktext(c.rows, c.fits);
-}
-
-// CPU time of the whole process, every thread's, s.
-double cpuseconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-double wallseconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // All at once and one at a time, in turns, so that both see the same machine load.

@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -23,6 +21,7 @@
 
 #include "calibration/inputs.h"
 #include "calibration/parallel.h"
+#include "clocks.h"
 #include "flightlog/tests/flownlog.h"
 #include "threehours.h"
 #include "trend/flights.h"
@@ -85,16 +84,6 @@ struct Charted {
   std::size_t lines = 0, charted = 0;
   double lookseconds = 0, trendseconds = 0;
 };
-
-double wallseconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double cpuseconds() {
-  timespec now;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 // The files charted as the command charts them: looked at and read on the cores, then the
 // trend, its CSV and its lines.

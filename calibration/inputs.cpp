@@ -1,5 +1,6 @@
 #include "calibration/inputs.h"
 
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -46,16 +47,15 @@ std::string filenameof(const std::string& path) {
 }
 
 // The name each file's points are told by among several: the file's own, without the folders
-// a page has no room for; where two files given share one, the paths as given.
+// a page has no room for; where two files given share one, the paths as given. The names are
+// counted in one pass, as a fleet's thousands of logs are.
 std::vector<std::string> sourcenames(const std::vector<InputRead>& inputs) {
   std::vector<std::string> names;
-  for (const InputRead& in : inputs) names.push_back(filenameof(in.path));
-  std::vector<std::string> told = names;
+  std::map<std::string, std::size_t> given;
+  for (const InputRead& in : inputs) ++given[names.emplace_back(filenameof(in.path))];
   for (std::size_t i = 0; i < names.size(); ++i)
-    for (std::size_t j = 0; j < names.size(); ++j)
-      if (i != j && names[i] == names[j]) told[i] = inputs[i].path;
-  for (std::string& name : told) name = shownname(name);
-  return told;
+    names[i] = shownname(given[names[i]] > 1 ? inputs[i].path : names[i]);
+  return names;
 }
 
 // Each row's legs given the clock they began at, where the log or track tells it; and the

@@ -208,7 +208,6 @@ void readpaperwork(const std::string& arg, const std::string& value, Options& o)
       throw usageerror("--plan-legs wants 3 (tracks 120 deg apart) or 4 (a box): '" +
                        shownfield(value) + "'");
     o.planned.legs = value == "3" ? planlegsfew : planlegsbox;
-    o.planlegsset = true;
   } else if (arg == "--wind") {
     try {
       o.planned.wind = readplanwind(value);
@@ -275,18 +274,16 @@ void readtrendoption(const std::string& arg, const std::string& value, Options& 
     o.trendoptions.reference = kias;
   } else if (arg == "--since") {
     // [AIRFRAME=]DATE: work on the airframe's pitot-static system, or every airframe's.
+    const std::string wants =
+        "--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" + shownfield(value) + "'";
     WorkMark mark;
     const std::size_t equals = value.rfind('=');
     if (equals != std::string::npos) {
       mark.airframe = std::string(trimmed(std::string_view(value).substr(0, equals)));
-      if (mark.airframe.empty() || !textfault(mark.airframe).empty())
-        throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" +
-                         shownfield(value) + "'");
+      if (mark.airframe.empty() || !textfault(mark.airframe).empty()) throw usageerror(wants);
     }
     mark.date = std::string(trimmed(std::string_view(value).substr(equals + 1)));
-    if (!isodate(mark.date))
-      throw usageerror("--since wants [AIRFRAME=]DATE, the date YYYY-MM-DD: '" + shownfield(value) +
-                       "'");
+    if (!isodate(mark.date)) throw usageerror(wants);
     o.trendoptions.work.push_back(mark);
   }
 }
@@ -455,11 +452,10 @@ Paper paperof(const Options& o) {
   return Paper::a4;
 }
 
-bool endswith(std::string name, const std::string& tail) {
-  for (char& ch : name)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return name.size() >= tail.size() &&
-         name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+bool endswith(const std::string& name, const std::string& tail) {
+  const std::string lower = lowercase(name);
+  return lower.size() >= tail.size() &&
+         lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace vestrel

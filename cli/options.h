@@ -62,7 +62,6 @@ struct Options {
   // test card, plancard or else the plan's name with .csv for .pdf.
   std::string plan, plancard;
   Plan planned;  // its speeds, legs and wind
-  bool planlegsset = false;
   // The airframe over months: the trend's CSV and chart, the airframe of the files that name
   // none, the reference speed (KIAS, kt; nan: each airframe's middle) and work on the systems.
   std::string trend, trendplot, airframe;
@@ -77,7 +76,7 @@ Options readoptions(int argc, char** argv);
 std::runtime_error refusal(const std::string& what);
 
 // A name that ends in tail, whatever the case of its letters.
-bool endswith(std::string name, const std::string& tail);
+bool endswith(const std::string& name, const std::string& tail);
 
 // The empty test card of the --plan: --plan-card's, else the plan's name with ".csv" for its
 // ".pdf", which is never written over (implied set).

@@ -15,7 +15,6 @@ namespace vestrel {
 
 namespace {
 
-constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 constexpr std::size_t looked = 4096;  // bytes of the head looked at for what it looks like
 
 bool startswith(std::string_view s, std::string_view start) {
@@ -228,7 +227,7 @@ int openregular(const std::string& path, std::string& why) {
 }
 
 std::string_view firstline(std::string_view head) {
-  if (startswith(head, byteordermark)) head.remove_prefix(byteordermark.size());
+  head = withoutbyteordermark(head);
   return head.substr(0, head.find('\n'));
 }
 
@@ -242,7 +241,7 @@ std::string lookslike(std::string_view head) {
   if (head.empty()) return "an empty file";
   if (startswith(head, "\xFF\xFE") || startswith(head, "\xFE\xFF") || utf16(head))
     return "UTF-16 text: save it as UTF-8";
-  if (startswith(head, byteordermark)) head.remove_prefix(byteordermark.size());
+  head = withoutbyteordermark(head);
   const std::pair<std::string_view, const char*> magic[] = {
       {"PK\x03\x04", "a spreadsheet or another ZIP archive: save it as CSV text"},
       {"\xD0\xCF\x11\xE0", "an old Office document: save it as CSV text"},

@@ -22,8 +22,6 @@ double directionchange(const State& from, const State& to) {
   return degrees(std::remainder(change, 2 * pi));
 }
 
-// Angle between two tracks, 0 to 180 deg.
-
 // Tip of a leg's ground-velocity vector, kt east and north.
 std::array<double, 2> tip(const LegObservation& leg) {
   const double phi = radians(leg.track);

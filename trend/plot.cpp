@@ -303,6 +303,12 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.drawRect(bottom);
 }
 
+// The columns of a page of n panels, the picture's size and its painting alike: one alone,
+// two up to four panels, three up to nine, then trendcolumnsmost.
+std::size_t panelcolumns(std::size_t n) {
+  return n == 1 ? 1 : n <= 4 ? 2 : n <= 9 ? 3 : trendcolumnsmost;
+}
+
 }  // namespace
 
 std::vector<std::size_t> trendpanels(const std::vector<AirframeTrend>& trends) {
@@ -318,7 +324,7 @@ std::vector<std::size_t> trendpanels(const std::vector<AirframeTrend>& trends) {
 QSize trendplotsize(const std::vector<AirframeTrend>& trends) {
   const std::size_t n = std::max<std::size_t>(trendpanels(trends).size(), 1);
   if (n == 1) return {trendalonewidth, trendaloneheight};
-  const std::size_t columns = n <= 4 ? 2 : n <= 9 ? 3 : trendcolumnsmost;
+  const std::size_t columns = panelcolumns(n);
   const std::size_t rows = (n + columns - 1) / columns;
   const int foot = trends.size() > trendpanelsmost ? trendpanelheight / 8 : 0;
   return {static_cast<int>(columns) * trendpanelwidth,
@@ -332,7 +338,7 @@ void painttrend(QPainter& painter, const QSizeF& size, const std::vector<TrendFl
   painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(plotbackground));
   const std::vector<std::size_t> panels = trendpanels(trends);
   const std::size_t n = std::max<std::size_t>(panels.size(), 1);
-  const std::size_t columns = n == 1 ? 1 : n <= 4 ? 2 : n <= 9 ? 3 : trendcolumnsmost;
+  const std::size_t columns = panelcolumns(n);
   const std::size_t rows = (n + columns - 1) / columns;
   const bool more = trends.size() > panels.size();
   const double foot = more ? size.height() / (8.0 * static_cast<double>(rows) + 1) : 0;

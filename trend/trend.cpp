@@ -10,6 +10,7 @@
 
 #include "core/checkedmath.h"
 #include "files/textinput.h"
+#include "flightlog/trackinput.h"
 
 namespace vestrel {
 
@@ -179,15 +180,8 @@ std::pair<double, double> weightedmean(const std::vector<TrendPoint>& points, st
 
 double daysfromdate(const std::string& date) {
   if (!isodate(date)) return nan;
-  // Days from civil (the proleptic Gregorian calendar), by eras of 400 years.
-  const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2)),
-            day = std::stoi(date.substr(8, 2));
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<double>(era) * 146097 + doe - 719468;
+  return static_cast<double>(daynumber(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                       std::stoi(date.substr(8, 2))));
 }
 
 std::string datefromdays(long long days) {

@@ -3,15 +3,12 @@
 #include "calibration/inputs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "calibration/parallel.h"
+#include "calibration/tests/folder.h"
 #include "card/tests/flowncard.h"
 
 namespace vestrel {
@@ -27,28 +25,6 @@ namespace {
 
 const std::string examples = VESTREL_EXAMPLES;
 constexpr InputLimits anysize{0, true};
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A folder of the test's own, removed at its end.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string name = (std::filesystem::temp_directory_path() / "calibration-XXXXXX").string();
-    if (mkdtemp(name.data()) != nullptr) path = name;
-  }
-  ~Folder() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const std::string file = path + "/" + name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-};
 
 std::vector<InputRead> lookedat(const std::vector<std::string>& paths) {
   std::vector<InputRead> inputs;

@@ -3,43 +3,18 @@
 // written in Celsius beside the example card. The calibration names the point, leaves it out
 // of the curve and says what to check.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "calibration/calibration.h"
+#include "calibration/tests/folder.h"
 #include "card/report.h"
 
 namespace vestrel {
 namespace {
 
 const std::string examples = VESTREL_EXAMPLES;
-
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A folder of the test's own, removed at its end.
-struct Folder {
-  std::string path;
-  Folder() {
-    std::string name = (std::filesystem::temp_directory_path() / "offcurve-XXXXXX").string();
-    if (mkdtemp(name.data()) != nullptr) path = name;
-  }
-  ~Folder() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const std::string file = path + "/" + name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-  }
-};
 
 // text with its first line that starts with from starting with to instead.
 std::string edited(std::string text, const std::string& from, const std::string& to) {

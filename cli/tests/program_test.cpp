@@ -93,6 +93,20 @@ QByteArray contents(const QString& path) {
   return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What a tool prints of its arguments, as poppler's pdfinfo tells of a PDF.
+QString says(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF as pdftotext lays it out, each run of blanks one space.
+QString pdftext(const QString& pdftotext, const QString& pdf) {
+  return says(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+      .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+}
+
 // The kind of file at path, as stat tells it; 0 when there is none.
 mode_t kind(const QString& path) {
   struct stat s {};
@@ -1929,12 +1943,6 @@ class ProgramTest : public QObject {
     QCOMPARE(r.status, 0);
     QCOMPARE(r.err, QByteArray());
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
-    const auto says = [](const QString& tool, const QStringList& arguments) {
-      QProcess process;
-      process.start(tool, arguments);
-      process.waitForFinished(30000);
-      return QString::fromUtf8(process.readAllStandardOutput());
-    };
     const QString info = says(pdfinfo, {pdf});
     const QRegularExpressionMatch counted =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(info);
@@ -1943,9 +1951,7 @@ class ProgramTest : public QObject {
     QVERIFY2(info.contains(paper), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+") + title)),
              qPrintable(info));
-    const QString text =
-        says(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QString text = pdftext(pdftotext, pdf);
     const std::vector<vestrel::CardRow> rows =
         merged({cardread(card, "card.csv"),
                 logread(readlog(folder.filePath(QStringLiteral("flight.csv"))), "flight.csv")});
@@ -2009,18 +2015,10 @@ class ProgramTest : public QObject {
                                "true: plan.pdf\nIts empty test card, to type the readings into "
                                "after the flight: plan.csv\n"));
     const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
-    const auto says = [](const QString& tool, const QStringList& arguments) {
-      QProcess process;
-      process.start(tool, arguments);
-      process.waitForFinished(30000);
-      return QString::fromUtf8(process.readAllStandardOutput());
-    };
     const QString info = says(pdfinfo, {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("(A5)")), qPrintable(info));
-    const QString text =
-        says(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QString text = pdftext(pdftotext, pdf);
     const QStringList pages = text.split(QLatin1Char('\f'));
     for (int p = 1; p <= 3; ++p) {
       const QString page = pages.value((p - 1) / 2);
@@ -2090,10 +2088,7 @@ class ProgramTest : public QObject {
       QVERIFY2(std::fabs(cells[2].toDouble() - vestrel::examplecurve(kias)) < 0.3,
                rows[i].constData());
     }
-    const QString report =
-        says(pdftotext, {QStringLiteral("-layout"), folder.filePath(QStringLiteral("report.pdf")),
-                         QStringLiteral("-")})
-            .replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    const QString report = pdftext(pdftotext, folder.filePath(QStringLiteral("report.pdf")));
     for (const QString& wanted :
          {QStringLiteral("N662EZ static ports page 1 of 3\nN662EZ \u00b7 Van's RV-7A\n"),
           QStringLiteral("\nAircraft N662EZ Static source\n"),
