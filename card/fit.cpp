@@ -224,9 +224,15 @@ std::vector<double> speedsof(const std::vector<Sample>& points) {
 }
 
 // The centre and half-span of the points' speeds.
-std::pair<double, double> spanof(const std::vector<Sample>& points) {
+// The lowest and highest airspeed of the points, as they have them.
+std::pair<double, double> endsof(const std::vector<Sample>& points) {
   double low = points.front().x, high = low;
   for (const Sample& p : points) low = std::min(low, p.x), high = std::max(high, p.x);
+  return {low, high};
+}
+
+std::pair<double, double> spanof(const std::vector<Sample>& points) {
+  const auto [low, high] = endsof(points);
   return {(high + low) / 2, (high - low) / 2};
 }
 
@@ -415,10 +421,8 @@ CorrectionFit fitcorrection(const std::vector<CardRow>& rows, FitDegree asked) {
   fit.centre = mid;
   fit.halfspan = half;
   fit.points = static_cast<int>(in.samples.size());
-  fit.kiaslow = mid - half;
-  fit.kiashigh = mid + half;
-  for (const Sample& p : in.samples)  // the ends as the points have them, to the last bit
-    fit.kiaslow = std::min(fit.kiaslow, p.x), fit.kiashigh = std::max(fit.kiashigh, p.x);
+  // The ends as the points have them, to the last bit (mid - half may round past them).
+  std::tie(fit.kiaslow, fit.kiashigh) = endsof(in.samples);
   fit.degree = degree;
   // The squared term's F on the points fitted, for information.
   const int n = fit.points;
