@@ -31,8 +31,7 @@ bool knownsigma(double sigma) { return std::isfinite(sigma) && sigma > 0; }
 
 // The row as a sample, where it is fit to read a curve from.
 std::optional<Sample> sampleof(const CardRow& r) {
-  if (!(r.fitted && !r.offcurve && std::isfinite(r.c) && std::isfinite(r.kias) &&
-        knownsigma(r.csigma)))
+  if (!(infit(r) && std::isfinite(r.c) && std::isfinite(r.kias) && knownsigma(r.csigma)))
     return std::nullopt;
   const bool parts = std::isfinite(r.csigmareadings);
   const auto known = [](double v) { return std::isfinite(v) ? v : 0.0; };
