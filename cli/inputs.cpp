@@ -44,7 +44,7 @@ void checktemperatures(const Options& o, const std::vector<InputRead>& inputs) {
     if (inputs.size() > 1)
       return "none of the " + std::to_string(inputs.size()) + " files is " + one;
     const InputRead& in = inputs.front();
-    return "'" + in.path + "' is " +
+    return "'" + shownname(in.path) + "' is " +
            (in.kind == InputKind::log     ? "a data log, whose OAT column is the air's "
                                             "temperature from its air-data computer (--log-oat)"
             : in.kind == InputKind::track ? "a GPS track, whose temperatures are the notes' (--oat)"

@@ -1740,6 +1740,8 @@ class ProgramTest : public QObject {
           << n << QStringList{QStringLiteral("--report"), name, card} << QByteArray() << 10;
       QTest::newRow((std::string(which) + "two names of one file").c_str())
           << n << QStringList{name, QStringLiteral("./") + name} << goodcard << 1;
+      QTest::newRow((std::string(which) + "a log's temperature of a card").c_str())
+          << n << QStringList{QStringLiteral("--log-oat=static"), name} << goodcard << 1;
     }
   }
   void hostilenames() {
