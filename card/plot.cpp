@@ -38,10 +38,6 @@ QRgb configcolour(std::size_t i) {
 }
 QRgb bandof(QRgb colour) { return (colour & 0x00ffffff) | plotbandalpha; }
 
-int tickdecimals(double step) {
-  return checkedinteger<int>(std::clamp(-std::floor(std::log10(step)), 0.0, 17.0));
-}
-
 // A text for the picture, with a minus sign in place of each hyphen-minus.
 QString qtext(const std::string& s) {
   return QString::fromStdString(s).replace(QLatin1Char('-'), QChar(0x2212));
@@ -71,14 +67,9 @@ void keepsane(double& low, double& high, double fallbacklow, double fallbackhigh
 
 bool drawn(const CardRow& r) { return std::isfinite(r.kias) && std::isfinite(r.c); }
 
-QPen pen(QRgb colour, double width, Qt::PenStyle style = Qt::SolidLine) {
-  QPen p{QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin};
-  return p;
-}
-
 void marker(QPainter& painter, const QPointF& at, double radius, bool filled,
             QRgb colour = plotpointcolour) {
-  painter.setPen(pen(colour, radius / 2.5));
+  painter.setPen(plotpen(colour, radius / 2.5));
   painter.setBrush(filled ? QBrush(QColor::fromRgba(colour)) : QBrush(Qt::white));
   painter.drawEllipse(at, radius, radius);
 }
@@ -92,7 +83,7 @@ void edgemarker(QPainter& painter, const QRectF& axes, QPointF at, const QPointF
   at.setY(std::clamp(at.y(), axes.top() + inset, axes.bottom() - inset));
   const double length = std::hypot(way.x(), way.y());
   const QPointF along = way / length, across(-along.y(), along.x());
-  painter.setPen(pen(colour, radius / 2.5));
+  painter.setPen(plotpen(colour, radius / 2.5));
   painter.setBrush(filled ? QBrush(QColor::fromRgba(colour)) : QBrush(Qt::white));
   painter.drawPolygon(QPolygonF({at + along * (1.4 * radius), at - along * radius + across * radius,
                                  at - along * radius - across * radius}));
@@ -146,12 +137,6 @@ PlotFrame frameof(const QSizeF& size, const std::vector<CardRow>& rows,
   keepsane(f.kiaslow, f.kiashigh, -5, 5);
   keepsane(f.clow, f.chigh, -1, 1);
   return f;
-}
-
-QFont plotfont(double em) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(checkedinteger<int>(std::round(em)));
-  return font;
 }
 
 // The legend of several configurations: a marker for the points fitted and one for those
@@ -237,28 +222,28 @@ void paintaxes(QPainter& painter, const QSizeF& size, const PlotFrame& f, const 
                ystep = roundtickstep(f.chigh - f.clow, ticksperaxis);
   for (const double x : roundticks(f.kiaslow, f.kiashigh, xstep)) {
     const double px = world.map(QPointF(x, 0)).x();
-    painter.setPen(pen(gridcolour, 1));
+    painter.setPen(plotpen(gridcolour, 1));
     painter.drawLine(QPointF(px, f.axes.top()), QPointF(px, f.axes.bottom()));
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     const QString label = qtext(fixedtext(x, 0, tickdecimals(xstep)));
     painter.drawText(QRectF(px - 3 * em, f.axes.bottom() + 0.3 * em, 6 * em, 1.4 * em),
                      Qt::AlignHCenter | Qt::AlignTop, label);
   }
   for (const double y : roundticks(f.clow, f.chigh, ystep)) {
     const double py = world.map(QPointF(0, y)).y();
-    painter.setPen(pen(gridcolour, 1));
+    painter.setPen(plotpen(gridcolour, 1));
     painter.drawLine(QPointF(f.axes.left(), py), QPointF(f.axes.right(), py));
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     const QString label = qtext(fixedtext(y + 0.0, 0, tickdecimals(ystep)));  // never "-0"
     painter.drawText(QRectF(0, py - 0.7 * em, f.axes.left() - 0.4 * em, 1.4 * em),
                      Qt::AlignRight | Qt::AlignVCenter, label);
   }
-  painter.setPen(pen(zerocolour, std::max(1.0, em / 10), Qt::DashLine));
+  painter.setPen(plotpen(zerocolour, std::max(1.0, em / 10), Qt::DashLine));
   const double zero = world.map(QPointF(0, 0)).y();
   painter.drawLine(QPointF(f.axes.left(), zero), QPointF(f.axes.right(), zero));
 
   // Axis titles.
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   painter.drawText(QRectF(f.axes.left(), f.axes.bottom() + 1.8 * em, f.axes.width(), 1.4 * em),
                    Qt::AlignHCenter | Qt::AlignTop,
                    knots ? QStringLiteral("indicated airspeed KIAS (kt)")
@@ -291,7 +276,7 @@ void paintcurve(QPainter& painter, const QTransform& world, const CorrectionFit&
   painter.drawPolygon(top + bottom);
   painter.setBrush(Qt::NoBrush);
 
-  painter.setPen(pen(curvecolour, std::max(2.0, em / 6)));
+  painter.setPen(plotpen(curvecolour, std::max(2.0, em / 6)));
   QPolygonF curve;
   for (int i = 0; i <= fitsamples; ++i) {
     const double x = fit.kiaslow + (fit.kiashigh - fit.kiaslow) * i / fitsamples;
@@ -323,7 +308,7 @@ void paintpoints(QPainter& painter, const PlotFrame& f, const QTransform& world,
       const double sigma = std::fabs(r.csigma);
       const QPointF top = world.map(QPointF(kias, std::min(c + sigma, f.chigh + cap)));
       const QPointF bottom = world.map(QPointF(kias, std::max(c - sigma, f.clow - cap)));
-      painter.setPen(pen(colour, barwidth));
+      painter.setPen(plotpen(colour, barwidth));
       painter.drawLine(top, bottom);
       painter.drawLine(top - QPointF(cap, 0), top + QPointF(cap, 0));
       painter.drawLine(bottom - QPointF(cap, 0), bottom + QPointF(cap, 0));
@@ -338,6 +323,20 @@ bool anydrawn(const std::vector<CardRow>& rows, bool fitted) {
 }
 
 }  // namespace
+
+QPen plotpen(QRgb colour, double width, Qt::PenStyle style) {
+  return QPen(QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin);
+}
+
+QFont plotfont(double em) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(checkedinteger<int>(std::round(em)));
+  return font;
+}
+
+int tickdecimals(double step) {
+  return checkedinteger<int>(std::clamp(-std::floor(std::log10(step)), 0.0, 17.0));
+}
 
 PlotFrame plotframe(const QSizeF& size, const std::vector<CardRow>& rows,
                     const CorrectionFit& fit) {
@@ -382,7 +381,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   paintpoints(painter, f, world, rows, [](const CardRow&) { return plotpointcolour; });
   painter.restore();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   painter.drawRect(f.axes);
 
   // Legend above the axes, one line, of what the picture shows.
@@ -391,7 +390,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   double x = f.axes.left();
   const auto entry = [&](const QString& text) {
     x += 0.4 * em;
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     painter.drawText(QPointF(x, baseline + 0.35 * em), text);
     x += metrics.horizontalAdvance(text) + 1.2 * em;
   };
@@ -408,7 +407,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   if (fit.degree > 0) {
     painter.fillRect(QRectF(x, baseline - 0.4 * em, 1.6 * em, 0.8 * em),
                      QColor::fromRgba(plotbandcolour));
-    painter.setPen(pen(plotfitcolour, std::max(2.0, em / 6)));
+    painter.setPen(plotpen(plotfitcolour, std::max(2.0, em / 6)));
     painter.drawLine(QPointF(x, baseline), QPointF(x + 1.6 * em, baseline));
     x += 1.6 * em;
     QString equation = qtext(fitequation(cardfit, unit) + " " + unitname(unit));
@@ -445,7 +444,7 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
   });
   painter.restore();
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   painter.drawRect(f.axes);
 
   // Legend above the axes, in as many lines as it takes.
@@ -462,11 +461,11 @@ void paintcalibration(QPainter& painter, const QSizeF& size, const std::vector<C
     } else if (e.kind == LegendEntry::config) {
       painter.fillRect(QRectF(x, baseline - 0.4 * em, 1.6 * em, 0.8 * em),
                        QColor::fromRgba(bandof(e.colour)));
-      painter.setPen(pen(e.colour, std::max(2.0, em / 6)));
+      painter.setPen(plotpen(e.colour, std::max(2.0, em / 6)));
       painter.drawLine(QPointF(x, baseline), QPointF(x + 1.6 * em, baseline));
       x += 1.6 * em;
     }
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     painter.drawText(QPointF(x + 0.4 * em, baseline + 0.35 * em), e.text);
   }
   painter.restore();

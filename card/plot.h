@@ -3,7 +3,9 @@
 // its equation in the legend.
 #pragma once
 
+#include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QRectF>
 #include <QRgb>
 #include <QSizeF>
@@ -34,6 +36,15 @@ double roundtickstep(double span, double perspan);
 // 2^53 steps adding one step no longer moves a double.
 constexpr int plotmostticks = 50;  // a round step gives at most 10; more is a range gone wrong
 std::vector<double> roundticks(double low, double high, double step);
+
+// The pen every line of a plot is drawn with: flat ends, mitred corners.
+QPen plotpen(QRgb colour, double width, Qt::PenStyle style = Qt::SolidLine);
+
+// The font of a plot's texts, em px high.
+QFont plotfont(double em);
+
+// The decimals a tick label needs at a round step: none from 1 up, one at 0.1 or 0.2, ...
+int tickdecimals(double step);
 
 // Where the axes sit in a picture of size px and what they span.
 struct PlotFrame {

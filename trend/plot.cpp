@@ -29,10 +29,6 @@ constexpr double ticksperaxis = 5;
 constexpr int mostticks = plotmostticks;
 constexpr double chartshare = 0.3;  // of a panel's plotting height, the chart's two sums
 
-QPen pen(QRgb colour, double width, Qt::PenStyle style = Qt::SolidLine) {
-  return QPen(QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin);
-}
-
 // A text for the picture, with a minus sign in place of each hyphen-minus that is one.
 QString qtext(const std::string& s) {
   QString q = QString::fromStdString(s);
@@ -41,10 +37,6 @@ QString qtext(const std::string& s) {
         (i == 0 || q[i - 1] == QLatin1Char(' ')))
       q[i] = QChar(0x2212);
   return q;
-}
-
-int tickdecimals(double step) {
-  return checkedinteger<int>(std::clamp(-std::floor(std::log10(step)), 0.0, 17.0));
 }
 
 std::string twodigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
@@ -86,12 +78,6 @@ std::vector<DayTick> dayticks(double low, double high) {
     if (d >= low) out.push_back({d, std::to_string(year) + "-" + twodigits(m)});
   }
   return out;
-}
-
-QFont plotfont(double em) {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(checkedinteger<int>(std::round(em)));
-  return font;
 }
 
 // What the panel's title says of the airframe, short: its reference is the axis's.
@@ -149,7 +135,7 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   const double em = std::clamp(box.height() / 22, 8.0, 20.0);
   painter.setFont(plotfont(em));
   const QFontMetricsF metrics(painter.font(), painter.device());
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   const QString title = metrics.elidedText(qtext(trendname(t) + ": " + status(flights, t)),
                                            Qt::ElideRight, box.width() - 1.0 * em);
   painter.drawText(QRectF(box.left() + 0.5 * em, box.top() + 0.3 * em, box.width() - em, 1.4 * em),
@@ -190,10 +176,10 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   // Grid and labels.
   for (const DayTick& tick : dayticks(dlow, dhigh)) {
     const double px = x(tick.days);
-    painter.setPen(pen(gridcolour, 1));
+    painter.setPen(plotpen(gridcolour, 1));
     painter.drawLine(QPointF(px, top.top()), QPointF(px, top.bottom()));
     painter.drawLine(QPointF(px, bottom.top()), QPointF(px, bottom.bottom()));
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     // Centred under its tick, but held within the panel.
     const QString label = QString::fromStdString(tick.label);
     const double half = metrics.horizontalAdvance(label) / 2;
@@ -204,9 +190,9 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   }
   const double cstep = roundtickstep(chigh - clow, ticksperaxis);
   for (const double c : roundticks(clow, chigh, cstep)) {
-    painter.setPen(pen(gridcolour, 1));
+    painter.setPen(plotpen(gridcolour, 1));
     painter.drawLine(QPointF(top.left(), y(c)), QPointF(top.right(), y(c)));
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     painter.drawText(
         QRectF(box.left(), y(c) - 0.7 * em, top.left() - box.left() - 0.3 * em, 1.4 * em),
         Qt::AlignRight | Qt::AlignVCenter, qtext(numbertext(c, tickdecimals(cstep))));
@@ -220,12 +206,12 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.restore();
   // The chart's limits, and its zero.
   for (const double s : {chartlimit, -chartlimit}) {
-    painter.setPen(pen(limitcolour, std::max(1.0, em / 10), Qt::DashLine));
+    painter.setPen(plotpen(limitcolour, std::max(1.0, em / 10), Qt::DashLine));
     painter.drawLine(QPointF(bottom.left(), ys(s)), QPointF(bottom.right(), ys(s)));
   }
-  painter.setPen(pen(gridcolour, 1));
+  painter.setPen(plotpen(gridcolour, 1));
   painter.drawLine(QPointF(bottom.left(), ys(0)), QPointF(bottom.right(), ys(0)));
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   painter.drawText(
       QRectF(box.left(), bottom.top(), bottom.left() - box.left() - 0.3 * em, bottom.height()),
       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("CUSUM"));
@@ -234,9 +220,9 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   for (const TrendRun& run : t.runs) {
     if (run.workdate.empty()) continue;
     const double px = x(daysfromdate(run.workdate));
-    painter.setPen(pen(workcolour, std::max(1.0, em / 8), Qt::DashLine));
+    painter.setPen(plotpen(workcolour, std::max(1.0, em / 8), Qt::DashLine));
     painter.drawLine(QPointF(px, top.top()), QPointF(px, bottom.bottom()));
-    painter.setPen(pen(workcolour, 1));
+    painter.setPen(plotpen(workcolour, 1));
     painter.drawText(QPointF(px + 0.2 * em, top.top() + 1.0 * em), QStringLiteral("work"));
   }
 
@@ -244,7 +230,7 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.setClipRect(top.adjusted(-1, -1, 1, 1));
   // The levels: each run's centre line, and what moved.
   for (const Segment& s : levels(t)) {
-    painter.setPen(pen(s.moved ? changecolour : levelcolour, std::max(1.5, em / 6)));
+    painter.setPen(plotpen(s.moved ? changecolour : levelcolour, std::max(1.5, em / 6)));
     painter.drawLine(QPointF(x(s.fromdays), y(s.fromc)), QPointF(x(s.todays), y(s.toc)));
   }
   // The flights, those from a change on in its colour, one far off alone hollow.
@@ -256,7 +242,7 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   for (std::size_t j = 0; j < t.points.size(); ++j) {
     const TrendPoint& p = t.points[j];
     const QRgb colour = moved[j] ? changecolour : plotpointcolour;
-    painter.setPen(pen(colour, std::max(1.0, em / 10)));
+    painter.setPen(plotpen(colour, std::max(1.0, em / 10)));
     painter.drawLine(QPointF(x(p.days), y(p.c - p.sigma)), QPointF(x(p.days), y(p.c + p.sigma)));
     painter.setBrush(p.off ? QBrush(Qt::white) : QBrush(QColor::fromRgba(colour)));
     painter.drawEllipse(QPointF(x(p.days), y(p.c)), radius, radius);
@@ -267,7 +253,7 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
   painter.save();
   painter.setClipRect(bottom.adjusted(-1, -1, 1, 1));
   for (const bool up : {true, false}) {
-    painter.setPen(pen(up ? upcolour : downcolour, std::max(1.0, em / 8)));
+    painter.setPen(plotpen(up ? upcolour : downcolour, std::max(1.0, em / 8)));
     QPolygonF line;
     for (const TrendPoint& p : t.points) {
       const double s = up ? p.upper : -p.lower;
@@ -286,19 +272,19 @@ void paintpanel(QPainter& painter, const QRectF& box, const std::vector<TrendFli
     if (!run.change) continue;
     const TrendChange& c = *run.change;
     const double first = x(t.points[c.first].days), alarm = x(t.points[c.alarm].days);
-    painter.setPen(pen(changecolour, std::max(1.0, em / 8), Qt::DotLine));
+    painter.setPen(plotpen(changecolour, std::max(1.0, em / 8), Qt::DotLine));
     painter.drawLine(QPointF(first, top.top()), QPointF(first, top.bottom()));
     const TrendPoint& at = t.points[c.alarm];
     const double s = at.upper > chartlimit ? at.upper : -at.lower;
     const QPointF tip(alarm, ys(s));
     const double side = 0.5 * em, way = s > 0 ? -1 : 1;
-    painter.setPen(pen(changecolour, 1));
+    painter.setPen(plotpen(changecolour, 1));
     painter.setBrush(QBrush(QColor::fromRgba(changecolour)));
     painter.drawPolygon(QPolygonF(
         {tip, tip + QPointF(-side, way * 1.6 * side), tip + QPointF(side, way * 1.6 * side)}));
   }
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(pen(inkcolour, 1));
+  painter.setPen(plotpen(inkcolour, 1));
   painter.drawRect(top);
   painter.drawRect(bottom);
 }
@@ -352,7 +338,7 @@ void painttrend(QPainter& painter, const QSizeF& size, const std::vector<TrendFl
   if (more) {
     const double em = std::clamp(height / 22, 8.0, 20.0);
     painter.setFont(plotfont(em));
-    painter.setPen(pen(inkcolour, 1));
+    painter.setPen(plotpen(inkcolour, 1));
     painter.drawText(QRectF(0.5 * em, size.height() - foot, size.width() - em, foot),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("and %1 more in the CSV").arg(trends.size() - panels.size()));
