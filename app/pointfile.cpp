@@ -17,6 +17,7 @@
 #include "flightlog/flightlog.h"
 #include "flightlog/input.h"
 #include "flightlog/legs.h"
+#include "flightlog/report.h"
 #include "verdicttext.h"
 
 namespace vestrel {
@@ -80,8 +81,7 @@ PointsFile readpointsfile(const QString& path) {
         file.note = "its tracks are magnetic, and so is the wind's direction";
       else if (f.magnetic)
         file.note =
-            "its magnetic tracks made true with its variation of " +
-            fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E") +
+            "its magnetic tracks made true with its variation of " + variationtext(f) +
             (f.variationcheck == VariationCheck::neither ? ", which its positions do not bear out"
                                                          : "");
     }

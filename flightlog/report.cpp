@@ -39,11 +39,6 @@ std::string formattext(const LogFormat& f) {
 // A track's fixes carry no airspeed, temperature or pressure altitude, and true tracks.
 bool istrack(const LogFormat& f) { return f.rules->kind == InputKind::track; }
 
-// The log's variation as a chart gives it: "13.0 deg E".
-std::string variationtext(const LogFormat& f) {
-  return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
-}
-
 // How the tracks stand: one line, and where the log's positions say more, a second.
 std::string trackstext(const LogFormat& f) {
   if (istrack(f))
@@ -227,6 +222,10 @@ std::string novaluewords(const FlightLog& log) {
 }
 
 }  // namespace
+
+std::string variationtext(const LogFormat& f) {
+  return fixedtext(std::fabs(f.variation), 0, 1) + " deg " + (f.variation < 0 ? "W" : "E");
+}
 
 std::string flightlogtext(const FlightLog& log) {
   const bool track = istrack(log.format);

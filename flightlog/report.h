@@ -30,6 +30,9 @@ std::string flightlogline(const FlightLog& log);
 // span and the clock that fits the rows (applynotes). Empty where there is nothing to say.
 std::string notestext(const FlightLog& log);
 
+// The log's magnetic variation as a chart gives it: "13.0 deg E".
+std::string variationtext(const LogFormat& format);
+
 // One line under the calibration table of the log's points: whether the wind's direction is
 // true or magnetic.
 std::string flightlogwindtext(const LogFormat& format);
